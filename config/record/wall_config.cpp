@@ -1,0 +1,3 @@
+#include "config/record/wall_config.h"
+
+WallConfigRecord WallConfig;

@@ -1,0 +1,30 @@
+// The configuration record "scrawl.cfg" holds, shared by the door and the
+// editor: 172 bytes, no header, numbers little-endian.
+#pragma once
+#include <bit>
+#include <cstdint>
+
+#include "platform/pstring.h"
+
+#pragma pack(push, 1)
+struct WallConfigRecord {
+  platform::PString<50> SysopName;  // not used by the door
+  platform::PString<50> BbsName;    // not used by the door
+  int16_t SysopLevel;               // lowest security level that may erase
+  uint8_t Reserved;
+  platform::PString<65> DropPath;
+  uint8_t MaxEntries;
+};
+#pragma pack(pop)
+static_assert(sizeof(WallConfigRecord) == 172, "scrawl.cfg holds one 172-byte record");
+static_assert(std::endian::native == std::endian::little, "records are stored as they lie in memory");
+
+// The one configuration of the running program.
+extern WallConfigRecord WallConfig;
+
+// Reads the first 172 bytes of "scrawl.cfg" in the current directory, opened
+// for reading and writing; any failure is a run-time error.
+void LoadConfig();
+// Writes the record to "scrawl.cfg", created or truncated; any failure is a
+// run-time error.
+void SaveConfig();

@@ -1,0 +1,2 @@
+// The sysop's configuration editor.
+int main() { return 0; }

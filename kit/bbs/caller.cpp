@@ -1,0 +1,5 @@
+#include "kit/bbs/caller.h"
+
+CallerRecord CallerInfo;
+
+void ResetCallerInfo() { CallerInfo = CallerRecord{}; }

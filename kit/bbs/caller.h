@@ -1,0 +1,31 @@
+// The one record of who is calling, over which port, in which terminal
+// mode and for how long.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/pstring.h"
+
+using platform::PString;
+
+struct CallerRecord {
+  PString<35> UserName;
+  PString<35> FirstName;
+  PString<255> Location;
+  PString<35> BaudText;
+  uint8_t ComPort = 0;  // 0 = COM1
+  bool LocalMode = true;
+  uint8_t Ansi = 0;  // 1: the caller's terminal takes ANSI sequences
+  uint16_t SecurityLevel = 0;
+  int16_t TimeLeft = 5;  // minutes
+  PString<255> BbsName;
+  PString<35> SysopName;
+  PString<20> StartDate;
+  PString<10> StartTime;
+  PString<2> NodeNumber = std::string_view("01");
+};
+
+extern CallerRecord CallerInfo;
+
+// The values at kit start.
+void ResetCallerInfo();

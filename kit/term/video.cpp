@@ -1,0 +1,116 @@
+#include "kit/term/video.h"
+
+#include <cstdint>
+
+#include "platform/text_screen.h"
+
+using platform::Cell;
+using platform::kScreenCols;
+using platform::kScreenRows;
+using platform::Screen;
+
+uint16_t VideoSeg = 0xB800;
+uint16_t VideoOfs = 0;
+// Kept for the kit's start-up; the text screen is plain memory with no
+// display retrace to wait for, so no access looks at it.
+bool SnowCheck = false;
+uint16_t LastWinError = 0;
+size_t MoveBlockMemory = SIZE_MAX;
+
+namespace {
+
+constexpr int kCells = kScreenCols * kScreenRows;
+// One screen's worth: no move needs more, and none allocates.
+Cell buffer[kCells];
+
+// The cell at a column and line counted as video memory is laid out, so
+// that writes run on past column 80 into the next line.
+Cell* CellAt(int index) {
+  if (index < 0 || index >= kCells) return nullptr;
+  return &Screen().cells[index / kScreenCols][index % kScreenCols];
+}
+
+int IndexOf(int col, int line) { return (line - 1) * kScreenCols + (col - 1); }
+
+}  // namespace
+
+void ResetVideo() {
+  VideoSeg = Screen().videoMode == 7 ? 0xB000 : 0xB800;
+  VideoOfs = 0;
+  SnowCheck = false;
+  LastWinError = 0;
+  MoveBlockMemory = SIZE_MAX;
+}
+
+void WriteAt(int col, int line, uint8_t attr, std::string_view text) {
+  int at = IndexOf(col, line);
+  for (char c : text) {
+    if (Cell* cell = CellAt(at++)) *cell = Cell{static_cast<uint8_t>(c), attr};
+  }
+}
+
+void WriteCharsAt(int col, int line, std::string_view text) {
+  int at = IndexOf(col, line);
+  for (char c : text) {
+    if (Cell* cell = CellAt(at++)) cell->ch = static_cast<uint8_t>(c);
+  }
+}
+
+void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destTop) {
+  LastWinError = 0;
+  int width = right - left + 1;
+  int height = bottom - top + 1;
+  if (width <= 0 || height <= 0) return;
+  size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 2;
+  if (bytes > MoveBlockMemory || bytes > sizeof buffer) {
+    LastWinError = 9;
+    return;
+  }
+  // Buffered whole first, so that source and destination may overlap.
+  size_t i = 0;
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < width; ++c, ++i) {
+      Cell* cell = CellAt(IndexOf(left + c, top + r));
+      buffer[i] = cell ? *cell : Cell{};
+    }
+  i = 0;
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < width; ++c, ++i)
+      if (Cell* cell = CellAt(IndexOf(destLeft + c, destTop + r))) *cell = buffer[i];
+}
+
+void ScrollArea(int left, int top, int right, int bottom) {
+  LastWinError = 0;
+  MoveBlock(left, top + 1, right, bottom, left, top);
+  WriteCharsAt(left, bottom, std::string(static_cast<size_t>(right - left + 1), ' '));
+}
+
+void FillArea(int left, int top, int right, int bottom, uint8_t fore, uint8_t back) {
+  if (right > kScreenCols) right = kScreenCols;
+  if (right < left) return;
+  std::string blanks(static_cast<size_t>(right - left + 1), ' ');
+  for (int line = top; line <= bottom; ++line) WriteAt(left, line, MakeAttr(fore, back), blanks);
+}
+
+void DrawBox(int left, int top, int right, int bottom, uint8_t fore, uint8_t back, uint8_t frameStyle) {
+  // Frame style 0, the only one the kit uses, has blanks for its corners
+  // and edges; other styles are drawn the same way.
+  (void)frameStyle;
+  uint8_t attr = MakeAttr(fore, back);
+  std::string edge(static_cast<size_t>(right - left + 1), ' ');
+  WriteAt(left, top, attr, edge);
+  for (int line = top + 1; line < bottom; ++line) {
+    WriteAt(left, line, attr, " ");
+    WriteAt(right, line, attr, " ");
+  }
+  if (bottom > top) WriteAt(left, bottom, attr, edge);
+  FillArea(left + 1, top + 1, right - 1, bottom - 1, fore, back);
+}
+
+uint8_t MakeAttr(uint8_t fore, uint8_t back) { return static_cast<uint8_t>(fore + 16 * back); }
+
+std::string SpaceString(int count, char ch) {
+  if (count <= 0) return {};
+  if (count > 80) count = 80;
+  return std::string(static_cast<size_t>(count), ch);
+}

@@ -1,0 +1,27 @@
+// Direct writes into the local text screen, past the console driver: the
+// status lines and the scrolling that keeps the body off them. Nothing here
+// reaches the caller.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern uint16_t VideoSeg;
+extern uint16_t VideoOfs;
+extern bool SnowCheck;
+extern uint16_t LastWinError;
+// The largest block of memory a move may take; tests make it short.
+extern size_t MoveBlockMemory;
+
+void WriteAt(int col, int line, uint8_t attr, std::string_view text);
+void WriteCharsAt(int col, int line, std::string_view text);
+void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destTop);
+void ScrollArea(int left, int top, int right, int bottom);
+void FillArea(int left, int top, int right, int bottom, uint8_t fore, uint8_t back);
+void DrawBox(int left, int top, int right, int bottom, uint8_t fore, uint8_t back, uint8_t frameStyle);
+uint8_t MakeAttr(uint8_t fore, uint8_t back);
+std::string SpaceString(int count, char ch);
+
+// The video variables' start values.
+void ResetVideo();

@@ -1,0 +1,36 @@
+// The DOS clock, millisecond delays and the one blocking wait for input.
+// Tests install a fake clock whose delays and waits advance its time.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+struct DosTime {
+  int year = 1980;  // four digits
+  int month = 1;    // 1-12
+  int day = 1;      // 1-31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Local date and time of day.
+  virtual DosTime Now() = 0;
+  // Waits the given time; output to the line is drained first.
+  virtual void Delay(unsigned milliseconds) = 0;
+  // Blocks until a local key, a byte from the caller's line, a hang-up or
+  // the timeout, whichever comes first. Never spins.
+  virtual void WaitForInput(unsigned timeoutMs) = 0;
+  // Milliseconds until the clock's second next changes (1-1000).
+  virtual unsigned MsToNextSecond() = 0;
+};
+
+// The installed clock: the system clock unless a test installed another.
+Clock& SystemClock();
+void InstallClock(Clock* clock);  // nullptr puts the system clock back
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// The DOS standard output with an ANSI.SYS-style console driver: bytes are
+// drawn into the text screen at the BIOS cursor in the current attribute.
+// This is where the local copy of the caller's output goes.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+void ConsoleWrite(uint8_t byte);
+void ConsoleWrite(std::string_view bytes);
+
+// The attribute in which the driver draws (set by ESC [ ... m).
+uint8_t ConsoleAttr();
+void SetConsoleAttr(uint8_t attr);
+
+// Back to the start state: light grey on black, no saved cursor, no
+// half-read sequence.
+void ResetConsole();
+
+}  // namespace platform

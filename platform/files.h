@@ -1,0 +1,120 @@
+// Files and directories as DOS gives them to a program: names are not
+// case-sensitive, '\' and '/' both separate, and a failed operation ends the
+// program with the DOS run-time error (RunError). Tests inject failures
+// through SetFileFault.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr char kDirSeparator = '/';
+
+// A DOS name as a Linux path: separators made '/', and each part that does
+// not exist as spelled replaced by the entry of its directory that matches
+// it without regard to case. A name that matches nothing keeps its spelling
+// (so that a file created under it gets that name).
+std::string ResolvePath(std::string_view dosName);
+
+// The DOS run-time error code for an errno value (2, 3, 4, 5, 100, 101...).
+int DosErrorCode(int err, bool writing);
+
+// The seam for tests: called before every operation; a non-zero errno
+// makes the operation fail with it.
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kErase, kRename, kFlush, kLock };
+using FileFault = std::function<int(FileOp op, const std::string& path)>;
+void SetFileFault(FileFault fault);  // an empty function removes it
+
+// A typed DOS file of fixed-size records. Each failing operation is a
+// run-time error naming the file.
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  ~DosFile();  // closes without error report, for unwinding tests only
+
+  // An existing file, for reading and writing (sharing deny-none).
+  void Reset(std::string_view name, unsigned recordSize);
+  // A new empty file, or an existing one truncated.
+  void Rewrite(std::string_view name, unsigned recordSize);
+  // One whole record at the file position; a short read is error 100.
+  void Read(void* record);
+  void Write(const void* record);
+  void Seek(uint32_t record);
+  uint32_t FileSize();  // whole records
+  uint64_t SizeInBytes();
+  uint32_t FilePos();  // in records
+  bool Eof();
+  // Data and size on disk before going on (fsync).
+  void Flush();
+  void Close();
+
+  // An advisory lock on the whole file, held until Unlock or Close; waits
+  // for other holders.
+  void Lock();
+  void Unlock();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  void Open(std::string_view name, unsigned recordSize, bool create);
+  int fd_ = -1;
+  unsigned recordSize_ = 1;
+  std::string path_;
+};
+
+// Reads DOS text: a line ends at CR LF, a lone LF or a lone CR; a last line
+// without an end still counts; ^Z ends the file.
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+
+  // False when the file cannot be opened (nothing is reported).
+  bool Open(std::string_view name);
+  // The next line without its end, at most `maxLength` characters of it
+  // (the rest of a longer line is skipped); false at the end of the file.
+  // A read error is a run-time error.
+  bool ReadLine(std::string& line, size_t maxLength = SIZE_MAX);
+  void Close();
+  const std::string& Path() const { return path_; }
+
+ private:
+  bool Fill();
+  int fd_ = -1;
+  std::string path_;
+  char buffer_[4096];
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool ended_ = false;
+  bool lastWasCr_ = false;
+};
+
+// True when the name is not empty and names a file that can be opened for
+// reading; never an error.
+bool CanOpenForReading(std::string_view name);
+// A directory search with every attribute allowed: any entry of that name.
+bool EntryExists(std::string_view name);
+// Appends one line (and CR LF) to a text file, creating it when needed.
+void AppendTextLine(std::string_view name, std::string_view line);
+void EraseFile(std::string_view name);
+// Replaces `to` at once if it exists (one atomic rename).
+void RenameFile(std::string_view from, std::string_view to);
+// The file a symbolic link leads to (the name itself when it is none).
+std::string FollowLinks(std::string_view name);
+
+bool GetCurrentDir(std::string& dir);
+bool ChangeDir(std::string_view dir);
+// Empty when the variable is not set.
+std::string GetEnv(const char* name);
+// The program's own directory, ending in the separator.
+std::string ProgramDir();
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#include "platform/halt.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/host_terminal.h"
+#include "platform/serial.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxExitProcs = 8;
+ExitProc exitProcs[kMaxExitProcs];
+int exitProcCount = 0;
+bool intercept = false;
+bool halting = false;
+
+// Bounded, so that a dead line cannot keep the program from ending.
+constexpr unsigned kDrainAtExitMs = 2000;
+
+void RunExitProcs() {
+  // The newest first, as an exit chain runs.
+  for (int i = exitProcCount - 1; i >= 0; --i) exitProcs[i]();
+}
+
+}  // namespace
+
+void SetExitProc(ExitProc proc) {
+  for (int i = 0; i < exitProcCount; ++i)
+    if (exitProcs[i] == proc) return;
+  if (exitProcCount < kMaxExitProcs) exitProcs[exitProcCount++] = proc;
+}
+
+void InterceptHalt(bool on) {
+  intercept = on;
+  halting = false;
+}
+
+void Halt(int code) {
+  if (!halting) {
+    halting = true;
+    RunExitProcs();
+    if (!intercept) {
+      Fossil().Drain(kDrainAtExitMs);
+      HostTerminalPaint();
+      HostTerminalRestore();
+    }
+  }
+  if (intercept) {
+    halting = false;
+    throw HaltCalled{code};
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(code);
+}
+
+const char* RunErrorText(int code) {
+  switch (code) {
+    case 2: return "file not found";
+    case 3: return "path not found";
+    case 4: return "too many open files";
+    case 5: return "file access denied";
+    case 6: return "invalid file handle";
+    case 12: return "invalid file access code";
+    case 15: return "invalid drive number";
+    case 100: return "disk read error";
+    case 101: return "disk write error";
+    case 102: return "file not assigned";
+    case 103: return "file not open";
+    case 104: return "file not open for input";
+    case 105: return "file not open for output";
+    default: return "I/O error";
+  }
+}
+
+void RunError(int code, std::string_view file) {
+  if (!intercept) {
+    // The terminal first, so that the report is readable on it.
+    HostTerminalPaint();
+    HostTerminalRestore();
+    std::fprintf(stderr, "Runtime error %d: %s: %.*s\n", code, RunErrorText(code),
+                 static_cast<int>(file.size()), file.data());
+  }
+  Halt(code);
+}
+
+}  // namespace platform

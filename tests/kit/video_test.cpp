@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "kit/term/video.h"
+#include "platform/text_screen.h"
+#include "support/fake_world.h"
+
+using platform::Screen;
+
+class VideoTest : public FakeWorld {
+ protected:
+  void SetUp() override {
+    FakeWorld::SetUp();
+    ResetVideo();
+    // Each line shows its own number, in its own colour.
+    for (int r = 1; r <= 25; ++r) WriteAt(1, r, static_cast<uint8_t>(r), "line " + std::to_string(r));
+  }
+};
+
+TEST_F(VideoTest, ScrollAreaMovesTheBodyUpAndBlanksItsLastLineInItsOldColours) {
+  ScrollArea(1, 1, 80, 23);
+  EXPECT_EQ(Row(1), "line 2");
+  EXPECT_EQ(Row(22), "line 23");
+  EXPECT_EQ(Row(23), "");
+  EXPECT_EQ(AttrAt(1, 23), 23);  // blanked, colours kept
+  EXPECT_EQ(Row(24), "line 24");
+  EXPECT_EQ(Row(25), "line 25");
+  EXPECT_EQ(LastWinError, 0);
+}
+
+TEST_F(VideoTest, DrawBoxStyleZeroPaintsTheStatusLinesBlackOnGrey) {
+  DrawBox(1, 24, 80, 25, 0, 7, 0);
+  for (int r = 24; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      EXPECT_EQ(Screen().At(c, r).ch, ' ');
+      EXPECT_EQ(Screen().At(c, r).attr, 0x70);
+    }
+  EXPECT_EQ(Row(23), "line 23");
+}
+
+TEST_F(VideoTest, AMoveShortOfMemoryLeavesTheScreenAndSetsError9) {
+  MoveBlockMemory = 100;
+  ScrollArea(1, 1, 80, 23);
+  EXPECT_EQ(LastWinError, 9);
+  EXPECT_EQ(Row(1), "line 1");
+  EXPECT_EQ(Row(2), "line 2");
+}
+
+TEST_F(VideoTest, OverlappingMoveDownKeepsTheSource) {
+  MoveBlock(1, 1, 10, 3, 1, 2);
+  EXPECT_EQ(Row(1), "line 1");
+  EXPECT_EQ(Row(2), "line 1");
+  EXPECT_EQ(Row(4), "line 3");
+}
+
+TEST_F(VideoTest, WriteAtRunsOnIntoTheNextLineAndWriteCharsAtKeepsColours) {
+  WriteAt(79, 5, 0x1E, "abcd");
+  EXPECT_EQ(Screen().At(80, 5).ch, 'b');
+  EXPECT_EQ(Screen().At(1, 6).ch, 'c');
+  EXPECT_EQ(Screen().At(2, 6).attr, 0x1E);
+  WriteCharsAt(1, 7, "XY");
+  EXPECT_EQ(Row(7), "XYne 7");
+  EXPECT_EQ(AttrAt(1, 7), 7);
+}
+
+TEST_F(VideoTest, FillAreaCutsAtColumn80AndPaintsNothingUpsideDown) {
+  FillArea(75, 1, 90, 1, 15, 1);
+  EXPECT_EQ(AttrAt(80, 1), 0x1F);
+  EXPECT_EQ(AttrAt(74, 1), 0x07);
+  FillArea(1, 5, 80, 4, 15, 1);
+  EXPECT_EQ(Row(4), "line 4");
+  EXPECT_EQ(Row(5), "line 5");
+}
+
+TEST(VideoText, MakeAttrAndSpaceString) {
+  EXPECT_EQ(MakeAttr(15, 1), 0x1F);
+  EXPECT_EQ(MakeAttr(0, 7), 0x70);
+  EXPECT_EQ(SpaceString(0, '*'), "");
+  EXPECT_EQ(SpaceString(3, '*'), "***");
+  EXPECT_EQ(SpaceString(200, ' ').size(), 80u);
+}

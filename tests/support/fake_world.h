@@ -1,0 +1,35 @@
+// The platform's fakes installed for one test: a clock standing at a known
+// time, a key queue, a recording serial driver, a blank screen, and Halt
+// intercepted so that an exit shows as platform::HaltCalled.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "platform/fake_clock.h"
+#include "platform/fake_keyboard.h"
+#include "platform/fake_serial.h"
+#include "platform/halt.h"
+
+class FakeWorld : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The characters of one screen row, trailing blanks removed.
+  static std::string Row(int row);
+  static uint8_t AttrAt(int col, int row);
+
+  platform::FakeClock clock;
+  platform::FakeKeyboard keys;
+  platform::FakeSerial line;
+};
+
+// Runs a statement that must end the program with `code`.
+#define EXPECT_HALT(statement, code)                                    \
+  do {                                                                  \
+    try {                                                               \
+      statement;                                                        \
+      ADD_FAILURE() << "expected the program to end with " << (code);   \
+    } catch (const platform::HaltCalled& halt) {                        \
+      EXPECT_EQ(halt.code, (code));                                     \
+    }                                                                   \
+  } while (0)

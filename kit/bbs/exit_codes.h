@@ -1,0 +1,13 @@
+// The program's exit codes, the errorlevels the BBS sees. A failed file
+// operation ends with its DOS run-time error code instead.
+#pragma once
+
+namespace exitcode {
+constexpr int kNormal = 0;       // quit through the menu; also no FOSSIL
+constexpr int kCarrierLost = 1;  // also a hang-up signal
+constexpr int kTimeUp = 2;
+constexpr int kIdle = 3;
+constexpr int kNoDropFile = 4;
+constexpr int kBadDirectory = 6;
+constexpr int kTransmitTimeout = 7;
+}  // namespace exitcode

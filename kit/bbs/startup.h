@@ -1,0 +1,20 @@
+// The kit's start-up, run first by the door program, and the routines the
+// BBS-interface units share: the debug log and the directory check.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/pstring.h"
+
+extern platform::PString<67> ProgramDirectory;  // ends in the separator
+extern bool DebugLogOn;
+
+// Platform, environment, start values, banner; in that order.
+void KitStartup();
+// Every kit variable to its start value (also what tests begin from).
+void SetKitStartValues();
+
+void DebugLine(std::string_view message);
+// The directory with one trailing separator, after checking it can be
+// entered; else the message and exit code 6.
+std::string VerifyDir(std::string_view directory);

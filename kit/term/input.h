@@ -1,0 +1,20 @@
+// Line input and prompts: read keys only through GetKey, write only through
+// the two-sided output.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/pstring.h"
+
+// The word carried over by the last wrap of InputWrapped.
+extern platform::PString<35> WrapCarry;
+
+// mode 0 takes characters as typed, 1 raises a-z; at most maxLength (0-254).
+std::string InputLine(uint8_t mode, uint8_t maxLength);
+// One line of running text that wraps its unfinished word onto the next.
+std::string InputWrapped(uint8_t width, uint8_t tabSize, uint8_t colour);
+// 'Y' or 'N'.
+char AskYesNo(std::string_view prompt, uint8_t colour);
+void PressAnyKey(std::string_view prompt, uint8_t colour);
+
+void ResetInput();

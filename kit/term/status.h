@@ -1,0 +1,17 @@
+// The sysop's status line on local lines 24 and 25, drawn straight into
+// the text screen and never sent to the caller.
+#pragma once
+#include <cstdint>
+
+#include "platform/pstring.h"
+
+extern uint8_t StatusPage;  // 1-10; 10 is off
+// Indexed by page, 1-10 (element 0 is not used).
+extern platform::PString<78> StatusTop[11];
+extern platform::PString<78> StatusBottom[11];
+
+void ShowStatus();
+// Pages 1 and 2 from CallerInfo.
+void SetStatusInfo();
+
+void ResetStatus();

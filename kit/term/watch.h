@@ -1,0 +1,21 @@
+// The input watch: the caller's time limit, inactivity while a key is
+// awaited, the carrier, and the sysop's keys, all seen from CheckTime,
+// which every output operation and every pass of every key wait calls.
+#pragma once
+#include <cstdint>
+
+extern uint8_t IdleLimit;  // minutes of silence allowed in a key wait
+extern uint8_t IdleCount;
+extern bool Waiting;  // a key wait is in progress; only then does silence count
+
+void CheckTime();
+void TickMinute();
+// One key from either side; sysop keys are acted on and never returned.
+char GetKey();
+// One key from either side; extended local keys come back as their scan
+// code with ExtendedKey set.
+char GetEitherKey();
+void SetStatusPage(uint8_t page);
+
+// The start values of the watch.
+void ResetWatch();

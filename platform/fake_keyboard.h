@@ -28,7 +28,4 @@ class FakeKeyboard : public Keyboard {
   std::deque<Timed> keys_;
 };
 
-// The BIOS code of a character as the US keyboard gives it.
-uint16_t KeyCodeOf(uint8_t ch);
-
 }  // namespace platform

@@ -21,6 +21,11 @@ void InstallKeyboard(Keyboard* keyboard);  // nullptr puts the real one back
 // The real keyboard's type-ahead buffer, filled by the host terminal.
 void PushBiosKey(uint16_t code);
 
+// The BIOS code of a character as the US keyboard gives it (Enter for 13,
+// Backspace for 8, Tab for 9, Esc for 27, control letters with their
+// letter's scan code).
+uint16_t KeyCodeOf(uint8_t ch);
+
 namespace key {
 constexpr uint16_t kEnter = 0x1C0D;
 constexpr uint16_t kBackspace = 0x0E08;

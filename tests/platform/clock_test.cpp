@@ -20,8 +20,9 @@ std::string Text(const DosTime& t) {
 
 // What the clock probe prints when run under faketime with `faketimeArgs`,
 // in a zone away from UTC so that the local time of day is what is seen.
+// (A sanitizer build must accept the preloaded faketime library.)
 std::string ProbeUnderFaketime(const std::string& faketimeArgs, const std::string& probeArgs = "") {
-  const std::string command = "TZ=EST5 faketime " + faketimeArgs + " " SCRAWL_BUILD_DIR "/tests/clock_probe " +
+  const std::string command = "TZ=EST5 ASAN_OPTIONS=verify_asan_link_order=0 faketime " + faketimeArgs + " " SCRAWL_BUILD_DIR "/tests/clock_probe " +
                               probeArgs + " 2>&1";
   FILE* out = popen(command.c_str(), "r");
   if (out == nullptr) return "cannot run: " + command;

@@ -10,32 +10,12 @@
 #include "platform/text_window.h"
 #include "platform/text_window_console.h"
 #include "support/fake_world.h"
+#include "screen_watch.h"
 
 namespace {
 
 namespace key = platform::key;
 using platform::Screen;
-
-// What the sysop sees at the moment each key is read.
-struct KeySight {
-  bool cursorHidden;
-  uint8_t cursorStart, cursorEnd;
-  int cursorCol;
-  uint8_t originAttr;
-  std::string row;
-};
-
-class WatchedKeys : public platform::FakeKeyboard {
- public:
-  uint16_t ReadKey() override {
-    const platform::TextScreen& s = Screen();
-    char row[81];
-    platform::RowText(1, row);
-    seen.push_back({s.CursorHidden(), s.cursorStart, s.cursorEnd, s.cursorCol, s.At(2, 1).attr, row});
-    return FakeKeyboard::ReadKey();
-  }
-  std::vector<KeySight> seen;
-};
 
 class FieldEditorTest : public FakeWorld {
  protected:
@@ -59,7 +39,7 @@ class FieldEditorTest : public FakeWorld {
 
   unsigned Beeps() const { return platform::ToneCount() - tones; }
 
-  WatchedKeys watched;
+  ScreenWatchKeys watched;
   unsigned tones = 0;
 };
 
@@ -128,11 +108,11 @@ TEST_F(FieldEditorTest, CursorShapeFollowsModeAndHidesAfterTheLastCell) {
   InsertMode = true;
   Edit(5, "Alice", {key::kEnd, K('x'), key::kHome});
   ASSERT_EQ(watched.seen.size(), 4u);
-  EXPECT_FALSE(watched.seen[0].cursorHidden);
+  EXPECT_FALSE(watched.seen[0].CursorHidden());
   EXPECT_EQ(watched.seen[0].cursorStart, 2);  // block: insert mode
   EXPECT_EQ(watched.seen[0].cursorEnd, 7);
-  EXPECT_TRUE(watched.seen[1].cursorHidden) << "after End the cursor stands past the fifth cell";
-  EXPECT_TRUE(watched.seen[2].cursorHidden);
+  EXPECT_TRUE(watched.seen[1].CursorHidden()) << "after End the cursor stands past the fifth cell";
+  EXPECT_TRUE(watched.seen[2].CursorHidden());
   EXPECT_EQ(watched.seen[3].cursorStart, 2);
   EXPECT_EQ(watched.seen[3].cursorCol, 2);
 
@@ -177,7 +157,7 @@ TEST_F(FieldEditorTest, FieldIsEditedInFieldColourAndLeftInTheCallersColour) {
   platform::SetWinTextAttr(0x1E);
   watched.Push(K('B'));
   EXPECT_EQ(Edit(8, "Alice", {K('o')}), "Bo");
-  EXPECT_EQ(watched.seen[0].originAttr, 0x4F);
+  EXPECT_EQ(watched.seen[0].At(2, 1).attr, 0x4F);
   EXPECT_EQ(AttrAt(1, 1), 0x1E) << "the prompt's blank";
   for (int c = 2; c <= 9; ++c) EXPECT_EQ(AttrAt(c, 1), 0x1E) << c;
   EXPECT_EQ(AttrAt(10, 1), 7);
@@ -188,8 +168,8 @@ TEST_F(FieldEditorTest, FieldIsEditedInFieldColourAndLeftInTheCallersColour) {
 TEST_F(FieldEditorTest, RemovingClearsTheCellTheLastCharacterLeft) {
   EXPECT_EQ(Edit(10, "Alice", {key::kHome, key::kDel, key::kEnd, key::kBackspace}), "lic");
   ASSERT_EQ(watched.seen.size(), 5u);
-  EXPECT_EQ(watched.seen[2].row.substr(0, 8), " lice   ");
-  EXPECT_EQ(watched.seen[4].row.substr(0, 8), " lic    ");
+  EXPECT_EQ(ScreenWatchKeys::Text(watched.seen[2], 1, 1, 8), " lice   ");
+  EXPECT_EQ(ScreenWatchKeys::Text(watched.seen[4], 1, 1, 8), " lic    ");
 }
 
 TEST_F(FieldEditorTest, PromptAndFieldMoveToTheNextRowNearTheRightEdge) {

@@ -74,7 +74,8 @@ int KeyDecoder::Feed(uint8_t byte, uint16_t* keys) {
     case State::kSs3: return Ss3(byte, keys);
     case State::kLinuxFunction:
       if (byte < 0x20) return Abandon(byte, keys);
-      return Finish(byte >= 'A' && byte <= 'E' ? LetterKey(byte - 'A' + 'P') : 0, keys);
+      return Finish(byte >= 'A' && byte <= 'E' ? static_cast<uint16_t>(key::kF1 + ((byte - 'A') << 8)) : 0,
+                    keys);
   }
   return 0;
 }

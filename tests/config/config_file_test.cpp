@@ -58,9 +58,6 @@ TEST_F(ConfigFileTest, FieldsLieWhereTheDoorReadsThem) {
 TEST_F(ConfigFileTest, SavedRecordReadsBackByteForByte) {
   WriteBytes("scrawl.cfg", SampleRecord());
   LoadConfig();
-  WallConfig = WallConfigRecord{};
-  WriteBytes("scrawl.cfg", SampleRecord());
-  LoadConfig();
   SaveConfig();
   EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg"), SampleRecord());
 }

@@ -7,21 +7,17 @@
 #include "config/field_editor.h"
 #include "config/record/wall_config.h"
 #include "platform/text_window.h"
-#include "support/fake_world.h"
-#include "screen_watch.h"
+#include "editor_world.h"
 
 namespace {
 
 namespace key = platform::key;
 using Screen = platform::TextScreen;
 
-class ConfigMenuTest : public FakeWorld {
+class ConfigMenuTest : public EditorWorld {
  protected:
   void SetUp() override {
-    FakeWorld::SetUp();
-    platform::InstallKeyboard(&watched);
-    platform::StartTextWindows();
-    StartFieldEditor();
+    EditorWorld::SetUp();
     WallConfig = WallConfigRecord{};
     blank = platform::Screen();
   }
@@ -34,7 +30,6 @@ class ConfigMenuTest : public FakeWorld {
   }
   bool BackToBlank() const { return std::memcmp(platform::Screen().cells, blank.cells, sizeof blank.cells) == 0; }
 
-  ScreenWatchKeys watched;
   Screen blank;
 };
 

@@ -9,21 +9,17 @@
 #include "platform/text_screen.h"
 #include "platform/text_window.h"
 #include "platform/text_window_console.h"
-#include "support/fake_world.h"
-#include "screen_watch.h"
+#include "editor_world.h"
 
 namespace {
 
 namespace key = platform::key;
 using platform::Screen;
 
-class FieldEditorTest : public FakeWorld {
+class FieldEditorTest : public EditorWorld {
  protected:
   void SetUp() override {
-    FakeWorld::SetUp();
-    platform::InstallKeyboard(&watched);
-    platform::StartTextWindows();
-    StartFieldEditor();
+    EditorWorld::SetUp();
     tones = platform::ToneCount();
   }
 
@@ -39,7 +35,6 @@ class FieldEditorTest : public FakeWorld {
 
   unsigned Beeps() const { return platform::ToneCount() - tones; }
 
-  ScreenWatchKeys watched;
   unsigned tones = 0;
 };
 

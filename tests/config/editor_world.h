@@ -1,11 +1,16 @@
-// A key queue that keeps a copy of the screen as it stands each time a key
-// is read: what the sysop sees while the program waits.
+// The editor's world for one test: the platform's fakes, a cleared window
+// stack, the field editor's start values, and a key queue that keeps a copy
+// of the screen as it stands each time a key is read (what the sysop sees
+// while the program waits).
 #pragma once
 #include <string>
 #include <vector>
 
+#include "config/field_editor.h"
 #include "platform/fake_keyboard.h"
 #include "platform/text_screen.h"
+#include "platform/text_window.h"
+#include "support/fake_world.h"
 
 class ScreenWatchKeys : public platform::FakeKeyboard {
  public:
@@ -22,4 +27,16 @@ class ScreenWatchKeys : public platform::FakeKeyboard {
   }
 
   std::vector<platform::TextScreen> seen;
+};
+
+class EditorWorld : public FakeWorld {
+ protected:
+  void SetUp() override {
+    FakeWorld::SetUp();
+    platform::InstallKeyboard(&watched);
+    platform::StartTextWindows();
+    StartFieldEditor();
+  }
+
+  ScreenWatchKeys watched;
 };

@@ -1,0 +1,21 @@
+#include "door/utility.h"
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+bool FileExists(std::string_view name) { return platform::CanOpenForReading(name); }
+
+std::string DateStamp(char separator) {
+  platform::DosTime now = platform::SystemClock().Now();
+  std::string year = std::to_string(now.year);
+  return std::to_string(now.month) + separator + std::to_string(now.day) + separator + year.substr(2, 2);
+}
+
+std::string NumText(uint16_t number) { return std::to_string(number); }
+
+std::string UpperStr(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}

@@ -1,0 +1,14 @@
+// The door's small utility unit, shared by its screens.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// True when the name is not empty and the file can be opened for reading.
+bool FileExists(std::string_view name);
+// Today as month, day and two-digit year joined by `separator`, no leading
+// zeros: 3/7/94.
+std::string DateStamp(char separator);
+std::string NumText(uint16_t number);
+// a-z raised; every other byte, those above 127 included, unchanged.
+std::string UpperStr(std::string_view text);

@@ -3,23 +3,21 @@
 (nothing shown), and under tmux (glyphs arrive as UTF-8, colours as SGR,
 keys as BIOS codes)."""
 
-import fcntl
 import os
 import resource
-import select
 import signal
-import struct
 import subprocess
+import tempfile
 import termios
 import time
 import unittest
 import uuid
 
-import pyte
+from harness import BUILD, Program
 
-BUILD = os.environ.get("SCRAWL_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
 DEMO = os.path.join(BUILD, "tests", "screen_demo")
 TIMEOUT = 10.0
+BOX_TOP = "\u2554" + "\u2550" * 12 + "\u2557"
 
 
 def wait_until(predicate, what, timeout=TIMEOUT):
@@ -31,104 +29,55 @@ def wait_until(predicate, what, timeout=TIMEOUT):
     raise AssertionError("timed out waiting for " + what)
 
 
-class DemoOnPty:
-    """The demo with a pseudo-terminal as its controlling terminal, as a
-    sysop's shell would start it."""
-
-    def __init__(self):
-        self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        self.mode_before = termios.tcgetattr(self.slave)
-        self.output = b""
-        self.screen = pyte.Screen(80, 25)
-        self.stream = pyte.ByteStream(self.screen)
-        env = dict(os.environ, TERM="xterm")
-        self.proc = subprocess.Popen(
-            [DEMO], stdin=self.slave, stdout=self.slave, stderr=self.slave, env=env,
-            start_new_session=True, preexec_fn=self._child_setup)
-
-    @staticmethod
-    def _child_setup():
-        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-        # The fatal-signal case must not leave a core file behind.
-        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-
-    def pump(self, wait=0.05):
-        while select.select([self.master], [], [], wait)[0]:
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:
-                return
-            if not data:
-                return
-            self.output += data
-            self.stream.feed(data)
-
-    def row(self, y):
-        return self.screen.display[y].rstrip()
-
-    def wait_for_row(self, y, text):
-        def shown():
-            self.pump()
-            return self.row(y).startswith(text)
-        wait_until(shown, "row %d to show %r (it shows %r)" % (y + 1, text, self.row(y)))
-
-    def type(self, data):
-        os.write(self.master, data)
-
-    def wait_exit(self):
-        code = self.proc.wait(timeout=TIMEOUT)
-        self.pump(0.2)
-        return code
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        os.close(self.master)
-        os.close(self.slave)
-
-
 class PtyTest(unittest.TestCase):
     def start(self):
-        demo = DemoOnPty()
+        demo = Program([DEMO], tempfile.gettempdir())
         self.addCleanup(demo.close)
-        demo.wait_for_row(0, "\u2554\u2550")
+        demo.wait_console(BOX_TOP)
         return demo
+
+    def show_key(self, demo, code):
+        demo.wait_until(lambda: demo.console.row(6) == "Key: " + code, what="key " + code)
 
     def test_every_way_out_restores_the_terminal(self):
         ways = [
-            ("return from main", lambda d: d.type(b"q"), 0),
-            ("exit()", lambda d: d.type(b"x"), 7),
-            ("Halt", lambda d: d.type(b"h"), 4),
-            ("SIGTERM", lambda d: d.proc.send_signal(signal.SIGTERM), 128 + signal.SIGTERM),
-            ("SIGINT", lambda d: d.proc.send_signal(signal.SIGINT), 128 + signal.SIGINT),
-            ("SIGHUP, a hang-up", lambda d: d.proc.send_signal(signal.SIGHUP), 1),
-            ("a fatal signal", lambda d: d.proc.send_signal(signal.SIGSEGV), -signal.SIGSEGV),
+            ("return from main", lambda d: d.type_local(b"q"), 0),
+            ("exit()", lambda d: d.type_local(b"x"), 7),
+            ("Halt", lambda d: d.type_local(b"h"), 4),
+            ("SIGTERM", lambda d: d.process.send_signal(signal.SIGTERM), 128 + signal.SIGTERM),
+            ("SIGINT", lambda d: d.process.send_signal(signal.SIGINT), 128 + signal.SIGINT),
+            ("SIGHUP, a hang-up", lambda d: d.process.send_signal(signal.SIGHUP), 1),
+            ("a fatal signal", lambda d: d.process.send_signal(signal.SIGSEGV), -signal.SIGSEGV),
         ]
+        # The fatal-signal case must not leave a core file behind.
+        core = resource.getrlimit(resource.RLIMIT_CORE)
+        resource.setrlimit(resource.RLIMIT_CORE, (0, core[1]))
+        self.addCleanup(resource.setrlimit, resource.RLIMIT_CORE, core)
         for name, end, code in ways:
             with self.subTest(name):
                 demo = self.start()
-                raw = termios.tcgetattr(demo.slave)
+                raw = demo.terminal_mode()
                 self.assertEqual(raw[3] & (termios.ECHO | termios.ICANON | termios.ISIG), 0)
                 # The insert cursor first, so that its shape must be undone.
-                demo.type(b"i")
-                demo.wait_for_row(5, "Key: 1769")
+                demo.type_local(b"i")
+                self.show_key(demo, "1769")
                 end(demo)
                 self.assertEqual(demo.wait_exit(), code)
+                demo.pump(0.2)
 
-                self.assertEqual(termios.tcgetattr(demo.slave), demo.mode_before)
-                self.assertFalse(demo.screen.cursor.hidden)
-                out = demo.output
+                self.assertEqual(demo.terminal_mode(), demo.initial_mode)
+                screen = demo.console.screen
+                self.assertFalse(screen.cursor.hidden)
+                out = bytes(demo.console_bytes)
                 self.assertGreater(out.rfind(b"\x1b[0 q"), out.rfind(b"\x1b[1 q"), "cursor shape reset")
                 self.assertGreater(out.rfind(b"\x1b[0m"), out.rfind(b"\x1b[0;"), "colours reset")
                 self.assertNotIn(b"\x1b[?1049h", out, "no alternate screen")
                 # The picture stays, and the shell goes on below it.
-                self.assertEqual(demo.row(1), "\u2551 Scrawlbox  \u2551")
-                lowest = max(y for y in range(25) if demo.row(y))
-                self.assertEqual((demo.screen.cursor.x, demo.screen.cursor.y), (0, lowest + 1))
+                self.assertEqual(demo.console.row(2), "\u2551 Scrawlbox  \u2551")
+                lowest = max(n for n in range(1, 26) if demo.console.row(n))
+                self.assertEqual((screen.cursor.x, screen.cursor.y), (0, lowest))
                 if code == 0:
-                    self.assertEqual(demo.row(7), "Demo ended.")
+                    self.assertEqual(demo.console.row(8), "Demo ended.")
 
     def test_keys_arrive_as_bios_codes(self):
         keys = [
@@ -145,20 +94,21 @@ class PtyTest(unittest.TestCase):
         demo = self.start()
         for data, code in keys:
             with self.subTest(data=data):
-                demo.type(data)
-                demo.wait_for_row(5, "Key: " + code)
-                demo.type(b"z")
-                demo.wait_for_row(5, "Key: 2C7A")
+                demo.type_local(data)
+                self.show_key(demo, code)
+                demo.type_local(b"z")
+                self.show_key(demo, "2C7A")
 
     def test_second_paint_sends_only_what_changed(self):
         demo = self.start()
         demo.pump(0.2)
-        demo.output = b""
-        demo.type(b"z")
-        demo.wait_for_row(5, "Key: 2C7A")
+        before = len(demo.console_bytes)
+        demo.type_local(b"z")
+        self.show_key(demo, "2C7A")
         demo.pump(0.2)
-        self.assertNotIn("\u2554".encode(), demo.output)
-        self.assertLess(len(demo.output), 80)
+        paint = bytes(demo.console_bytes[before:])
+        self.assertNotIn("\u2554".encode(), paint)
+        self.assertLess(len(paint), 80)
 
 
 class NoTerminalTest(unittest.TestCase):
@@ -186,7 +136,10 @@ class TmuxTest(unittest.TestCase):
         self.socket = "scrawl-test-" + uuid.uuid4().hex[:8]
         self.env = {k: v for k, v in os.environ.items() if k != "TMUX"}
         self.env["LANG"] = "C.UTF-8"
-        self.tmux("new-session", "-d", "-s", "demo", "-x", "80", "-y", "25", DEMO)
+        # Through a shell that reports the exit code: tmux itself may leave
+        # an ended pane unreaped for a while.
+        command = "'%s'; echo exit $?" % DEMO
+        self.tmux("new-session", "-d", "-s", "demo", "-x", "80", "-y", "25", command)
         self.addCleanup(lambda: subprocess.run(["tmux", "-L", self.socket, "kill-server"],
                                                env=self.env, capture_output=True))
         self.tmux("set-option", "-t", "demo", "remain-on-exit", "on")
@@ -225,9 +178,10 @@ class TmuxTest(unittest.TestCase):
                 self.wait_for("Key: 2C7A")
         self.tmux("send-keys", "-t", "demo", "q")
         self.wait_for("Demo ended.")
-        wait_until(lambda: self.tmux("display-message", "-p", "-t", "demo", "#{pane_dead}").strip() == "1",
-                   "the demo to end")
-        self.assertEqual(self.tmux("display-message", "-p", "-t", "demo", "#{pane_dead_status}").strip(), "0")
+        self.wait_for("exit 0")
+        lines = self.capture().splitlines()
+        self.assertEqual(lines.index("exit 0"), lines.index("Demo ended.") + 1,
+                         "the shell goes on right below the picture")
 
 
 if __name__ == "__main__":

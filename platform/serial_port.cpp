@@ -86,8 +86,11 @@ void SerialPort::Queue(uint8_t byte) {
 
 uint16_t SerialPort::Send(uint8_t byte) {
   while (carrier_ && !HasRoom()) {
+    // The program is ending: the byte is dropped, and no time-out answer
+    // turns a hang-up's exit code into another.
+    if (interrupted_) return StatusBits();
     int64_t left = kStallMs - (Now() - lastProgress_);
-    if (left <= 0 || interrupted_) return StatusBits() | fossil::kTimeout;
+    if (left <= 0) return StatusBits() | fossil::kTimeout;
     AwaitLine(static_cast<int>(left < kAwaitSliceMs ? left : kAwaitSliceMs));
   }
   if (!carrier_) return StatusBits();

@@ -1,12 +1,17 @@
 // The program's end with the real driver: what waits is sent, the line is
 // given back as it was found, and a port that could not be opened says why.
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "platform/halt.h"
+#include "platform/signals.h"
 #include "support/real_ports.h"
 
 using namespace platform;
@@ -56,6 +61,31 @@ TEST_F(SerialExit, HaltDrainsRestoresAndReportsTheUnopenablePort) {
   EXPECT_FALSE(fcntl(slave, F_GETFL) & O_NONBLOCK);
   std::string said = ReadPeer(err[0], 1000, 2000);
   EXPECT_EQ(said.find("COM2 (FOSSIL_COM2=/nonexistent): cannot open /nonexistent: "), 0u) << said;
+}
+
+TEST_F(SerialExit, SignalDuringAStalledSendEndsPromptlyWithItsCode) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  Keep(sv[0]);
+  Keep(sv[1]);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("FOSSIL_COM1", ("fd:" + std::to_string(sv[1])).c_str(), 1);
+    InterceptHalt(false);
+    InstallSignalHandlers();
+    while (CallFossil(fossil::kStatus, 0, 0).ax & fossil::kRoomToSend) CallFossil(fossil::kSend, 'x', 0);
+    kill(getpid(), SIGTERM);
+    CallFossil(fossil::kSend, 'x', 0);  // waits for room until the signal is seen
+    _exit(99);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  // The drain at exit is bounded; the transmit time-out's bound is not waited.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace

@@ -89,33 +89,32 @@ int TelnetCodec::Receive(uint8_t byte, TelnetReply& reply) {
   return -1;
 }
 
+// A request to turn an option on (DO for this side's, WILL for the
+// client's) is agreed to once when supported and refused otherwise.
+void TelnetCodec::Enable(Side* side, uint8_t option, bool supported, uint8_t agree, uint8_t refuse,
+                         TelnetReply& reply) {
+  if (option < kOptions && supported) {
+    if (side[option] == Side::No) Reply(reply, agree, option);
+    side[option] = Side::Yes;
+  } else {
+    Reply(reply, refuse, option);
+  }
+}
+
+// Turning an option off is acknowledged only when it was on: an offer
+// refused needs no answer.
+void TelnetCodec::Disable(Side* side, uint8_t option, uint8_t acknowledge, TelnetReply& reply) {
+  if (option >= kOptions) return;
+  if (side[option] == Side::Yes) Reply(reply, acknowledge, option);
+  side[option] = Side::No;
+}
+
 void TelnetCodec::Negotiate(uint8_t verb, uint8_t option, TelnetReply& reply) {
-  const bool known = option < 4;
   switch (verb) {
-    case kDo:
-      if (known && WeSupport(option)) {
-        if (us_[option] == Side::No) Reply(reply, kWill, option);
-        us_[option] = Side::Yes;
-      } else {
-        Reply(reply, kWont, option);
-      }
-      return;
-    case kDont:
-      if (known && us_[option] == Side::Yes) Reply(reply, kWont, option);
-      if (known) us_[option] = Side::No;
-      return;
-    case kWill:
-      if (known && TheySupport(option)) {
-        if (him_[option] == Side::No) Reply(reply, kDo, option);
-        him_[option] = Side::Yes;
-      } else {
-        Reply(reply, kDont, option);
-      }
-      return;
-    case kWont:
-      if (known && him_[option] == Side::Yes) Reply(reply, kDont, option);
-      if (known) him_[option] = Side::No;
-      return;
+    case kDo: return Enable(us_, option, WeSupport(option), kWill, kWont, reply);
+    case kWill: return Enable(him_, option, TheySupport(option), kDo, kDont, reply);
+    case kDont: return Disable(us_, option, kWont, reply);
+    case kWont: return Disable(him_, option, kDont, reply);
   }
 }
 

@@ -43,15 +43,21 @@ class TelnetCodec {
   // RFC 1143's states, without the queue: requests are never stacked.
   enum class Side : uint8_t { No, Yes, WantYes };
 
+  // Options 0-3 (BINARY, ECHO, SUPPRESS-GO-AHEAD) are the only ones kept.
+  static constexpr uint8_t kOptions = 4;
+
   int Data(uint8_t byte);
   void Negotiate(uint8_t verb, uint8_t option, TelnetReply& reply);
+  static void Enable(Side* side, uint8_t option, bool supported, uint8_t agree, uint8_t refuse,
+                     TelnetReply& reply);
+  static void Disable(Side* side, uint8_t option, uint8_t acknowledge, TelnetReply& reply);
 
   State state_ = State::Data;
   uint8_t verb_ = 0;
   bool afterCr_ = false;
-  // Options 0-3: what this side does (WILL) and what the client does.
-  Side us_[4] = {};
-  Side him_[4] = {};
+  // What this side does (WILL) and what the client does, per option.
+  Side us_[kOptions] = {};
+  Side him_[kOptions] = {};
 };
 
 }  // namespace platform

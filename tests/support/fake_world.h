@@ -23,13 +23,13 @@ class FakeWorld : public ::testing::Test {
   platform::FakeSerial line;
 };
 
-// Runs a statement that must end the program with `code`.
-#define EXPECT_HALT(statement, code)                                    \
-  do {                                                                  \
-    try {                                                               \
-      statement;                                                        \
-      ADD_FAILURE() << "expected the program to end with " << (code);   \
-    } catch (const platform::HaltCalled& halt) {                        \
-      EXPECT_EQ(halt.code, (code));                                     \
-    }                                                                   \
+// Runs a statement that must end the program with the `expected` code.
+#define EXPECT_HALT(statement, expected)                                  \
+  do {                                                                    \
+    try {                                                                 \
+      statement;                                                          \
+      ADD_FAILURE() << "expected the program to end with " << (expected); \
+    } catch (const platform::HaltCalled& halt) {                          \
+      EXPECT_EQ(halt.code, (expected));                                   \
+    }                                                                     \
   } while (0)

@@ -14,15 +14,17 @@ constexpr char kDirSeparator = '/';
 
 // A DOS name as a Linux path: separators made '/', and each part that does
 // not exist as spelled replaced by the entry of its directory that matches
-// it without regard to case. A name that matches nothing keeps its spelling
-// (so that a file created under it gets that name).
+// it without regard to case (A-Z only, as DOS folds). A name that matches
+// nothing keeps its spelling (so that a file created under it gets that
+// name). Drive letters ("C:\BBS") are not understood.
 std::string ResolvePath(std::string_view dosName);
 
 // The DOS run-time error code for an errno value (2, 3, 4, 5, 100, 101...).
 int DosErrorCode(int err, bool writing);
 
-// The seam for tests: called before every operation; a non-zero errno
-// makes the operation fail with it.
+// The seam for tests: called before every operation with the resolved
+// path; a non-zero errno makes the operation fail as if the system had
+// returned it. (Tests run as root, where permissions stop no open.)
 enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kErase, kRename, kFlush, kLock };
 using FileFault = std::function<int(FileOp op, const std::string& path)>;
 void SetFileFault(FileFault fault);  // an empty function removes it
@@ -52,8 +54,9 @@ class DosFile {
   void Flush();
   void Close();
 
-  // An advisory lock on the whole file, held until Unlock or Close; waits
-  // for other holders.
+  // An advisory lock on the whole file (flock), held until Unlock or Close;
+  // waits for other holders, the door's processes on other nodes as well as
+  // another DosFile of this process on the same file.
   void Lock();
   void Unlock();
 
@@ -107,10 +110,12 @@ void AppendTextLine(std::string_view name, std::string_view line);
 void EraseFile(std::string_view name);
 // Replaces `to` at once if it exists (one atomic rename).
 void RenameFile(std::string_view from, std::string_view to);
-// The file a symbolic link leads to (the name itself when it is none).
+// The file a chain of symbolic links leads to, each relative target taken
+// from its link's directory (the name itself when it is none).
 std::string FollowLinks(std::string_view name);
 
 bool GetCurrentDir(std::string& dir);
+// An empty name changes nothing, as on DOS.
 bool ChangeDir(std::string_view dir);
 // Empty when the variable is not set.
 std::string GetEnv(const char* name);

@@ -10,9 +10,10 @@
 namespace {
 
 // Under the lock, so that two nodes creating the wall at once cannot
-// truncate what the other has already written.
+// truncate what the other has already written. A wall that exists but
+// cannot be opened fails here rather than being created anew, empty.
 void OpenOrCreate(platform::DosFile& wall, const std::string& path) {
-  if (FileExists(path))
+  if (platform::EntryExists(path))
     wall.Reset(path, sizeof(WallEntry));
   else
     wall.Rewrite(path, sizeof(WallEntry));

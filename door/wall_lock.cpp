@@ -1,12 +1,11 @@
 #include "door/wall_lock.h"
 
-#include "door/utility.h"
 #include "door/wall_paths.h"
 
 WallLock::WallLock(const std::string& wallPath) {
   std::string path = BesideWall(wallPath, kLockName);
   // Never truncated or removed: another node may be waiting on it.
-  if (FileExists(path))
+  if (platform::EntryExists(path))
     file_.Reset(path, 1);
   else
     file_.Rewrite(path, 1);

@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 
-std::string WallPath() { return platform::FollowLinks(platform::ResolvePath(kWallName)); }
+std::string WallPath() { return platform::ResolvePath(platform::FollowLinks(kWallName)); }
 
 std::string BesideWall(const std::string& wallPath, const char* name) {
   size_t slash = wallPath.rfind(platform::kDirSeparator);

@@ -205,6 +205,7 @@ TEST_F(WallNodesTest, ATrimKilledAnywhereLeavesTheOldWallOrTheNew) {
     kill(child, SIGKILL);
     if (WIFSIGNALED(WaitFor(child))) ++killedMidway;
 
+    ASSERT_TRUE(Exists("scrawl.dat")) << "the wall is gone";
     std::string now = Bytes("scrawl.dat");
     ASSERT_TRUE(now == oldBytes || now == newBytes) << "the wall holds " << now.size() << " bytes of neither";
     TrimWall();  // the lock went with the killed process; the next trim finishes the work

@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,22 +15,19 @@
 #include "door/wall_entry.h"
 #include "platform/files.h"
 #include "support/fake_world.h"
+#include "support/temp_dir.h"
 
 class WallWorld : public FakeWorld {
  protected:
   void SetUp() override {
     FakeWorld::SetUp();
-    char pattern[] = "/tmp/scrawl-wall-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    oldDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    scratch_ = std::make_unique<TempDir>();
+    dir = scratch_->Path();
     WallConfig = {};
     WallConfig.MaxEntries = 255;
   }
   void TearDown() override {
-    std::filesystem::current_path(oldDir_);
-    std::filesystem::remove_all(dir);
+    scratch_.reset();
     FakeWorld::TearDown();
   }
 
@@ -72,16 +68,7 @@ class WallWorld : public FakeWorld {
     return names;
   }
 
-  static std::string Bytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-  static void WriteBytes(const std::string& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  static std::string Bytes(const std::string& file) { return ReadBytes(file); }
   static bool Exists(const std::string& file) {
     struct stat st;
     return lstat(file.c_str(), &st) == 0;
@@ -90,5 +77,5 @@ class WallWorld : public FakeWorld {
   std::string dir;  // the test's directory, removed afterwards
 
  private:
-  std::filesystem::path oldDir_;
+  std::unique_ptr<TempDir> scratch_;
 };

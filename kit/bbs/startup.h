@@ -6,7 +6,9 @@
 
 #include "platform/pstring.h"
 
-extern platform::PString<67> ProgramDirectory;  // ends in the separator
+// Ends in the separator. Holds a whole Linux path, which is often longer
+// than the 67 characters of a DOS one.
+extern platform::PString<255> ProgramDirectory;
 extern bool DebugLogOn;
 
 // Platform, environment, start values, banner; in that order.

@@ -24,12 +24,12 @@ class FakeWorld : public ::testing::Test {
 };
 
 // Runs a statement that must end the program with `code`.
-#define EXPECT_HALT(statement, expected)                                \
-  do {                                                                  \
-    try {                                                               \
-      statement;                                                        \
+#define EXPECT_HALT(statement, expected)                                  \
+  do {                                                                    \
+    try {                                                                 \
+      statement;                                                          \
       ADD_FAILURE() << "expected the program to end with " << (expected); \
-    } catch (const platform::HaltCalled& halt) {                        \
-      EXPECT_EQ(halt.code, (expected));                                 \
-    }                                                                   \
+    } catch (const platform::HaltCalled& halt) {                          \
+      EXPECT_EQ(halt.code, (expected));                                   \
+    }                                                                     \
   } while (0)

@@ -1,0 +1,66 @@
+#include "kit/bbs/drop_conversions.h"
+
+namespace {
+
+int DigitValue(char c, int base) {
+  int v = -1;
+  if (c >= '0' && c <= '9') v = c - '0';
+  else if (base == 16 && c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  else if (base == 16 && c >= 'a' && c <= 'f') v = c - 'a' + 10;
+  return v < base ? v : -1;
+}
+
+DropNumber Failed(size_t index) { return DropNumber{0, static_cast<int>(index) + 1}; }
+
+}  // namespace
+
+DropNumber ConvertNumber(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+  int base = 10;
+  if (i < line.size() && line[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= line.size()) return Failed(i);  // no digits at all
+
+  // Decimal must stay within a signed 32-bit value; hexadecimal may use all
+  // 32 bits ($FFFFFFFF is -1).
+  const uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
+  uint64_t magnitude = 0;
+  for (; i < line.size(); ++i) {
+    int digit = DigitValue(line[i], base);
+    if (digit < 0) return Failed(i);
+    magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+    if (magnitude > limit) return Failed(i);
+  }
+  uint32_t bits = static_cast<uint32_t>(magnitude);
+  if (negative) bits = 0u - bits;
+  return DropNumber{static_cast<int32_t>(bits), 0};
+}
+
+uint16_t NumberLow16(std::string_view line) {
+  return static_cast<uint16_t>(static_cast<uint32_t>(ConvertNumber(line).value) & 0xFFFFu);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::string_view FirstWord(std::string_view text) {
+  size_t blank = text.find(' ');
+  if (blank == std::string_view::npos || blank == 0) return text;
+  return text.substr(0, blank);
+}
+
+std::string UpperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}

@@ -1,0 +1,23 @@
+// The two drop-file families behind ReadDropFile. Each ends the program
+// with 4 when its file is missing.
+#pragma once
+#include <string>
+#include <string_view>
+
+enum class DoorSysLayout { kGapPcBoard, kRemoteAccess200, kRemoteAccess111 };
+
+// Told apart by the first line alone: "COM1:" (GAP/PCBoard), "COM1"
+// (RemoteAccess 2.00), anything else, a caller's name (RemoteAccess 1.11).
+DoorSysLayout DoorSysLayoutOf(std::string_view line1);
+
+void ReadDoorSys(std::string_view directory);
+void ReadDorinfo(std::string_view directory);
+
+// The drop file's path: the bare name, or the checked directory and the name.
+std::string DropFilePath(std::string_view directory, std::string_view name);
+// Ends with 4 after the debug line when nothing of that name is there.
+void RequireDropFile(const std::string& path);
+// The first of "COM0" to "COM4", each followed by `suffix`, found anywhere
+// in the line: COM0 is local, the others name the port. None found leaves
+// LocalMode and ComPort as they were.
+void FindPortName(std::string_view line, std::string_view suffix);

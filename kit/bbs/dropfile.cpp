@@ -1,0 +1,54 @@
+#include "kit/bbs/dropfile.h"
+
+#include <cstdint>
+#include <string>
+
+#include "kit/bbs/caller.h"
+#include "kit/bbs/drop_readers.h"
+#include "kit/bbs/exit_codes.h"
+#include "kit/bbs/startup.h"
+#include "kit/term/status.h"
+#include "platform/files.h"
+#include "platform/halt.h"
+
+bool UseDoorSys = false;
+
+std::string DropFilePath(std::string_view directory, std::string_view name) {
+  std::string path = directory.empty() ? std::string() : VerifyDir(directory);
+  path += name;
+  return path;
+}
+
+void RequireDropFile(const std::string& path) {
+  if (platform::EntryExists(path)) return;
+  DebugLine("Could not find " + path);
+  platform::Halt(exitcode::kNoDropFile);
+}
+
+void FindPortName(std::string_view line, std::string_view suffix) {
+  std::string port = "COM0";
+  port += suffix;
+  for (char n = '0'; n <= '4'; ++n) {
+    port[3] = n;
+    if (line.find(port) == std::string_view::npos) continue;
+    CallerInfo.LocalMode = n == '0';
+    if (n != '0') CallerInfo.ComPort = static_cast<uint8_t>(n - '1');
+    return;
+  }
+}
+
+void ReadDropFile(std::string_view nodeText, std::string_view directory) {
+  // The node does not choose the file: the BBS writes dorinfo1.def for
+  // this door on every node.
+  (void)nodeText;
+  if (UseDoorSys)
+    ReadDoorSys(directory);
+  else
+    ReadDorinfo(directory);
+
+  DebugLine("Function : GetSysDir");
+  DebugLine(".\\");
+  DebugLine("Message name = ");
+  DebugLine("GetDorinfo completed successfully!");
+  SetStatusInfo();
+}

@@ -1,0 +1,170 @@
+#include "kit/bbs/show_file.h"
+
+#include <cstdint>
+#include <string>
+
+#include "kit/bbs/caller.h"
+#include "kit/bbs/drop_conversions.h"
+#include "kit/bbs/show_file_codes.h"
+#include "kit/bbs/show_file_piece.h"
+#include "kit/term/comm.h"
+#include "kit/term/console.h"
+#include "kit/term/input.h"
+#include "kit/term/status.h"
+#include "kit/term/watch.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+constexpr int kPageLength = 24;
+constexpr int kLastBodyRow = 23;
+constexpr char kEnter = '\r';
+
+struct Display {
+  uint8_t textColour;
+  uint8_t pauseMode;
+  uint8_t promptColour;
+  int pageCount = 0;
+  bool pagingSuppressed = false;
+};
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char At(std::string_view line, size_t k) { return k < line.size() ? line[k] : '\0'; }
+
+// Every character ShowFile sends goes this way, unfiltered.
+void PathChar(char ch) {
+  if (!CallerInfo.LocalMode) SendChar(ch);
+  if (!Snoop) return;
+  LocalWrite(std::string_view(&ch, 1));
+  if (StatusOn && platform::Screen().cursorRow > kLastBodyRow) GuardStatus();
+}
+
+void SetTextColour(uint8_t colour) { SetColor(0, colour, 0); }
+
+void WaitForEnter() {
+  while (GetKey() != kEnter) {
+  }
+}
+
+// True when the caller answered that the rest is not wanted.
+bool Pause(const Display& display) {
+  if (display.pauseMode == 1) {
+    if (StatusOn) GuardStatus();
+    SetTextColour(display.promptColour);
+    PressAnyKey("---PAUSED---", display.promptColour);
+  } else {
+    SetTextColour(display.promptColour);
+    static constexpr std::string_view kPrompt = "More? (Y,n) ";
+    ShowText(0, display.promptColour, 0, kPrompt);
+    char answer;
+    do {
+      answer = GetKey();
+      if (answer >= 'a' && answer <= 'z') answer = static_cast<char>(answer - 'a' + 'A');
+      if (answer == kEnter) answer = 'Y';
+    } while (answer != 'Y' && answer != 'N');
+    for (size_t i = 0; i < kPrompt.size(); ++i) EraseBack(' ');
+    if (answer == 'N') return true;
+  }
+  if (display.textColour != 0) SetTextColour(display.textColour);
+  return false;
+}
+
+// One line of the file, its codes acted on; true when the display stops.
+bool ShowFileLine(std::string_view line, Display& display, ShowPiece& piece) {
+  if (line.empty()) {
+    PathChar('\r');
+    PathChar('\n');
+    return false;
+  }
+  for (size_t k = 0; k < line.size(); ++k) {
+    piece.Set(line.substr(k, 1));
+    switch (line[k]) {
+      case 1: piece.Clear(); WaitForEnter(); break;
+      case 2:
+      case 3: piece.Clear(); break;
+      case 4: piece.Clear(); display.pagingSuppressed = false; break;
+      case 5: piece.Clear(); display.pagingSuppressed = true; break;
+      case 12: piece.Clear(); ClearScreen(); break;
+      case 23: piece.Clear(); platform::SystemClock().Delay(1000); break;
+      default: break;
+    }
+    // Each test below looks at the character the one before left k on, so
+    // that a code may follow a code.
+    if (At(line, k) == 6) {
+      ++k;
+      CallerCode(At(line, k), piece);
+    }
+    if (At(line, k) == 11) {
+      ++k;
+      k = KitCode(line, k, piece);
+    }
+    if (At(line, k) == 27) {
+      if (k + 3 < line.size() && line.substr(k + 1, 2) == "[2" && (line[k + 3] == 'J' || line[k + 3] == 'j')) {
+        k += 3;
+        piece.Clear();
+        ClearScreen();
+      } else {
+        piece.Set("\x1b");
+      }
+    }
+    if (At(line, k) == 23) {
+      platform::SystemClock().Delay(1000);
+      piece.Clear();
+    }
+    bool last = k + 1 >= line.size();
+    if (last) piece.Append("\r\n");
+    for (char ch : piece.View()) PathChar(ch);
+    if (last && display.promptColour != 0 && display.pageCount >= kPageLength && !display.pagingSuppressed) {
+      display.pageCount = 0;
+      if (display.pauseMode != 0 && Pause(display)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::string_view fileName,
+              std::string_view directory) {
+  Display display{textColour > 15 ? uint8_t{0} : textColour, pauseMode > 2 ? uint8_t{0} : pauseMode,
+                  promptColour > 15 ? uint8_t{0} : promptColour};
+  if (StatusOn) ShowStatus();
+
+  std::string prefix(directory);
+  if (!prefix.empty() && !IsSeparator(prefix.back())) prefix += platform::kDirSeparator;
+  std::string name(fileName);
+  if (name.find('.') == std::string::npos) {
+    // An ANSI screen brings its own colours and is never paused.
+    if (CallerInfo.Ansi == 1 && platform::CanOpenForReading(UpperCased(prefix + name + ".ANS"))) {
+      name += ".ANS";
+      display = Display{0, 0, 0};
+    } else {
+      name += ".ASC";
+    }
+  }
+  const std::string path = UpperCased(prefix + name);
+
+  platform::TextFile file;
+  if (!file.Open(path)) {
+    ShowText(0, 1, 0, "ShowFile Error: missing file: ");
+    ShowLine(0, 5, 0, path);
+    return;
+  }
+  if (display.textColour != 0) SetTextColour(display.textColour);
+
+  // Screen lines are taken whole: ANSI art often runs past 255 bytes.
+  std::string line;
+  ShowPiece piece;
+  while (file.ReadLine(line)) {
+    ++display.pageCount;
+    if (ShowFileLine(line, display, piece)) {
+      file.Close();
+      return;
+    }
+  }
+  file.Close();
+  if (StatusOn) ShowStatus();
+}

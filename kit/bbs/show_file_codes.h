@@ -1,0 +1,14 @@
+// The caller and kit codes of screen files, ^F and ^K followed by a letter,
+// as the text they put in place of the code.
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include "kit/bbs/show_file_piece.h"
+
+// The ^F letter's piece.
+void CallerCode(char letter, ShowPiece& piece);
+// The ^K code whose letter stands at `k` of the line (k may be past its
+// end); gives the position of the code's last character. A colour code
+// sets the colour.
+size_t KitCode(std::string_view line, size_t k, ShowPiece& piece);

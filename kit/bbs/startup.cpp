@@ -1,0 +1,94 @@
+// The kit's start-up: the steps run in the order the door relies on, each
+// kept even where Linux makes it trivial, so that the order stays visible.
+#include "kit/bbs/startup.h"
+
+#include <string>
+
+#include "kit/bbs/caller.h"
+#include "kit/bbs/drop_conversions.h"
+#include "kit/bbs/dropfile.h"
+#include "kit/term/comm.h"
+#include "kit/term/console.h"
+#include "kit/term/input.h"
+#include "kit/term/status.h"
+#include "kit/term/text_routines.h"
+#include "kit/term/video.h"
+#include "kit/term/watch.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/halt.h"
+#include "platform/text_screen.h"
+
+platform::PString<255> ProgramDirectory;
+
+namespace {
+
+constexpr uint8_t kMonochromeMode = 7;
+
+bool EnvironmentSaysOn(const char* name) { return UpperCased(platform::GetEnv(name)) == "ON"; }
+
+void SetVideoAddress() {
+  bool mono = platform::Screen().videoMode == kMonochromeMode;
+  VideoSeg = mono ? 0xB000 : 0xB800;
+  VideoOfs = 0;
+  // The platform's screen is a colour screen of EGA class or better, never
+  // a CGA whose retrace would have to be waited for.
+  SnowCheck = false;
+}
+
+// No multitasker shares a text screen under Linux: every node is its own
+// process with its own screen.
+bool DesqViewRunning() { return false; }
+
+void UseDesqViewAddress() {
+  if (!DesqViewRunning()) return;
+  LocalWrite("\xFE Using DesqView video address\r\n");
+  platform::SystemClock().Delay(1000);
+}
+
+}  // namespace
+
+void SetKitStartValues() {
+  ResetCallerInfo();
+  ResetVideo();
+  ResetConsoleState();
+  ResetComm();
+  ResetStatus();
+  ResetWatch();
+  ResetInput();
+  UseDoorSys = false;
+  DebugLogOn = false;
+}
+
+void KitStartup() {
+  ProgramDirectory = platform::ProgramDir();
+  CallerInfo.NodeNumber = std::string_view("01");
+  DebugLogOn = false;
+  CallerInfo.BbsName = std::string_view();
+  CallerInfo.SysopName = std::string_view();
+
+  SetVideoAddress();
+  UseDesqViewAddress();
+
+  bool outbuff = EnvironmentSaysOn("OUTBUFF");
+  NoOutputWait = outbuff;
+  if (!outbuff) SetFlowControl();
+  std::string virur = platform::GetEnv("VIRUR");
+  if (!virur.empty()) VerifyDir(virur);
+
+  SetKitStartValues();
+  // The start values would otherwise undo what the environment asked for.
+  NoOutputWait = outbuff;
+  CallerInfo.StartDate = DateText();
+  CallerInfo.StartTime = TimeText();
+  platform::SetExitProc(KitExitHandler);
+
+  // Here DOS would get its sharing retry count when SHARE is loaded; Linux
+  // has no SHARE, and the file layer opens every file deny-none.
+
+  if (EnvironmentSaysOn("QV_DEBUG")) {
+    DebugLogOn = true;
+    ShowLocalLine(0, 15, 0, "Debugging Log enabled - ERROR" + CallerInfo.NodeNumber.Str() + "Log");
+    platform::SystemClock().Delay(300);
+  }
+}

@@ -1,0 +1,42 @@
+// The check that a directory can be entered, made before anything is read
+// from it.
+#include <string>
+
+#include "kit/bbs/exit_codes.h"
+#include "kit/bbs/startup.h"
+#include "kit/term/console.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/halt.h"
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+[[noreturn]] void CannotEnter(std::string_view directory) {
+  ShowLine(0, 15, 0, "A Directory Change error has occured trying to locate");
+  ShowLine(0, 10, 0, directory);
+  // Long enough to read the message on the local screen when the sysop is
+  // looking for the fault.
+  if (DebugLogOn) platform::SystemClock().Delay(2000);
+  platform::Halt(exitcode::kBadDirectory);
+}
+
+}  // namespace
+
+std::string VerifyDir(std::string_view directory) {
+  // A configured path may end in either separator, DOS style or not.
+  if (!directory.empty() && IsSeparator(directory.back())) directory.remove_suffix(1);
+
+  std::string noted;
+  if (!platform::GetCurrentDir(noted)) platform::Halt(exitcode::kBadDirectory);
+  if (!directory.empty()) {
+    if (!platform::ChangeDir(directory)) CannotEnter(directory);
+    // Staying in the drop-file directory would put the wall file there.
+    if (!platform::ChangeDir(noted)) CannotEnter(noted);
+  }
+
+  std::string checked(directory);
+  checked += platform::kDirSeparator;
+  return checked;
+}

@@ -1,0 +1,105 @@
+#include "kit/term/comm.h"
+
+#include "kit/bbs/caller.h"
+#include "kit/bbs/exit_codes.h"
+#include "platform/clock.h"
+#include "platform/halt.h"
+#include "platform/serial.h"
+
+namespace fossil = platform::fossil;
+using platform::CallFossil;
+
+bool NoOutputWait = false;
+
+namespace {
+
+constexpr uint16_t kProbePort = 0x00FF;
+constexpr uint8_t kCtsRtsOnly = 0x02;
+// How long output may find no room while the carrier holds before the
+// line counts as stuck: a transmit time-out, as the driver's own would be.
+constexpr int kRoomWaitSeconds = 60;
+
+uint8_t initService = 0;
+bool present = false;
+
+uint16_t Port() { return CallerInfo.ComPort; }
+
+uint16_t LineStatus() { return CallFossil(fossil::kStatus, 0, Port()).ax; }
+
+// Blocks in the platform wait until the driver has room, so that a dead
+// line ends the door instead of holding it for ever.
+void WaitForRoom() {
+  platform::Clock& clock = platform::SystemClock();
+  int lastSecond = clock.Now().second;
+  int secondsWaited = 0;
+  for (;;) {
+    uint16_t status = LineStatus();
+    if (status & fossil::kRoomToSend) return;
+    if (!(status & fossil::kCarrier)) {
+      CallerInfo.LocalMode = true;
+      platform::Halt(exitcode::kCarrierLost);
+    }
+    if (secondsWaited >= kRoomWaitSeconds) platform::Halt(exitcode::kTransmitTimeout);
+    clock.WaitForInput(clock.MsToNextSecond());
+    int second = clock.Now().second;
+    if (second != lastSecond) {
+      lastSecond = second;
+      ++secondsWaited;
+    }
+  }
+}
+
+}  // namespace
+
+void InitFossil(uint8_t port) {
+  if (CallerInfo.LocalMode) {
+    present = true;
+    return;
+  }
+  if (CallFossil(fossil::kInitExtended, 0, kProbePort).ax == platform::kFossilSignature) {
+    initService = fossil::kInitExtended;
+  } else {
+    CallFossil(fossil::kInit, 0, kProbePort);
+    initService = fossil::kInit;  // whatever the second probe answered
+  }
+  present = CallFossil(initService, 0, port).ax == platform::kFossilSignature;
+}
+
+bool FossilPresent() {
+  InitFossil(CallerInfo.ComPort);
+  // Start-up asks for flow control before the caller's port is known; the
+  // request is made here again, now on the right port.
+  if (present && !CallerInfo.LocalMode && !NoOutputWait) SetFlowControl();
+  return present;
+}
+
+void SendChar(char ch) {
+  if (CallerInfo.LocalMode) return;
+  if (!NoOutputWait) WaitForRoom();
+  platform::Int14Regs answer = CallFossil(fossil::kSend, static_cast<uint8_t>(ch), Port());
+  if (answer.ax & fossil::kTimeout) platform::Halt(exitcode::kTransmitTimeout);
+}
+
+bool CharWaiting() { return !CallerInfo.LocalMode && (LineStatus() & fossil::kDataReady); }
+
+char ReceiveChar() {
+  if (CallerInfo.LocalMode) return 0;
+  return static_cast<char>(CallFossil(fossil::kReceive, 0, Port()).al());
+}
+
+bool CarrierOn() { return CallerInfo.LocalMode || (LineStatus() & fossil::kCarrier); }
+
+bool SendReady() { return CallerInfo.LocalMode || (LineStatus() & fossil::kRoomToSend); }
+
+void SetFlowControl() {
+  // In local mode there is no caller's line to steer, and port 0 may be
+  // another node's.
+  if (CallerInfo.LocalMode) return;
+  CallFossil(fossil::kFlowControl, kCtsRtsOnly, Port());
+}
+
+void ResetComm() {
+  NoOutputWait = false;
+  initService = 0;
+  present = false;
+}

@@ -1,0 +1,119 @@
+#include "kit/term/status.h"
+
+#include <string>
+
+#include "kit/bbs/caller.h"
+#include "kit/term/console.h"
+#include "kit/term/text_routines.h"
+#include "kit/term/video.h"
+#include "platform/text_screen.h"
+
+uint8_t StatusPage = 1;
+platform::PString<78> StatusTop[11];
+platform::PString<78> StatusBottom[11];
+
+namespace {
+
+constexpr size_t kLineWidth = 78;
+constexpr uint8_t kStatusAttr = 0x70;  // black on light grey
+constexpr int kTopLine = 24;
+constexpr int kBottomLine = 25;
+
+// The field texts of one redraw.
+struct MacroFields {
+  std::string timeLeft;  // ~R
+  std::string security;  // ~S
+  std::string clock;     // ~C
+  std::string ansi;      // ~A
+  std::string baud;      // ~B
+};
+
+std::string LeftJustified(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string FirstWord(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
+
+MacroFields BuildFields() {
+  MacroFields f;
+  f.timeLeft = LeftJustified(std::to_string(CallerInfo.TimeLeft) + " Min", 8);
+  f.security = LeftJustified(std::to_string(CallerInfo.SecurityLevel), 5);
+  f.clock = TimeText().substr(0, 5);
+  f.ansi = CallerInfo.Ansi == 1 ? "[ANSI]" : "      ";
+  f.baud = LeftJustified(FirstWord(ProperName(CallerInfo.BaudText)) + " Bps", 10);
+  return f;
+}
+
+void RebuildPage3() {
+  StatusTop[3] = "Program started on: " + CallerInfo.StartDate.Str() + " at " +
+                 std::string(CallerInfo.StartTime.View().substr(0, 5)) + "   Current Time : ~C   ~R Left";
+  StatusBottom[3] = std::string("Flags:  A:[        ]  B:[        ]  C:[        ]  D:[        ]   [Snoop ") +
+                    (Snoop ? "ON" : "OFF") + "]";
+}
+
+const std::string* FieldFor(char letter, const MacroFields& f) {
+  switch (letter) {
+    case 'R': return &f.timeLeft;
+    case 'S': return &f.security;
+    case 'C': return &f.clock;
+    case 'A': return &f.ansi;
+    case 'B': return &f.baud;
+    default: return nullptr;
+  }
+}
+
+// Each pass takes away the first tilde, by a field or by "?", so the
+// expansion always ends.
+std::string Expand(std::string_view stored, const MacroFields& fields) {
+  std::string line(stored);
+  for (size_t at = line.find('~'); at != std::string::npos; at = line.find('~')) {
+    // In this order, each test looking at what the one before left.
+    for (char letter : {'R', 'S', 'C', 'A', 'B'}) {
+      if (at + 1 < line.size() && line[at] == '~' && line[at + 1] == letter) {
+        line.replace(at, 2, *FieldFor(letter, fields));
+        if (line.size() > kLineWidth) line.resize(kLineWidth);
+      }
+    }
+    if (at < line.size() && line[at] == '~') line[at] = '?';
+  }
+  return line;
+}
+
+}  // namespace
+
+void ShowStatus() {
+  platform::TextScreen& screen = platform::Screen();
+  const int col = screen.cursorCol;
+  const int row = screen.cursorRow;
+  while (screen.cursorRow >= kTopLine) GuardStatus();
+  DrawBox(1, kTopLine, 80, kBottomLine, 0, 7, 0);
+  MacroFields fields = BuildFields();
+  RebuildPage3();
+  // A page outside 1-10 has no texts: it shows as two empty lines.
+  if (StatusPage >= 1 && StatusPage <= 10) {
+    WriteAt(2, kTopLine, kStatusAttr, Expand(StatusTop[StatusPage], fields));
+    WriteAt(2, kBottomLine, kStatusAttr, Expand(StatusBottom[StatusPage], fields));
+  }
+  screen.cursorCol = col;
+  screen.cursorRow = row;
+}
+
+void SetStatusInfo() {
+  const std::string name = ProperName(CallerInfo.UserName);
+  const std::string place = ProperName(CallerInfo.Location);
+  const int filler = 50 - static_cast<int>(CallerInfo.Location.Length()) - static_cast<int>(CallerInfo.UserName.Length());
+  StatusTop[1] = name + " of " + place + " at ~B" + RepeatChar(static_cast<int16_t>(filler), ' ') + "[Line " +
+                 CallerInfo.NodeNumber.Str() + "]";
+  StatusBottom[1] = "Security: ~S  Time : ~R     ~A              " + std::string(20, ' ');
+  StatusTop[2] = "BBS Name:   " + ProperName(CallerInfo.BbsName);
+  StatusBottom[2] = "Sysop Name: " + ProperName(CallerInfo.SysopName);
+}
+
+void ResetStatus() {
+  StatusPage = 1;
+  for (int page = 0; page <= 10; ++page) {
+    StatusTop[page] = "";
+    StatusBottom[page] = "";
+  }
+}

@@ -1,0 +1,164 @@
+#include "kit/term/watch.h"
+
+#include "kit/bbs/caller.h"
+#include "kit/bbs/exit_codes.h"
+#include "kit/term/comm.h"
+#include "kit/term/console.h"
+#include "kit/term/status.h"
+#include "kit/term/video.h"
+#include "platform/clock.h"
+#include "platform/halt.h"
+#include "platform/keyboard.h"
+#include "platform/signals.h"
+
+uint8_t IdleLimit = 5;
+uint8_t IdleCount = 5;
+bool Waiting = false;
+
+namespace {
+
+constexpr char kBell = 7;
+constexpr uint8_t kScanF1 = 0x3B;
+constexpr uint8_t kScanF9 = 0x43;
+constexpr uint8_t kScanF10 = 0x44;
+constexpr uint8_t kScanAltD = 0x20;
+constexpr uint8_t kStatusOffPage = 10;
+
+// Both start at 0, so the first CheckTime of a run already charges a minute.
+uint16_t lastMinute = 0;
+uint16_t lastSlot = 0;
+
+bool LineHasChar() { return !CallerInfo.LocalMode && CharWaiting(); }
+
+// One pass of a key wait that found nothing: block until something may
+// have changed, at the latest at the next clock second.
+void WaitForSomething() {
+  platform::Clock& clock = platform::SystemClock();
+  clock.WaitForInput(clock.MsToNextSecond());
+}
+
+// A local key: an ordinary key as its character, an extended one as its
+// scan code with ExtendedKey set.
+char ReadLocalKey() {
+  uint16_t code = platform::BiosKeyboard().ReadKey();
+  char ch = static_cast<char>(code & 0xFF);
+  if (ch != 0) return ch;
+  ExtendedKey = true;
+  return static_cast<char>(code >> 8);
+}
+
+void SysopKey(uint8_t scan) {
+  if (scan >= kScanF1 && scan <= kScanF9) {
+    SetStatusPage(static_cast<uint8_t>(scan - kScanF1 + 1));
+  } else if (scan == kScanF10) {
+    SetStatusPage(kStatusOffPage);
+  } else if (scan == kScanAltD) {
+    Snoop = CallerInfo.LocalMode ? true : !Snoop;
+    ShowStatus();  // even while the status line is off
+  }
+  // Every other extended key is dropped.
+}
+
+}  // namespace
+
+void CheckTime() {
+  platform::CheckSignals();
+  platform::DosTime now = platform::SystemClock().Now();
+  const uint16_t slot = static_cast<uint16_t>((now.minute * 60 + now.second) / 5);
+  if (slot != lastSlot) {
+    lastSlot = slot;
+    if (StatusOn) ShowStatus();
+  }
+  const uint16_t minute = static_cast<uint16_t>(now.hour * 60 + now.minute);
+  if (minute != lastMinute) {
+    lastMinute = minute;
+    TickMinute();
+  }
+  if (!CallerInfo.LocalMode && !CarrierOn()) {
+    CallerInfo.LocalMode = true;
+    platform::Halt(exitcode::kCarrierLost);
+  }
+}
+
+void TickMinute() {
+  --CallerInfo.TimeLeft;
+  if (StatusOn) ShowStatus();
+  if (CallerInfo.TimeLeft < 1) platform::Halt(exitcode::kTimeUp);
+  if (CallerInfo.LocalMode || !Waiting) return;
+  --IdleCount;
+  if (IdleCount == 1) SendChar(kBell);
+  if (IdleCount == 0) {
+    for (int i = 0; i < 3; ++i) SendChar(kBell);
+    platform::SystemClock().Delay(1000);
+    platform::Halt(exitcode::kIdle);
+  }
+}
+
+char GetKey() {
+  ExtendedKey = false;
+  platform::Keyboard& keyboard = platform::BiosKeyboard();
+  for (;;) {
+    CheckTime();
+    IdleCount = IdleLimit;
+    for (;;) {
+      Waiting = true;
+      CheckTime();
+      Waiting = false;
+      if (LineHasChar() || keyboard.KeyPressed()) break;
+      WaitForSomething();
+    }
+    if (!keyboard.KeyPressed()) return GetEitherKey();
+    char key = ReadLocalKey();
+    if (!ExtendedKey) return key;
+    SysopKey(static_cast<uint8_t>(key));
+    ExtendedKey = false;
+  }
+}
+
+char GetEitherKey() {
+  platform::Keyboard& keyboard = platform::BiosKeyboard();
+  if (LineHasChar()) {
+    CheckTime();
+    return ReceiveChar();
+  }
+  if (keyboard.KeyPressed()) {
+    CheckTime();
+    return ReadLocalKey();
+  }
+  IdleCount = IdleLimit;
+  char key = 0;
+  bool arrived = false;
+  for (;;) {
+    Waiting = true;
+    CheckTime();
+    if (keyboard.KeyPressed()) {
+      key = ReadLocalKey();
+      arrived = true;
+    }
+    if (arrived || LineHasChar()) break;
+    WaitForSomething();
+  }
+  // A character from the line wins over a local key read in the same pass.
+  if (LineHasChar()) key = ReceiveChar();
+  Waiting = false;
+  CheckTime();
+  return key;
+}
+
+void SetStatusPage(uint8_t page) {
+  StatusOn = true;
+  StatusPage = page;
+  if (page == kStatusOffPage) {
+    StatusOn = false;
+    FillArea(1, 24, 80, 25, 7, 0);  // the cursor stays where it is
+  }
+  if (StatusOn) ShowStatus();
+}
+
+void ResetWatch() {
+  IdleLimit = 5;
+  IdleCount = 5;
+  Waiting = false;
+  lastMinute = 0;
+  lastSlot = 0;
+}

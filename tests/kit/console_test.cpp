@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/bbs/caller.h"
+#include "kit/term/console.h"
+#include "kit/term/text_routines.h"
+#include "kit/term/video.h"
+#include "platform/console.h"
+#include "platform/speaker.h"
+#include "support/kit_world.h"
+
+using platform::Screen;
+
+class ConsoleTest : public KitWorld {
+ protected:
+  // Fills the whole local screen, each line with its number.
+  void NumberLines() {
+    for (int r = 1; r <= 25; ++r) WriteAt(1, r, 0x1E, "line " + std::to_string(r));
+  }
+};
+
+struct ColorCase {
+  uint8_t back, fore, blink;
+  const char* sequence;
+};
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.sequence; }
+
+class SetColorTable : public ConsoleTest, public ::testing::WithParamInterface<ColorCase> {};
+
+TEST_P(SetColorTable, SendsTheSequenceToTheCallerAndTheLocalScreenWhateverSnoopSays) {
+  RemoteCaller(true);
+  Snoop = false;
+  const ColorCase& c = GetParam();
+  SetColor(c.back, c.fore, c.blink);
+  EXPECT_EQ(line.sent, std::string("\x1b") + c.sequence);
+  // The local console driver took the same sequence: nothing drawn, colours set.
+  EXPECT_EQ(Row(1), "");
+  EXPECT_EQ(platform::ConsoleAttr(), c.fore + 16 * c.back + (c.blink == 1 ? 0x80 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, SetColorTable,
+                         ::testing::Values(ColorCase{0, 15, 0, "[0;1;37;40m"}, ColorCase{1, 14, 1, "[1;5;33;44m"},
+                                           ColorCase{0, 4, 1, "[0;5;31;40m"}, ColorCase{4, 7, 0, "[0;0;37;41m"},
+                                           ColorCase{2, 3, 2, "[0;0;36;42m"}));  // only 1 blinks
+
+TEST_F(ConsoleTest, ShowLineSendsTheColourOnceThenTextAndLineEnd) {
+  RemoteCaller(true);
+  ShowLine(1, 14, 1, "Hi");
+  EXPECT_EQ(line.sent, "\x1b[1;5;33;44mHi\r\n");
+  EXPECT_EQ(platform::ConsoleAttr(), 0x9E);  // blinking yellow on blue locally
+  ShowLine(1, 14, 1, "again");
+  EXPECT_EQ(line.sent, "\x1b[1;5;33;44mHi\r\nagain\r\n");
+  EXPECT_EQ(CurBack, 1);
+  EXPECT_EQ(CurFore, 14);
+  EXPECT_EQ(CurBlink, 1);
+}
+
+TEST_F(ConsoleTest, DirectSetColorStaysInForceForTheSameCurrentColours) {
+  RemoteCaller(true);
+  SetColor(4, 7, 0);
+  ShowText(0, 15, 0, "text");
+  EXPECT_EQ(line.sent, "\x1b[0;0;37;41mtext");
+  EXPECT_EQ(Row(1), "text");
+  EXPECT_EQ(AttrAt(1, 1), 0x47);  // light grey on red
+}
+
+TEST_F(ConsoleTest, ACallerWithoutAnsiGetsNoEscapeSequences) {
+  RemoteCaller(false);
+  ShowLine(1, 14, 1, "plain");
+  SetColor(4, 7, 0);
+  GotoXY(3, 4);
+  ShowLocalLine(0, 12, 0, "local");
+  EXPECT_EQ(line.sent, "plain\r\n");
+  EXPECT_EQ(AttrAt(1, 1), 0x07);  // and no colours locally either
+  EXPECT_EQ(Row(2), "local");
+}
+
+TEST_F(ConsoleTest, SnoopOffHidesTextAndLineEndsButNotColoursOrErasing) {
+  RemoteCaller(true);
+  ShowText(0, 15, 0, "ab");
+  Snoop = false;
+  ShowText(1, 14, 0, "hidden");
+  NewLine();
+  EraseBack(' ');
+  EXPECT_EQ(line.sent, "ab\x1b[0;1;33;44mhidden\r\n\b \b");
+  EXPECT_EQ(Row(1), "a");  // the erase reached the local screen
+  EXPECT_EQ(Row(2), "");
+  EXPECT_EQ(platform::ConsoleAttr(), 0x1E);  // and so did the colours
+  EXPECT_EQ(Cursor(), std::make_pair(2, 1));
+}
+
+TEST_F(ConsoleTest, BellIsHeardByTheCallerButNeverDrawnOrSoundedLocally) {
+  RemoteCaller(false);
+  unsigned tones = platform::ToneCount();
+  ShowText(0, 15, 0, "a\ab");
+  EXPECT_EQ(line.sent, "a\ab");
+  EXPECT_EQ(Row(1), "ab");
+  EXPECT_EQ(platform::ToneCount(), tones);
+}
+
+TEST_F(ConsoleTest, InLocalModeTheBellBeepsAndNothingReachesTheDriver) {
+  unsigned tones = platform::ToneCount();
+  ShowLine(0, 15, 0, "a\ab");
+  NewLine();
+  ClearScreen();
+  EraseBack(' ');
+  EXPECT_EQ(platform::ToneCount(), tones + 1);
+  EXPECT_TRUE(line.calls.empty());
+}
+
+TEST_F(ConsoleTest, ClearScreenWithoutStatusLineClearsBothSides) {
+  RemoteCaller(true);
+  NumberLines();
+  ShowText(1, 14, 0, "x");
+  line.sent.clear();
+  ClearScreen();
+  EXPECT_EQ(line.sent, "\x1b[0;1;37;40m\x1b[2J");
+  EXPECT_EQ(Row(1), "");
+  EXPECT_EQ(Row(25), "");
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+
+  CallerInfo.Ansi = 0;
+  NumberLines();
+  line.sent.clear();
+  ClearScreen();
+  EXPECT_EQ(line.sent, "\f");
+  EXPECT_EQ(Row(1), "");
+  EXPECT_EQ(Row(25), "");
+  EXPECT_EQ(AttrAt(1, 25), 0x07);
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+}
+
+TEST_F(ConsoleTest, ClearScreenWithStatusLineSendsFormFeedAndKeepsLines24And25) {
+  RemoteCaller(true);
+  StatusOn = true;
+  NumberLines();
+  Screen().cursorCol = 10;
+  Screen().cursorRow = 12;
+  ClearScreen();
+  EXPECT_EQ(line.sent, "\f");
+  for (int r = 1; r <= 23; ++r) EXPECT_EQ(Row(r), "") << r;
+  EXPECT_EQ(AttrAt(1, 23), 0x07);
+  EXPECT_EQ(Row(24), "line 24");
+  EXPECT_EQ(Row(25), "line 25");
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+
+  Snoop = false;
+  NumberLines();
+  ClearScreen();
+  EXPECT_EQ(Row(1), "line 1");  // not snooping: the sysop's screen stays
+}
+
+TEST_F(ConsoleTest, GotoXYOnlyForAnsiCallersAndOnlyOnTheScreen) {
+  RemoteCaller(true);
+  GotoXY(14, 5);
+  EXPECT_EQ(line.sent, "\x1b[14;5H");
+  EXPECT_EQ(Cursor(), std::make_pair(5, 14));
+  GotoXY(26, 1);
+  GotoXY(1, 81);
+  EXPECT_EQ(line.sent, "\x1b[14;5H");
+  CallerInfo.Ansi = 0;
+  GotoXY(2, 2);
+  EXPECT_EQ(line.sent, "\x1b[14;5H");
+}
+
+struct LengthCase {
+  size_t textLength;
+  const char* lineEnd;
+};
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.textLength << " characters"; }
+
+class LineEndLimit : public ConsoleTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(LineEndLimit, TheLineEndIsCutToWhatFitsIn255Characters) {
+  RemoteCaller(false);
+  std::string text(GetParam().textLength, 'x');
+  ShowLine(0, 15, 0, text);
+  EXPECT_EQ(line.sent, std::string(text.substr(0, 255)) + GetParam().lineEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LineEndLimit,
+                         ::testing::Values(LengthCase{253, "\r\n"}, LengthCase{254, "\r"}, LengthCase{255, ""},
+                                           LengthCase{300, ""}));
+
+TEST_F(ConsoleTest, OnlyTheExactModeCrLfEndsTheLine) {
+  RemoteCaller(false);
+  ShowString("a", "crlf", 0, 15, 0);
+  ShowString("b", "NoCrLf", 0, 15, 0);
+  ShowString("c", "CrLf", 0, 15, 0);
+  EXPECT_EQ(line.sent, "abc\r\n");
+}
+
+TEST_F(ConsoleTest, NewLineOnLine23WithStatusLineScrollsTheBody) {
+  NumberLines();
+  StatusOn = true;
+  Screen().cursorCol = 7;
+  Screen().cursorRow = 23;
+  NewLine();
+  EXPECT_EQ(Row(1), "line 2");
+  EXPECT_EQ(Row(22), "line 23");
+  EXPECT_EQ(Row(23), "");
+  EXPECT_EQ(Row(24), "line 24");
+  EXPECT_EQ(Row(25), "line 25");
+  EXPECT_EQ(Cursor(), std::make_pair(1, 23));
+
+  Screen().cursorRow = 23;
+  ShowLine(0, 15, 0, "next");
+  EXPECT_EQ(Row(22), "next");
+  EXPECT_EQ(Cursor(), std::make_pair(1, 23));
+}
+
+TEST_F(ConsoleTest, ShowLocalLineReachesOnlyTheLocalScreenInItsColours) {
+  RemoteCaller(true);
+  ShowLocalLine(0, 12, 0, "warning");
+  ShowText(0, 15, 0, "after");
+  // The caller gets the colour change and its undoing, never the text.
+  EXPECT_EQ(line.sent, "\x1b[0;1;31;40m\x1b[0;1;37;40mafter");
+  EXPECT_EQ(Row(1), "warning");
+  EXPECT_EQ(AttrAt(1, 1), 0x0C);
+  EXPECT_EQ(Row(2), "after");
+  EXPECT_EQ(AttrAt(1, 2), 0x0F);
+}
+
+TEST_F(ConsoleTest, TheExitHandlerResetsOnlyTheLocalAttributes) {
+  RemoteCaller(true);
+  ShowText(1, 14, 0, "x");
+  line.sent.clear();
+  EXPECT_HALT(platform::Halt(3), 3);
+  EXPECT_EQ(platform::ConsoleAttr(), 0x07);
+  EXPECT_EQ(line.sent, "");
+}
+
+TEST(ProperName, CapitalisesEachWord) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"JOHN SMITH", "John Smith"}, {"mary-ann", "Mary-Ann"},     {"O'NEIL", "O'neil"},
+      {"McDONALD", "Mcdonald"},     {"ALPHA-BETA gAMMA", "Alpha-Beta Gamma"},
+      {"", ""},                     {"1st AVE \x8e", "1st Ave \x8e"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(ProperName(in), out) << in;
+}
+
+TEST(RepeatChar, NoneBelowOneAtMost255) {
+  EXPECT_EQ(RepeatChar(0, '*'), "");
+  EXPECT_EQ(RepeatChar(-3, '*'), "");
+  EXPECT_EQ(RepeatChar(3, '*'), "***");
+  EXPECT_EQ(RepeatChar(1000, ' ').size(), 255u);
+}
+
+TEST_F(ConsoleTest, TimeAndDateTextsAreTwoDigitsEach) {
+  clock.Set(1993, 7, 4, 9, 5, 3);
+  EXPECT_EQ(TimeText(), "09:05:03");
+  EXPECT_EQ(DateText(), "07-04-93");
+  clock.Set(2005, 12, 31, 23, 59, 59);
+  EXPECT_EQ(TimeText(), "23:59:59");
+  EXPECT_EQ(DateText(), "12-31-05");
+}

@@ -27,18 +27,20 @@ uint16_t Port() { return CallerInfo.ComPort; }
 uint16_t LineStatus() { return CallFossil(fossil::kStatus, 0, Port()).ax; }
 
 // Blocks in the platform wait until the driver has room, so that a dead
-// line ends the door instead of holding it for ever.
+// line ends the door instead of holding it for ever. The status that
+// answers for room also tells of the carrier: a caller who hung up is
+// sent nothing more.
 void WaitForRoom() {
   platform::Clock& clock = platform::SystemClock();
   int lastSecond = clock.Now().second;
   int secondsWaited = 0;
   for (;;) {
     uint16_t status = LineStatus();
-    if (status & fossil::kRoomToSend) return;
     if (!(status & fossil::kCarrier)) {
       CallerInfo.LocalMode = true;
       platform::Halt(exitcode::kCarrierLost);
     }
+    if (status & fossil::kRoomToSend) return;
     if (secondsWaited >= kRoomWaitSeconds) platform::Halt(exitcode::kTransmitTimeout);
     clock.WaitForInput(clock.MsToNextSecond());
     int second = clock.Now().second;

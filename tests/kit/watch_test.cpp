@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/bbs/caller.h"
+#include "kit/term/comm.h"
+#include "kit/term/console.h"
+#include "kit/term/status.h"
+#include "kit/term/watch.h"
+#include "platform/keyboard.h"
+#include "support/kit_world.h"
+
+namespace key = platform::key;
+using platform::Screen;
+
+// The clock stands at 10:30:15: the minute changes 45 s, 105 s, 165 s,
+// 225 s and 285 s into a wait.
+class WatchTest : public KitWorld {
+ protected:
+  static bool GreyAndEmpty(int row) {
+    for (int c = 1; c <= 80; ++c)
+      if (Screen().At(c, row).ch != ' ' || Screen().At(c, row).attr != 0x70) return false;
+    return true;
+  }
+};
+
+TEST_F(WatchTest, OneMinuteLeftEndsAtTheFirstCheckTimeWith2) {
+  CallerInfo.TimeLeft = 1;
+  EXPECT_HALT(CheckTime(), 2);
+  EXPECT_EQ(CallerInfo.TimeLeft, 0);
+}
+
+TEST_F(WatchTest, TimeIsChargedPerObservedMinuteChange) {
+  CallerInfo.TimeLeft = 30;
+  CheckTime();  // the first one charges a minute
+  EXPECT_EQ(CallerInfo.TimeLeft, 29);
+  clock.Advance(40000);  // 10:30:55
+  CheckTime();
+  EXPECT_EQ(CallerInfo.TimeLeft, 29);
+  clock.Advance(5000);  // 10:31:00
+  CheckTime();
+  EXPECT_EQ(CallerInfo.TimeLeft, 28);
+  clock.Advance(3 * 60000);  // a jump of three minutes costs one
+  CheckTime();
+  EXPECT_EQ(CallerInfo.TimeLeft, 27);
+}
+
+TEST_F(WatchTest, TheTimeLimitRedrawsTheStatusLineBeforeEnding) {
+  StatusOn = true;
+  StatusTop[1] = "~R";
+  CallerInfo.TimeLeft = 1;
+  EXPECT_HALT(CheckTime(), 2);
+  EXPECT_EQ(Text(2, 24, 8), "0 Min   ");
+}
+
+TEST_F(WatchTest, SilenceRingsOnceAtTheFourthMinuteChange) {
+  RemoteCaller(false);
+  keys.Type("k", 250000);  // between the fourth and fifth change
+  EXPECT_EQ(GetKey(), 'k');
+  EXPECT_EQ(line.sent, "\a");
+}
+
+TEST_F(WatchTest, SilenceEndsAtTheFifthMinuteChangeWithThreeBellsAndASecond) {
+  RemoteCaller(false);
+  EXPECT_HALT(GetKey(), 3);
+  EXPECT_EQ(line.sent, "\a\a\a\a");
+  ASSERT_FALSE(clock.delays.empty());
+  EXPECT_EQ(clock.delays.back(), 1000u);
+  EXPECT_EQ(clock.Elapsed(), 286000u);  // 10:35:00 and the second's delay
+  EXPECT_EQ(CallerInfo.TimeLeft, 54);   // six minute changes
+}
+
+TEST_F(WatchTest, EveryGetKeyStartsTheSilenceCountAgain) {
+  RemoteCaller(false);
+  line.Receive("a", 200000);
+  line.Receive("b", 400000);
+  EXPECT_EQ(GetKey(), 'a');
+  EXPECT_EQ(GetKey(), 'b');
+  EXPECT_EQ(line.sent, "");
+}
+
+TEST_F(WatchTest, LocalModeHasNoIdleLimitButTheTimeLimitHolds) {
+  CallerInfo.TimeLeft = 20;
+  keys.Type("z", 10 * 60000);
+  EXPECT_EQ(GetKey(), 'z');
+  EXPECT_TRUE(line.calls.empty());
+
+  CallerInfo.TimeLeft = 3;
+  EXPECT_HALT(GetKey(), 2);
+  EXPECT_TRUE(line.calls.empty());
+}
+
+TEST_F(WatchTest, CarrierLostDuringOutputEndsWith1AndSendsNothingMore) {
+  RemoteCaller(false);
+  line.carrierDropsAfter = 3;
+  EXPECT_HALT(ShowText(0, 15, 0, "Hello world"), 1);
+  EXPECT_TRUE(CallerInfo.LocalMode);
+  EXPECT_EQ(line.sent, "Hel");
+}
+
+TEST_F(WatchTest, WithOutbuffTheCarrierIsSeenWhenTheOutputEnds) {
+  RemoteCaller(false);
+  NoOutputWait = true;
+  line.carrierDropsAfter = 3;
+  EXPECT_HALT(ShowText(0, 15, 0, "Hello world"), 1);
+  EXPECT_EQ(line.sent, "Hello world");
+  EXPECT_TRUE(CallerInfo.LocalMode);
+}
+
+TEST_F(WatchTest, CarrierLostWhileWaitingForAKeyEndsWith1) {
+  RemoteCaller(false);
+  SettleWatch();
+  line.carrier = false;
+  EXPECT_HALT(GetKey(), 1);
+  EXPECT_TRUE(CallerInfo.LocalMode);
+}
+
+TEST_F(WatchTest, KeysFromTheLineComeBackUnchangedNulIncluded) {
+  RemoteCaller(false);
+  line.Receive(std::string("\0\x1b[A", 4));
+  EXPECT_EQ(GetKey(), '\0');
+  EXPECT_EQ(GetKey(), '\x1b');
+  EXPECT_EQ(GetKey(), '[');
+  EXPECT_EQ(GetKey(), 'A');
+  EXPECT_FALSE(ExtendedKey);
+}
+
+TEST_F(WatchTest, InLocalModeOnlyLocalKeysArrive) {
+  line.Receive("r");
+  keys.Type("l", 2000);
+  EXPECT_EQ(GetKey(), 'l');
+  EXPECT_TRUE(line.calls.empty());
+}
+
+TEST_F(WatchTest, F5ChangesThePageAndTheNextOrdinaryKeyIsReturned) {
+  SetStatusInfo();
+  StatusOn = true;
+  keys.Push(key::kF1 + 0x0400);  // F5
+  keys.Type("x");
+  EXPECT_EQ(GetKey(), 'x');
+  EXPECT_FALSE(ExtendedKey);
+  EXPECT_EQ(StatusPage, 5);
+  EXPECT_TRUE(StatusOn);
+  EXPECT_TRUE(GreyAndEmpty(24));
+  EXPECT_TRUE(GreyAndEmpty(25));
+}
+
+TEST_F(WatchTest, OtherExtendedKeysAreDropped) {
+  for (uint16_t code : {key::kUp, key::kF11, key::kDel, uint16_t{0x1E00} /* Alt-A */}) keys.Push(code);
+  keys.Type("y");
+  EXPECT_EQ(GetKey(), 'y');
+  EXPECT_FALSE(ExtendedKey);
+  EXPECT_EQ(StatusPage, 1);
+  EXPECT_FALSE(StatusOn);
+}
+
+TEST_F(WatchTest, F10BlanksTheStatusLinesAndF1BringsPageOneBack) {
+  SetStatusInfo();
+  CallerInfo.SecurityLevel = 20;
+  StatusOn = true;
+  ShowStatus();
+  Screen().cursorCol = 9;
+  Screen().cursorRow = 5;
+  keys.Push(key::kF10);
+  keys.Type("a");
+  EXPECT_EQ(GetKey(), 'a');
+  EXPECT_FALSE(StatusOn);
+  EXPECT_EQ(Row(24), "");
+  EXPECT_EQ(Row(25), "");
+  EXPECT_EQ(AttrAt(1, 24), 0x07);
+  EXPECT_EQ(Cursor(), std::make_pair(9, 5));
+  clock.Advance(10000);
+  CheckTime();  // a new slot: still blank
+  EXPECT_EQ(Row(25), "");
+
+  keys.Push(key::kF1);
+  keys.Type("b");
+  EXPECT_EQ(GetKey(), 'b');
+  EXPECT_TRUE(StatusOn);
+  EXPECT_EQ(Text(2, 25, 12), "Security: 20");
+}
+
+TEST_F(WatchTest, AltDAfterF10PaintsTwoEmptyGreyLinesOnce) {
+  SetStatusInfo();
+  StatusOn = true;
+  keys.Push(key::kF10);
+  keys.Push(key::kAltD);
+  keys.Type("c");
+  EXPECT_EQ(GetKey(), 'c');
+  EXPECT_FALSE(StatusOn);
+  EXPECT_TRUE(GreyAndEmpty(24));
+  EXPECT_TRUE(GreyAndEmpty(25));
+  WriteAt(1, 24, 0x07, "body");
+  clock.Advance(10000);
+  CheckTime();
+  EXPECT_EQ(Row(24), "body");  // not redrawn afterwards
+}
+
+TEST_F(WatchTest, AltDTogglesSnoopForARemoteCallerButLeavesItOnLocally) {
+  keys.Push(key::kAltD);
+  keys.Type("1");
+  EXPECT_EQ(GetKey(), '1');
+  EXPECT_TRUE(Snoop);
+
+  RemoteCaller(false);
+  StatusOn = true;
+  StatusPage = 3;
+  keys.Push(key::kAltD);
+  keys.Type("2");
+  EXPECT_EQ(GetKey(), '2');
+  EXPECT_FALSE(Snoop);
+  EXPECT_EQ(Text(67, 25, 11), "[Snoop OFF]");
+}
+
+TEST_F(WatchTest, GetEitherKeyReturnsExtendedKeysAsTheirScanCode) {
+  keys.Push(key::kF1, 3000);
+  EXPECT_EQ(GetEitherKey(), 0x3B);
+  EXPECT_TRUE(ExtendedKey);
+  EXPECT_EQ(StatusPage, 1);  // no sysop keys here
+  keys.Type("q");
+  EXPECT_EQ(GetEitherKey(), 'q');
+}
+
+TEST_F(WatchTest, GetEitherKeyPrefersTheLineInTheSamePass) {
+  RemoteCaller(false);
+  SettleWatch();
+  keys.Type("L", 1500);
+  line.Receive("R", 1500);
+  EXPECT_EQ(GetEitherKey(), 'R');
+  EXPECT_TRUE(keys.Empty());  // the local key of that pass is lost
+}
+
+TEST_F(WatchTest, AKeyWaitBlocksOncePerClockSecond) {
+  RemoteCaller(false);
+  SettleWatch();
+  line.Receive("w", 200000);
+  EXPECT_EQ(GetKey(), 'w');
+  // 200 seconds of waiting; the status calls are the checks of each pass.
+  EXPECT_LE(clock.waits, 201u);
+  EXPECT_GE(clock.waits, 199u);
+  EXPECT_LE(line.CountCalls(0x03), 3u * 201u);
+}

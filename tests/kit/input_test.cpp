@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/bbs/caller.h"
+#include "kit/term/console.h"
+#include "kit/term/input.h"
+#include "kit/term/status.h"
+#include "platform/keyboard.h"
+#include "support/kit_world.h"
+
+namespace key = platform::key;
+
+// A remote caller without ANSI, so that what the caller sees is the text
+// itself; the keys come from the local keyboard.
+class InputTest : public KitWorld {
+ protected:
+  void SetUp() override {
+    KitWorld::SetUp();
+    RemoteCaller(false);
+  }
+  static std::string Erased(size_t positions) {
+    std::string text;
+    for (size_t i = 0; i < positions; ++i) text += "\b \b";
+    return text;
+  }
+};
+
+TEST_F(InputTest, InputLineRingsAtTheMaximumAndTakesOneMoreAfterAnErase) {
+  keys.Type("abcdefghi\bj\r");
+  EXPECT_EQ(InputLine(0, 8), "abcdefgj");
+  EXPECT_EQ(line.sent, "abcdefgh\a" + Erased(1) + "j\r\n");
+}
+
+TEST_F(InputTest, InputLineIgnoresTabCtrlOAndEscapeButTakesWhatFollowsEscape) {
+  keys.Type("a\t");
+  keys.Push(platform::KeyCodeOf(15));
+  keys.Push(key::kEsc);
+  keys.Type("[Ab\r");
+  EXPECT_EQ(InputLine(0, 20), "a[Ab");
+  EXPECT_EQ(line.sent, "a[Ab\r\n");
+}
+
+TEST_F(InputTest, InputLineInModeOneRaisesLettersOnly) {
+  keys.Type("ab1,c\r");
+  EXPECT_EQ(InputLine(1, 20), "AB1,C");
+  EXPECT_EQ(line.sent, "AB1,C\r\n");
+}
+
+TEST_F(InputTest, EnterAtOnceAndEraseOnAnEmptyLineSendNothingButTheLineEnd) {
+  keys.Type("\b\x7f\r");
+  EXPECT_EQ(InputLine(0, 10), "");
+  keys.Type("\b\r");
+  EXPECT_EQ(InputWrapped(75, 5, 15), "");
+  EXPECT_EQ(line.sent, "\r\n\r\n");
+}
+
+TEST_F(InputTest, InputLineEchoesInTheCurrentColoursAndRedrawsTheStatusLine) {
+  CallerInfo.Ansi = 1;
+  StatusOn = true;
+  StatusTop[1] = "status";
+  ShowText(4, 14, 0, ">");
+  keys.Type("x\r");
+  EXPECT_EQ(InputLine(0, 10), "x");
+  EXPECT_EQ(line.sent, "\x1b[0;1;33;41m>x\r\n");
+  EXPECT_EQ(Text(2, 24, 6), "status");
+}
+
+TEST_F(InputTest, AWrapCarriesTheWordAfterTheLastSpace) {
+  // The last space in column 70, then the 76th character.
+  std::string typed = std::string(69, 'a') + " bcdef" + "g";
+  keys.Type(typed);
+  std::string first = InputWrapped(75, 5, 15);
+  EXPECT_EQ(first, std::string(69, 'a') + " ");
+  EXPECT_EQ(WrapCarry.Str(), "bcdefg");
+  EXPECT_EQ(line.sent, std::string(69, 'a') + " bcdef" + Erased(6) + "\r\n");
+  EXPECT_EQ(Row(1), std::string(69, 'a'));
+
+  line.sent.clear();
+  keys.Type("h\r");
+  EXPECT_EQ(InputWrapped(75, 5, 15), "bcdefgh");
+  EXPECT_EQ(line.sent, "bcdefgh\r\n");
+  EXPECT_TRUE(WrapCarry.Empty());
+}
+
+TEST_F(InputTest, ARunWithoutASpaceKeepsAll76CharactersAndTheNextLineStartsEmpty) {
+  keys.Type(std::string(76, 'x'));
+  EXPECT_EQ(InputWrapped(75, 5, 15), std::string(76, 'x'));
+  EXPECT_EQ(line.sent, std::string(76, 'x') + "\r\n");
+  EXPECT_TRUE(WrapCarry.Empty());
+  keys.Type("\r");
+  EXPECT_EQ(InputWrapped(75, 5, 15), "");
+}
+
+TEST_F(InputTest, ASpaceInColumnOneDoesNotCount) {
+  keys.Type(" " + std::string(75, 'x'));
+  EXPECT_EQ(InputWrapped(75, 5, 15), " " + std::string(75, 'x'));
+  EXPECT_TRUE(WrapCarry.Empty());
+}
+
+TEST_F(InputTest, ACarriedWordKeepsOnlyItsFirst35Characters) {
+  std::string word = std::string(73, 'b') + "c";
+  keys.Type("a " + word);
+  EXPECT_EQ(InputWrapped(75, 5, 15), "a ");
+  EXPECT_EQ(WrapCarry.Str(), word.substr(0, 35));
+  EXPECT_TRUE(line.sent.ends_with(Erased(74) + "\r\n"));
+}
+
+TEST_F(InputTest, TabFillsOnlyTheFreeColumns) {
+  keys.Type(std::string(72, 'a') + "\t\r");
+  EXPECT_EQ(InputWrapped(75, 5, 15), std::string(72, 'a') + "   ");
+  EXPECT_EQ(line.sent, std::string(72, 'a') + "   \r\n");
+}
+
+TEST_F(InputTest, InputWrappedErasesWithCtrlOAndIntoTheCarriedWord) {
+  WrapCarry = "word";
+  keys.Push(platform::KeyCodeOf(15));
+  keys.Type("\x10\b!\r");
+  EXPECT_EQ(InputWrapped(75, 5, 15), "w!");
+  EXPECT_EQ(line.sent, "word" + Erased(3) + "!\r\n");
+}
+
+TEST_F(InputTest, InputWrappedShowsItsTextInTheGivenColour) {
+  CallerInfo.Ansi = 1;
+  keys.Type("a\t\r");
+  EXPECT_EQ(InputWrapped(75, 2, 10), "a  ");
+  EXPECT_EQ(line.sent, "\x1b[0;1;32;40ma  \r\n");
+}
+
+TEST_F(InputTest, AskYesNoTakesLowerCaseAndErasesThePromptAndAnswer) {
+  const std::string prompt = "Do you want to keep this entry (Y/N)?";  // 37
+  ASSERT_EQ(prompt.size(), 37u);
+  keys.Type("xqy");
+  EXPECT_EQ(AskYesNo(prompt, 14), 'Y');
+  EXPECT_EQ(line.sent, prompt + "Y" + Erased(38));
+  keys.Type("n");
+  EXPECT_EQ(AskYesNo("Sign?", 14), 'N');
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+}
+
+TEST_F(InputTest, PressAnyKeyWaitsPastASysopKey) {
+  SetStatusInfo();
+  keys.Push(key::kF1 + 0x0400);  // F5
+  keys.Type(" ");
+  PressAnyKey("[more]", 7);
+  EXPECT_EQ(StatusPage, 5);
+  EXPECT_TRUE(keys.Empty());
+  EXPECT_EQ(line.sent, "[more]" + Erased(6));
+  EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+}

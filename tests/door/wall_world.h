@@ -1,5 +1,6 @@
-// A fresh directory for each wall test, made the current one, with helpers
-// that build entries and read the wall file back as raw bytes.
+// The kit at its start values and a fresh directory for each wall test,
+// made the current one, with helpers that build entries and read the wall
+// file back as raw bytes.
 #pragma once
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,13 +15,13 @@
 #include "config/record/wall_config.h"
 #include "door/wall_entry.h"
 #include "platform/files.h"
-#include "support/fake_world.h"
+#include "support/kit_world.h"
 #include "support/temp_dir.h"
 
-class WallWorld : public FakeWorld {
+class WallWorld : public KitWorld {
  protected:
   void SetUp() override {
-    FakeWorld::SetUp();
+    KitWorld::SetUp();
     scratch_ = std::make_unique<TempDir>();
     dir = scratch_->Path();
     WallConfig = {};
@@ -28,7 +29,7 @@ class WallWorld : public FakeWorld {
   }
   void TearDown() override {
     scratch_.reset();
-    FakeWorld::TearDown();
+    KitWorld::TearDown();
   }
 
   // An entry whose first line names it, so that tests can tell entries apart.

@@ -38,8 +38,13 @@ void PollOnce(unsigned timeoutMs, bool withKeys) {
   SerialDriver& line = Fossil();
   int lineCount = line.WaitDescriptors(fds + n, kMaxWaitFds - n);
   if (!withKeys) {
-    // A delay still lets the line drain, but takes no input from it.
-    for (int i = 0; i < lineCount; ++i) fds[n + i].events &= POLLOUT;
+    // A delay still lets the line drain, but takes no input from it. A
+    // descriptor with nothing to send is left out: poll reports a hang-up
+    // whatever was asked, and would end every pass of the delay at once.
+    for (int i = 0; i < lineCount; ++i) {
+      fds[n + i].events &= POLLOUT;
+      if (fds[n + i].events == 0) fds[n + i].fd = -1;
+    }
   }
   n += lineCount;
 

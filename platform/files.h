@@ -23,8 +23,9 @@ std::string ResolvePath(std::string_view dosName);
 int DosErrorCode(int err, bool writing);
 
 // The seam for tests: called before every operation with the resolved
-// path; a non-zero errno makes the operation fail as if the system had
-// returned it. (Tests run as root, where permissions stop no open.)
+// path (a rename's source); a non-zero errno makes the operation fail as if
+// the system had returned it. (Tests run as root, where permissions stop no
+// open.)
 enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kErase, kRename, kFlush, kLock };
 using FileFault = std::function<int(FileOp op, const std::string& path)>;
 void SetFileFault(FileFault fault);  // an empty function removes it
@@ -44,6 +45,8 @@ class DosFile {
   void Rewrite(std::string_view name, unsigned recordSize);
   // One whole record at the file position; a short read is error 100.
   void Read(void* record);
+  // A write that fails part-way takes back what it added to the file, so
+  // that a full disk never leaves a part of a record behind.
   void Write(const void* record);
   void Seek(uint32_t record);
   uint32_t FileSize();  // whole records
@@ -103,7 +106,8 @@ class TextFile {
 // True when the name is not empty and names a file that can be opened for
 // reading; never an error.
 bool CanOpenForReading(std::string_view name);
-// A directory search with every attribute allowed: any entry of that name.
+// A directory search with every attribute allowed: any entry of that name
+// (a symbolic link counts by what it leads to).
 bool EntryExists(std::string_view name);
 // Appends one line (and CR LF) to a text file, creating it when needed.
 void AppendTextLine(std::string_view name, std::string_view line);

@@ -25,7 +25,6 @@ constexpr char kBell = 7;
 constexpr char kFormFeed = 12;
 constexpr uint8_t kClearAttr = 0x07;  // light grey on black
 constexpr int kBodyLines = 23;
-constexpr size_t kTextCapacity = 255;
 
 // PC colour number to ANSI colour digit.
 constexpr char kAnsiColor[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};

@@ -12,7 +12,6 @@ namespace {
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kCtrlO = 15;
-constexpr size_t kTextCapacity = 255;
 // The widest line that still leaves room for the wrapping character.
 constexpr uint8_t kMaxWrapWidth = 254;
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr size_t kTextCapacity = 255;
-
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 

@@ -1,8 +1,12 @@
 // The kit's small text routines.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// The characters a text holds.
+constexpr size_t kTextCapacity = 255;
 
 // Each word capitalised: the first character and every one after a blank or
 // a hyphen raised, every other capital A-Z lowered.

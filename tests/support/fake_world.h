@@ -23,7 +23,7 @@ class FakeWorld : public ::testing::Test {
   platform::FakeSerial line;
 };
 
-// Runs a statement that must end the program with `code`.
+// Runs a statement that must end the program with the `expected` code.
 #define EXPECT_HALT(statement, expected)                                  \
   do {                                                                    \
     try {                                                                 \

@@ -9,6 +9,9 @@ namespace platform {
 // Takes the terminal on standard input and output when both are one and
 // `allowed` (false when the caller's line is standard input and output).
 void HostTerminalStart(bool allowed);
+// Takes the terminal on the given descriptors whatever they are part of
+// (tests, on a pseudo-terminal).
+void HostTerminalAttach(int inFd, int outFd);
 bool HostTerminalActive();
 
 // Repaints the cells, cursor position and shape that changed since the

@@ -64,6 +64,10 @@ uint16_t KeyCodeOf(uint8_t ch) {
       case 8: scan = 0x0E; break;
       case 9: scan = 0x0F; break;
       case 27: scan = 0x01; break;
+      case 28: scan = 0x2B; break;  // Ctrl-backslash
+      case 29: scan = 0x1B; break;  // Ctrl-]
+      case 30: scan = 0x07; break;  // Ctrl-^
+      case 31: scan = 0x0C; break;  // Ctrl-_
       case ' ': scan = 0x39; break;
       case '-': case '_': scan = 0x0C; break;
       case '=': case '+': scan = 0x0D; break;
@@ -93,6 +97,5 @@ uint16_t KeyCodeOf(uint8_t ch) {
   }
   return static_cast<uint16_t>((scan << 8) | ch);
 }
-
 
 }  // namespace platform

@@ -19,6 +19,9 @@ struct WallConfigRecord {
 static_assert(sizeof(WallConfigRecord) == 172, "scrawl.cfg holds one 172-byte record");
 static_assert(std::endian::native == std::endian::little, "records are stored as they lie in memory");
 
+// In the current directory of the program that opens it.
+constexpr const char* kConfigFileName = "scrawl.cfg";
+
 // The one configuration of the running program.
 extern WallConfigRecord WallConfig;
 

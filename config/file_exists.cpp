@@ -1,0 +1,5 @@
+#include "config/file_exists.h"
+
+#include "platform/files.h"
+
+bool FileExists(std::string_view name) { return platform::CanOpenForReading(name); }

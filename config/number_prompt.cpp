@@ -1,0 +1,68 @@
+#include "config/number_prompt.h"
+
+#include "config/console_routines.h"
+#include "platform/text_window_console.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+int DigitValue(char c, int base) {
+  int d = -1;
+  if (c >= '0' && c <= '9') d = c - '0';
+  if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+  if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+  return d < base ? d : -1;
+}
+
+bool IsBlankLine(std::string_view line) {
+  for (char c : line)
+    if (!IsBlank(c)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool ParseWholeNumber(std::string_view line, int32_t& value) {
+  size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  size_t end = i;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
+  std::string_view word = line.substr(i, end - i);
+
+  bool negative = false;
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) {
+    negative = word[0] == '-';
+    word.remove_prefix(1);
+  }
+  int base = 10;
+  if (!word.empty() && word[0] == '$') {
+    base = 16;
+    word.remove_prefix(1);
+  }
+  if (word.empty()) return false;
+
+  // The magnitude may reach 2^31 only for the most negative number.
+  const int64_t limit = negative ? INT64_C(2147483648) : INT64_C(2147483647);
+  int64_t magnitude = 0;
+  for (char c : word) {
+    const int d = DigitValue(c, base);
+    if (d < 0) return false;
+    magnitude = magnitude * base + d;
+    if (magnitude > limit) return false;
+  }
+  value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+int32_t ReadWholeNumber(std::string_view prompt, int32_t low, int32_t high) {
+  platform::WinWrite(prompt);
+  for (;;) {
+    std::string_view line = platform::WinReadLn();
+    if (IsBlankLine(line)) continue;
+    int32_t value = 0;
+    if (ParseWholeNumber(line, value) && value >= low && value <= high) return value;
+    Beep();
+    platform::WinWrite(prompt);
+  }
+}

@@ -1,0 +1,102 @@
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "config/record/wall_config.h"
+#include "platform/files.h"
+#include "support/fake_world.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A record as the editor may leave it: texts shorter than their fields with
+// old bytes after them, the reserved byte set.
+std::string SampleRecord() {
+  std::string bytes(172, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x80 + i % 64);
+  bytes[0] = 3;
+  std::memcpy(&bytes[1], "Joe", 3);
+  bytes[51] = 9;
+  std::memcpy(&bytes[52], "Joe's BBS", 9);
+  bytes[102] = '\xFF';
+  bytes[103] = '\xFF';
+  bytes[104] = 1;
+  bytes[105] = 6;
+  std::memcpy(&bytes[106], "C:\\BBS", 6);
+  bytes[171] = '\xFF';
+  return bytes;
+}
+
+class ConfigFileTest : public FakeWorld {
+ protected:
+  void SetUp() override {
+    FakeWorld::SetUp();
+    WallConfig = WallConfigRecord{};
+  }
+  TempDir dir;
+};
+
+TEST_F(ConfigFileTest, FieldsLieWhereTheDoorReadsThem) {
+  WriteBytes("scrawl.cfg", SampleRecord());
+  LoadConfig();
+  EXPECT_EQ(WallConfig.SysopName, "Joe");
+  EXPECT_EQ(WallConfig.BbsName, "Joe's BBS");
+  EXPECT_EQ(WallConfig.SysopLevel, -1);
+  EXPECT_EQ(WallConfig.Reserved, 1);
+  EXPECT_EQ(WallConfig.DropPath, "C:\\BBS");
+  EXPECT_EQ(WallConfig.MaxEntries, 255);
+
+  std::string level100 = SampleRecord();
+  level100[102] = 0x64;
+  level100[103] = 0x00;
+  WriteBytes("scrawl.cfg", level100);
+  LoadConfig();
+  EXPECT_EQ(WallConfig.SysopLevel, 100);
+}
+
+TEST_F(ConfigFileTest, SavedRecordReadsBackByteForByte) {
+  WriteBytes("scrawl.cfg", SampleRecord());
+  LoadConfig();
+  SaveConfig();
+  EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg"), SampleRecord());
+}
+
+TEST_F(ConfigFileTest, LongerFileIsReadAsItsFirstRecordAndWrittenBackShort) {
+  WriteBytes("scrawl.cfg", SampleRecord() + std::string(28, 'x'));
+  LoadConfig();
+  EXPECT_EQ(WallConfig.BbsName, "Joe's BBS");
+  SaveConfig();
+  EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg"), SampleRecord());
+}
+
+TEST_F(ConfigFileTest, NameIsFoundWithoutRegardToCase) {
+  WriteBytes("SCRAWL.CFG", SampleRecord());
+  LoadConfig();
+  EXPECT_EQ(WallConfig.SysopName, "Joe");
+  WallConfig.MaxEntries = 7;
+  SaveConfig();
+  EXPECT_EQ(ReadBytes(dir.Path() + "/SCRAWL.CFG")[171], 7) << "the file that was there is rewritten";
+}
+
+TEST_F(ConfigFileTest, FailuresEndWithTheirRunTimeErrors) {
+  EXPECT_HALT(LoadConfig(), 2);
+
+  WriteBytes("scrawl.cfg", SampleRecord().substr(0, 171));
+  EXPECT_HALT(LoadConfig(), 100);
+
+  WriteBytes("scrawl.cfg", SampleRecord());
+  // As a read-only file answers a non-root opener.
+  platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kOpen ? EACCES : 0; });
+  EXPECT_HALT(LoadConfig(), 5);
+
+  platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kCreate ? EROFS : 0; });
+  EXPECT_HALT(SaveConfig(), 5);
+  EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg"), SampleRecord()) << "a create that fails leaves the file";
+  platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kWrite ? ENOSPC : 0; });
+  EXPECT_HALT(SaveConfig(), 101);
+  platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kFlush ? EIO : 0; });
+  EXPECT_HALT(SaveConfig(), 101);
+}
+
+}  // namespace

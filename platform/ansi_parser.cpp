@@ -53,7 +53,8 @@ AnsiParser::Result AnsiParser::Feed(uint8_t byte) {
         state_ = byte == 27 ? State::kEscape : State::kGround;
         return byte == 27 ? Result::kNone : Result::kByte;
       }
-      return Result::kNone;  // intermediate bytes are swallowed
+      if (byte <= 0x2F) seq_.intermediate = true;
+      return Result::kNone;  // ':' and intermediates are swallowed
   }
   return Result::kNone;
 }

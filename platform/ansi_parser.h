@@ -10,6 +10,7 @@ struct AnsiSequence {
   int params[kMaxParams];  // -1 where a parameter was left out
   int count = 0;
   bool privateMarker = false;  // a '?', '<', '=' or '>' after the '['
+  bool intermediate = false;   // a byte 20h-2Fh before the final: another function
   uint8_t final = 0;
 };
 

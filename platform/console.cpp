@@ -82,6 +82,12 @@ int Param(const AnsiSequence& seq, int i, int fallback) {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// A cursor move of 0 moves one, as a left-out count does.
+int Count(const AnsiSequence& seq) {
+  int n = Param(seq, 0, 1);
+  return n < 1 ? 1 : n;
+}
+
 void SelectGraphic(ConsoleState& st, const AnsiSequence& seq) {
   int n = seq.count == 0 ? 1 : seq.count;
   for (int i = 0; i < n; ++i) {
@@ -112,7 +118,7 @@ void EraseToLineEnd(ConsoleState& st) {
 
 void Sequence(ConsoleState& st, const AnsiSequence& seq) {
   TextScreen& s = Screen();
-  if (seq.privateMarker) return;
+  if (seq.privateMarker || seq.intermediate) return;
   switch (seq.final) {
     case 'm':
       SelectGraphic(st, seq);
@@ -134,16 +140,16 @@ void Sequence(ConsoleState& st, const AnsiSequence& seq) {
       s.cursorCol = Clamp(Param(seq, 1, 1), 1, kScreenCols);
       return;
     case 'A':
-      s.cursorRow = Clamp(s.cursorRow - Param(seq, 0, 1), 1, kScreenRows);
+      s.cursorRow = Clamp(s.cursorRow - Count(seq), 1, kScreenRows);
       return;
     case 'B':
-      s.cursorRow = Clamp(s.cursorRow + Param(seq, 0, 1), 1, kScreenRows);
+      s.cursorRow = Clamp(s.cursorRow + Count(seq), 1, kScreenRows);
       return;
     case 'C':
-      s.cursorCol = Clamp(s.cursorCol + Param(seq, 0, 1), 1, kScreenCols);
+      s.cursorCol = Clamp(s.cursorCol + Count(seq), 1, kScreenCols);
       return;
     case 'D':
-      s.cursorCol = Clamp(s.cursorCol - Param(seq, 0, 1), 1, kScreenCols);
+      s.cursorCol = Clamp(s.cursorCol - Count(seq), 1, kScreenCols);
       return;
     case 's':
       st.savedCol = s.cursorCol;
@@ -162,6 +168,11 @@ void Sequence(ConsoleState& st, const AnsiSequence& seq) {
 
 void ConsoleWrite(uint8_t byte) {
   ConsoleState& st = State();
+  // The BIOS cursor is anyone's to set; a stray one must not write outside
+  // the screen.
+  TextScreen& s = Screen();
+  s.cursorCol = Clamp(s.cursorCol, 1, kScreenCols);
+  s.cursorRow = Clamp(s.cursorRow, 1, kScreenRows);
   switch (st.parser.Feed(byte)) {
     case AnsiParser::Result::kNone:
       return;

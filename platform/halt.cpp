@@ -45,6 +45,7 @@ void Halt(int code) {
       Fossil().Drain(kDrainAtExitMs);
       HostTerminalPaint();
       HostTerminalRestore();
+      Fossil().Restore();
     }
   }
   if (intercept) {

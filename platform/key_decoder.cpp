@@ -165,6 +165,9 @@ int KeyDecoder::Ss3(uint8_t byte, uint16_t* keys) {
   if ((byte >= '0' && byte <= '9') || byte == ';') return 0;  // old xterm modifiers
   if (byte < 0x20 || byte > 0x7E) return Abandon(byte, keys);
   if (byte == 'M') return Finish(key::kEnter, keys);  // keypad Enter
+  // The keypad in application mode, left on by an earlier program: ESC O j
+  // to ESC O y are * + , - . / and the digits.
+  if (byte >= 'j' && byte <= 'y') return Finish(CharKey(byte - 0x40), keys);
   return Finish(LetterKey(byte), keys);
 }
 

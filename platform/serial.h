@@ -29,6 +29,7 @@ constexpr uint8_t kInitExtended = 0x1C;
 // Status answer of service 03h.
 constexpr uint16_t kDataReady = 0x0100;    // AH bit 0
 constexpr uint16_t kRoomToSend = 0x2000;   // AH bit 5
+constexpr uint16_t kSendEmpty = 0x4000;    // AH bit 6: nothing left to send
 constexpr uint16_t kTimeout = 0x8000;      // AH bit 7 (answer of service 01h)
 constexpr uint16_t kCarrier = 0x0080;      // AL bit 7
 }  // namespace fossil
@@ -46,6 +47,10 @@ class SerialDriver {
   virtual void OnReady(const pollfd* /*fds*/, int /*count*/) {}
   // Sends what is buffered, waiting at most the given time.
   virtual void Drain(unsigned /*maxMs*/) {}
+  // Gives the lines back as they were found (terminal modes, descriptor
+  // flags) and reports ports that could not be opened; at exit, after the
+  // host terminal is restored.
+  virtual void Restore() {}
 };
 
 // The installed driver: the real ports unless a test installed another.
@@ -53,6 +58,15 @@ SerialDriver& Fossil();
 // The ports FOSSIL_COM1 to FOSSIL_COM4 name (serial_ports.cpp).
 SerialDriver& RealPorts();
 void InstallFossil(SerialDriver* driver);  // nullptr puts the real one back
+
+// True when one of FOSSIL_COM1 to FOSSIL_COM4 is "stdio": the caller's line
+// is then standard input and output, and the host terminal must leave them.
+bool SerialUsesStdio();
+// The real ports' restore with only async-signal-safe calls, for fatal signals.
+void SerialRestoreFromSignal();
+// Tests: gives the real ports' lines back and forgets them, so that the
+// next call opens them again from the environment.
+void ResetRealPorts();
 
 // One INT 14h call on the installed driver.
 inline Int14Regs CallFossil(uint8_t service, uint8_t al, uint16_t dx, uint16_t bx = 0) {

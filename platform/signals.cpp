@@ -6,6 +6,7 @@
 
 #include "platform/halt.h"
 #include "platform/host_terminal.h"
+#include "platform/serial.h"
 
 namespace platform {
 namespace {
@@ -23,6 +24,7 @@ void OnEndingSignal(int sig) {
 
 void OnFatalSignal(int sig) {
   HostTerminalRestoreFromSignal();
+  SerialRestoreFromSignal();
   signal(sig, SIG_DFL);
   raise(sig);
 }

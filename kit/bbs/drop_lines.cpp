@@ -1,7 +1,5 @@
 #include "kit/bbs/drop_lines.h"
 
-#include <cerrno>
-
 #include "platform/halt.h"
 
 namespace {
@@ -9,11 +7,10 @@ constexpr size_t kDropLineLength = 255;
 }
 
 void OpenDropFile(platform::TextFile& file, std::string_view path) {
-  errno = 0;
   if (file.Open(path)) return;
-  // The file was there a moment ago; whatever keeps it shut is reported.
-  int err = errno;
-  platform::RunError(err != 0 ? platform::DosErrorCode(err, false) : 2, path);
+  // The entry was found, so it is there but refused: a directory of that
+  // name, or a file the door may not read. DOS calls both access denied.
+  platform::RunError(5, path);
 }
 
 void ReadDropLines(platform::TextFile& file, DropLines& lines, int first, int last) {

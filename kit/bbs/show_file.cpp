@@ -21,6 +21,16 @@ namespace {
 constexpr int kPageLength = 24;
 constexpr int kLastBodyRow = 23;
 constexpr char kEnter = '\r';
+constexpr char kCtrlA = 1;  // wait for Enter
+constexpr char kCtrlB = 2;
+constexpr char kCtrlC = 3;
+constexpr char kCtrlD = 4;   // paging again
+constexpr char kCtrlE = 5;   // no paging
+constexpr char kCtrlF = 6;   // caller code
+constexpr char kCtrlK = 11;  // kit code
+constexpr char kCtrlL = 12;  // clear screen
+constexpr char kCtrlW = 23;  // wait a second
+constexpr char kEsc = 27;
 
 struct Display {
   uint8_t textColour;
@@ -82,26 +92,41 @@ bool ShowFileLine(std::string_view line, Display& display, ShowPiece& piece) {
   for (size_t k = 0; k < line.size(); ++k) {
     piece.Set(line.substr(k, 1));
     switch (line[k]) {
-      case 1: piece.Clear(); WaitForEnter(); break;
-      case 2:
-      case 3: piece.Clear(); break;
-      case 4: piece.Clear(); display.pagingSuppressed = false; break;
-      case 5: piece.Clear(); display.pagingSuppressed = true; break;
-      case 12: piece.Clear(); ClearScreen(); break;
-      case 23: piece.Clear(); platform::SystemClock().Delay(1000); break;
+      case kCtrlA:
+        piece.Clear();
+        WaitForEnter();
+        break;
+      case kCtrlB:
+      case kCtrlC: piece.Clear(); break;
+      case kCtrlD:
+        piece.Clear();
+        display.pagingSuppressed = false;
+        break;
+      case kCtrlE:
+        piece.Clear();
+        display.pagingSuppressed = true;
+        break;
+      case kCtrlL:
+        piece.Clear();
+        ClearScreen();
+        break;
+      case kCtrlW:
+        piece.Clear();
+        platform::SystemClock().Delay(1000);
+        break;
       default: break;
     }
     // Each test below looks at the character the one before left k on, so
     // that a code may follow a code.
-    if (At(line, k) == 6) {
+    if (At(line, k) == kCtrlF) {
       ++k;
       CallerCode(At(line, k), piece);
     }
-    if (At(line, k) == 11) {
+    if (At(line, k) == kCtrlK) {
       ++k;
       k = KitCode(line, k, piece);
     }
-    if (At(line, k) == 27) {
+    if (At(line, k) == kEsc) {
       if (k + 3 < line.size() && line.substr(k + 1, 2) == "[2" && (line[k + 3] == 'J' || line[k + 3] == 'j')) {
         k += 3;
         piece.Clear();
@@ -110,7 +135,7 @@ bool ShowFileLine(std::string_view line, Display& display, ShowPiece& piece) {
         piece.Set("\x1b");
       }
     }
-    if (At(line, k) == 23) {
+    if (At(line, k) == kCtrlW) {
       platform::SystemClock().Delay(1000);
       piece.Clear();
     }

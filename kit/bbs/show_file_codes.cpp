@@ -75,9 +75,7 @@ size_t KitCode(std::string_view line, size_t k, ShowPiece& piece) {
       if (k + 2 >= line.size()) return last;
       ColourCode(line[k + 1], line[k + 2]);
       return k + 2;
-    case ']':
-      piece.Set(MessageText(line.substr(k + 1, 3)));
-      return k + 3 < line.size() ? k + 3 : last;
+    case ']': piece.Set(MessageText(line.substr(k + 1, 3))); return k + 3 < line.size() ? k + 3 : last;
     default: piece.Set(kUnknown); break;
   }
   return k;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -182,6 +184,36 @@ TEST_F(HostTerminalTest, KeysArriveAsBiosCodes) {
   platform::HostTerminalKeyTimeout();
   EXPECT_EQ(keyboard.ReadKey(), platform::key::kEsc);
   EXPECT_EQ(platform::HostTerminalKeyTimeoutMs(), 0u);
+}
+
+TEST_F(HostTerminalTest, ResizeRepaintsEverything) {
+  platform::HostTerminalAttach(slave_, slave_);
+  Written();
+  raise(SIGWINCH);
+  platform::HostTerminalPaint();
+  std::string paint = Written();
+  EXPECT_NE(paint.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(Glyphs(paint).size(), 80u * 25u);
+}
+
+TEST_F(HostTerminalTest, LinuxConsoleGetsItsOwnCursorShapes) {
+  const char* term = getenv("TERM");
+  std::string saved = term ? term : "";
+  setenv("TERM", "linux", 1);
+  platform::HostTerminalAttach(slave_, slave_);
+  if (term) {
+    setenv("TERM", saved.c_str(), 1);
+  } else {
+    unsetenv("TERM");
+  }
+  EXPECT_NE(Written().find("\x1b[?2c"), std::string::npos);
+  Screen().cursorStart = 2;
+  platform::HostTerminalPaint();
+  EXPECT_NE(Written().find("\x1b[?6c"), std::string::npos);
+  platform::HostTerminalRestore();
+  std::string finish = Written();
+  EXPECT_NE(finish.find("\x1b[?0c"), std::string::npos);
+  EXPECT_EQ(finish.find(" q"), std::string::npos) << "the Linux console would show the q";
 }
 
 TEST_F(HostTerminalTest, BellIsBel) {

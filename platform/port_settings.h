@@ -1,0 +1,30 @@
+// What FOSSIL_COM1 to FOSSIL_COM4 say about a port: which line carries the
+// caller (a device, inherited descriptors, standard input and output, or a
+// TCP connection) and how it speaks (telnet, UTF-8).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct PortSettings {
+  enum class Kind { Device, Descriptor, DescriptorPair, Stdio, Tcp };
+  Kind kind = Kind::Device;
+  std::string path;  // Device
+  int in = -1;       // Descriptor (both), DescriptorPair
+  int out = -1;
+  std::string host;  // Tcp
+  uint16_t tcpPort = 0;
+  bool telnet = false;
+  bool utf8 = false;
+};
+
+// The line a port uses when its variable is unset or empty.
+const char* DefaultPortDevice(int port);
+
+// Parses one variable's value; false, with the reason in `why`, when it
+// names no line.
+bool ParsePortSettings(std::string_view text, PortSettings& out, std::string& why);
+
+}  // namespace platform

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "kit/bbs/caller.h"
+#include "kit/bbs/dropfile.h"
+#include "kit/bbs/exit_codes.h"
+#include "kit/bbs/startup.h"
+#include "kit/term/comm.h"
+#include "platform/files.h"
+#include "support/kit_world.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr const char* kVariables[] = {"OUTBUFF", "VIRUR", "QV_DEBUG"};
+
+}  // namespace
+
+class StartupTest : public KitWorld {
+ protected:
+  void SetUp() override {
+    KitWorld::SetUp();
+    for (const char* name : kVariables) unsetenv(name);
+  }
+  void TearDown() override {
+    for (const char* name : kVariables) unsetenv(name);
+    DebugLogOn = false;
+    KitWorld::TearDown();
+  }
+
+  bool Delayed(unsigned ms) const { return std::count(clock.delays.begin(), clock.delays.end(), ms) > 0; }
+
+  TempDir dir;
+};
+
+TEST_F(StartupTest, GivesEveryKitVariableItsStartValueAndNotesTheStart) {
+  CallerInfo.LocalMode = false;
+  CallerInfo.TimeLeft = 90;
+  CallerInfo.UserName = std::string_view("Left Over");
+  UseDoorSys = true;
+  KitStartup();
+  EXPECT_TRUE(CallerInfo.LocalMode);
+  EXPECT_EQ(CallerInfo.TimeLeft, 5);
+  EXPECT_EQ(CallerInfo.Ansi, 0);
+  EXPECT_TRUE(CallerInfo.UserName.Empty());
+  EXPECT_EQ(CallerInfo.NodeNumber.Str(), "01");
+  EXPECT_FALSE(UseDoorSys);
+  EXPECT_EQ(CallerInfo.StartDate.Str(), "03-07-94");
+  EXPECT_EQ(CallerInfo.StartTime.Str(), "10:30:15");
+  EXPECT_EQ(ProgramDirectory.Str(), platform::ProgramDir());
+  EXPECT_FALSE(DebugLogOn);
+  EXPECT_FALSE(NoOutputWait);
+  // No variable asked for anything: nothing shown, no wait.
+  EXPECT_EQ(Row(1), "");
+  EXPECT_TRUE(clock.delays.empty());
+}
+
+TEST_F(StartupTest, OutbuffOnInAnyCaseSendsWithoutWaitingAndAnythingElseCountsAsOff) {
+  for (const char* value : {"on", "ON", "oN"}) {
+    setenv("OUTBUFF", value, 1);
+    KitStartup();
+    EXPECT_TRUE(NoOutputWait) << value;
+  }
+  for (const char* value : {"Yes", "1", "", " ON"}) {
+    setenv("OUTBUFF", value, 1);
+    KitStartup();
+    EXPECT_FALSE(NoOutputWait) << value;
+  }
+}
+
+TEST_F(StartupTest, QvDebugOnSwitchesTheLogOnWithItsBanner) {
+  setenv("QV_DEBUG", "on", 1);
+  KitStartup();
+  EXPECT_TRUE(DebugLogOn);
+  EXPECT_EQ(Row(1), "Debugging Log enabled - ERROR01Log");
+  EXPECT_TRUE(Delayed(300));
+}
+
+TEST_F(StartupTest, QvDebugOtherwiseLeavesTheLogOff) {
+  setenv("QV_DEBUG", "yes", 1);
+  KitStartup();
+  EXPECT_FALSE(DebugLogOn);
+  EXPECT_EQ(Row(1), "");
+}
+
+TEST_F(StartupTest, VirurNamingAMissingDirectoryEndsWith6AfterTheMessage) {
+  setenv("VIRUR", (dir.Path() + "/gone").c_str(), 1);
+  EXPECT_HALT(KitStartup(), exitcode::kBadDirectory);
+  EXPECT_EQ(Row(1), "A Directory Change error has occured trying to locate");
+  EXPECT_EQ(Row(2), dir.Path() + "/gone");
+}
+
+TEST_F(StartupTest, VirurNamingADirectoryIsCheckedAndLeavesTheCurrentOne) {
+  std::filesystem::create_directory("virus");
+  setenv("VIRUR", "VIRUS\\", 1);
+  KitStartup();
+  EXPECT_EQ(Row(1), "");
+  EXPECT_EQ(std::filesystem::current_path().string(), dir.Path());
+}
+
+TEST_F(StartupTest, WithQvDebugAMissingDropFileLeavesItsLineBesideTheProgram) {
+  const std::string log = platform::ProgramDir() + "DEBUG01.QVD";
+  std::filesystem::remove(log);
+  setenv("QV_DEBUG", "ON", 1);
+  KitStartup();
+  EXPECT_HALT(ReadDropFile("1", ""), exitcode::kNoDropFile);
+  std::string text = ReadBytes(log);
+  std::filesystem::remove(log);
+  EXPECT_EQ(text, " % 03-07-94  10:30:15   Searching For dorinfo1.def\r\n"
+                  " % 03-07-94  10:30:15   Could not find dorinfo1.def\r\n");
+}
+
+class DebugLineTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    ProgramDirectory = dir.Path() + "/";
+  }
+  std::string Log() const { return ReadBytes(dir.Path() + "/DEBUG01.QVD"); }
+};
+
+TEST_F(DebugLineTest, WritesNothingWhileTheLogIsOff) {
+  DebugLine("quiet");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/DEBUG01.QVD"));
+}
+
+TEST_F(DebugLineTest, AppendsStampedLinesAndCutsEachTo255) {
+  DebugLogOn = true;
+  DebugLine("first");
+  clock.Advance(61'000);
+  DebugLine(std::string(300, 'x'));
+  const std::string second = " % 03-07-94  10:31:16   " + std::string(255 - 24, 'x');
+  EXPECT_EQ(Log(), " % 03-07-94  10:30:15   first\r\n" + second + "\r\n");
+}
+
+TEST_F(DebugLineTest, ALogThatCannotBeWrittenIsARunTimeError) {
+  DebugLogOn = true;
+  platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kWrite ? ENOSPC : 0; });
+  EXPECT_HALT(DebugLine("lost"), 101);
+}
+
+class VerifyDirTest : public StartupTest {};
+
+TEST_F(VerifyDirTest, GivesTheDirectoryWithOneSeparatorAndStaysWhereItWas) {
+  std::filesystem::create_directory("drop");
+  EXPECT_EQ(VerifyDir("drop"), "drop/");
+  EXPECT_EQ(VerifyDir("drop/"), "drop/");
+  EXPECT_EQ(VerifyDir("drop\\"), "drop/");
+  EXPECT_EQ(VerifyDir("DROP"), "DROP/");  // found without regard to case
+  EXPECT_EQ(VerifyDir(""), "/");
+  EXPECT_EQ(std::filesystem::current_path().string(), dir.Path());
+  EXPECT_EQ(Row(1), "");
+}
+
+TEST_F(VerifyDirTest, ADirectoryThatCannotBeEnteredEndsWith6) {
+  WriteBytes("plain", "not a directory");
+  EXPECT_HALT(VerifyDir("plain\\"), exitcode::kBadDirectory);
+  EXPECT_EQ(Row(1), "A Directory Change error has occured trying to locate");
+  EXPECT_EQ(Row(2), "plain");
+  EXPECT_FALSE(Delayed(2000));
+}
+
+TEST_F(VerifyDirTest, WithTheLogOnTheMessageStaysTwoSeconds) {
+  DebugLogOn = true;
+  ProgramDirectory = dir.Path() + "/";
+  EXPECT_HALT(VerifyDir("missing"), exitcode::kBadDirectory);
+  EXPECT_TRUE(Delayed(2000));
+}

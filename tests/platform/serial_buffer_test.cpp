@@ -1,0 +1,151 @@
+// The transmit buffer of the real driver: gathered writes, room, the
+// drain through the platform's wait, and the transmit time-out.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/clock.h"
+#include "support/real_ports.h"
+
+using namespace platform;
+
+namespace {
+
+int writes = 0;
+int reads = 0;
+int modemReads = 0;
+ssize_t CountedWrite(int fd, const void* data, size_t size) {
+  ++writes;
+  return RealLineCalls().write(fd, data, size);
+}
+ssize_t CountedRead(int fd, void* data, size_t size) {
+  ++reads;
+  return RealLineCalls().read(fd, data, size);
+}
+int CountedModemBits(int fd, int* bits) {
+  ++modemReads;
+  return RealLineCalls().modemBits(fd, bits);
+}
+
+class SerialBuffer : public RealPortsTest {
+ protected:
+  // A socket pair with small kernel buffers, so that the line fills soon.
+  int SmallSocketLine() {
+    int sv[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    int size = 4096;
+    setsockopt(sv[1], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    Keep(sv[0]);
+    Keep(sv[1]);
+    SetCom1("fd:" + std::to_string(sv[1]));
+    return sv[0];
+  }
+
+  // Sends with 01h while 03h reports room; returns how many were taken.
+  static size_t FillUntilNoRoom() {
+    size_t sent = 0;
+    while ((Status() & fossil::kRoomToSend) && sent < 10000000) {
+      Send(static_cast<uint8_t>('a' + sent % 26));
+      ++sent;
+    }
+    return sent;
+  }
+};
+
+TEST_F(SerialBuffer, ThousandCharactersCostAFewWritesAndNoCallsPerStatus) {
+  UseFakeTime();  // a burst shorter than the flush interval, on any machine
+  int caller = SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  Calls().write = CountedWrite;
+  Calls().read = CountedRead;
+  Calls().modemBits = CountedModemBits;
+  writes = reads = modemReads = 0;
+  std::string text;
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(Status() & fossil::kRoomToSend);
+    text += static_cast<char>('A' + i % 26);
+    Send(static_cast<uint8_t>(text.back()));
+  }
+  Fossil().Drain(1000);
+  EXPECT_LE(writes, 3);
+  EXPECT_LE(reads, 3);
+  EXPECT_EQ(modemReads, 0);  // a socket has no modem lines to read
+  EXPECT_EQ(ReadPeer(caller, 1000), text);
+}
+
+TEST_F(SerialBuffer, EchoAfterAPauseGoesOutAtOnce) {
+  int caller = SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  usleep(30000);
+  Send('k');
+  char c = 0;
+  // No drain and no wait: the byte is on the line already.
+  EXPECT_EQ(recv(caller, &c, 1, MSG_DONTWAIT), 1);
+  EXPECT_EQ(c, 'k');
+}
+
+TEST_F(SerialBuffer, FullBufferReportsNoRoomAndDrainsThroughTheWait) {
+  int caller = SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  const size_t sent = FillUntilNoRoom();
+  // No room only once the driver's own buffer is all but full.
+  ASSERT_GE(sent, 4000u);
+  EXPECT_FALSE(Status() & fossil::kRoomToSend);
+  EXPECT_TRUE(Carrier());
+  // The caller reads; only the platform's wait moves the buffer on.
+  std::string got;
+  for (int pass = 0; pass < 2000 && got.size() < sent; ++pass) {
+    char buf[8192];
+    ssize_t n = recv(caller, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+    SystemClock().WaitForInput(10);
+  }
+  ASSERT_EQ(got.size(), sent);
+  for (size_t i = 0; i < sent; ++i) ASSERT_EQ(got[i], static_cast<char>('a' + i % 26)) << i;
+  EXPECT_TRUE(Status() & fossil::kRoomToSend);
+  EXPECT_TRUE(Status() & fossil::kSendEmpty);
+}
+
+TEST_F(SerialBuffer, StalledLineTimesOutAfterTheBoundAndKeepsCarrier) {
+  UseFakeTime();
+  SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  FillUntilNoRoom();
+  const int64_t stalledAt = fakeNow;
+  // A sender that polls for room is let through once the bound has passed,
+  // and the send reports the time-out.
+  while (!(Status() & fossil::kRoomToSend)) ASSERT_LT(fakeNow - stalledAt, 60000);
+  uint16_t ax = Send('z');
+  EXPECT_TRUE(ax & fossil::kTimeout);
+  EXPECT_GE(fakeNow - stalledAt, 25000);
+  EXPECT_TRUE(ax & fossil::kCarrier);
+}
+
+TEST_F(SerialBuffer, CallerHangingUpDuringAFullBufferDropsWhatWaits) {
+  int caller = SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  FillUntilNoRoom();
+  close(caller);
+  uint16_t ax = Send('z');
+  EXPECT_FALSE(ax & fossil::kTimeout);
+  EXPECT_FALSE(ax & fossil::kCarrier);
+  EXPECT_EQ(Status() & (fossil::kRoomToSend | fossil::kSendEmpty), fossil::kRoomToSend | fossil::kSendEmpty);
+}
+
+TEST_F(SerialBuffer, WaitWatchesForRoomOnlyWhileBytesWait) {
+  SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  pollfd fds[4];
+  ASSERT_EQ(Fossil().WaitDescriptors(fds, 4), 1);
+  EXPECT_EQ(fds[0].events, POLLIN);
+  UseFakeTime();  // no flush by time from here on
+  Send('a');
+  Send('b');
+  ASSERT_EQ(Fossil().WaitDescriptors(fds, 4), 1);
+  EXPECT_EQ(fds[0].events, POLLIN | POLLOUT);
+  Fossil().Drain(100);
+  ASSERT_EQ(Fossil().WaitDescriptors(fds, 4), 1);
+  EXPECT_EQ(fds[0].events, POLLIN);
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The real driver on each kind of line: bytes both ways, carrier, and the
+// lines given back as they were found.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "support/real_ports.h"
+
+using namespace platform;
+
+namespace {
+
+class SerialLines : public RealPortsTest {
+ protected:
+  // A socket pair: the door's end as fd:N, the caller's end returned.
+  int SocketLine(const char* options = "") {
+    int sv[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    Keep(sv[0]);
+    Keep(sv[1]);
+    SetCom1("fd:" + std::to_string(sv[1]) + options);
+    return sv[0];
+  }
+
+  // A pseudo-terminal: the slave's path, the master kept open.
+  std::string Pty(int& master) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(grantpt(master), 0);
+    EXPECT_EQ(unlockpt(master), 0);
+    return ptsname(master);
+  }
+
+  // A TCP listener on the loopback; its port in `port`.
+  int Listener(int& port) {
+    int fd = Keep(socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(listen(fd, 1), 0);
+    socklen_t size = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    port = ntohs(a.sin_port);
+    return fd;
+  }
+};
+
+TEST_F(SerialLines, SocketCarriesBytesBothWays) {
+  int caller = SocketLine();
+  EXPECT_EQ(Init(), kFossilSignature);
+  EXPECT_TRUE(Carrier());
+  SendText(std::string("Hi\xff\r\n", 5));
+  EXPECT_EQ(ReadPeer(caller, 5), std::string("Hi\xff\r\n", 5));
+  WritePeer(caller, std::string("a\xff\0b", 4));
+  EXPECT_EQ(ReceiveFor(2000, 4), std::string("a\xff\0b", 4));
+  EXPECT_FALSE(Status() & fossil::kDataReady);
+}
+
+TEST_F(SerialLines, SocketPeerClosingLosesCarrierForGood) {
+  int caller = SocketLine();
+  EXPECT_EQ(Init(), kFossilSignature);
+  WritePeer(caller, "bye");
+  close(caller);
+  ASSERT_TRUE(CarrierLostWithin(2000));
+  // What the caller sent before hanging up is still there.
+  EXPECT_EQ(ReceiveFor(100, 3), "bye");
+  // Sends are dropped and never wait; the carrier stays lost.
+  EXPECT_EQ(Send('x') & fossil::kTimeout, 0);
+  EXPECT_TRUE(Status() & fossil::kRoomToSend);
+  SystemClock().WaitForInput(30);
+  EXPECT_FALSE(Carrier());
+}
+
+TEST_F(SerialLines, SocketResetWhileSendingLosesCarrier) {
+  int caller = SocketLine();
+  EXPECT_EQ(Init(), kFossilSignature);
+  shutdown(caller, SHUT_RDWR);
+  SendText("after the hang-up");
+  Fossil().Drain(100);
+  EXPECT_TRUE(CarrierLostWithin(2000));
+}
+
+TEST_F(SerialLines, PipesCarryBytesAndLoseCarrierWhenEitherEndCloses) {
+  for (bool readerCloses : {false, true}) {
+    ResetRealPorts();
+    int toDoor[2];
+    int fromDoor[2];
+    ASSERT_EQ(pipe(toDoor), 0);
+    ASSERT_EQ(pipe(fromDoor), 0);
+    SetCom1("fd:" + std::to_string(toDoor[0]) + ":" + std::to_string(fromDoor[1]));
+    EXPECT_EQ(Init(), kFossilSignature);
+    SendText("out");
+    EXPECT_EQ(ReadPeer(fromDoor[0], 3), "out");
+    WritePeer(toDoor[1], "in");
+    EXPECT_EQ(ReceiveFor(2000, 2), "in");
+    if (readerCloses) {
+      close(fromDoor[0]);
+      SendText("lost");
+      Fossil().Drain(100);
+      close(toDoor[1]);
+    } else {
+      close(toDoor[1]);
+      close(fromDoor[0]);
+    }
+    EXPECT_TRUE(CarrierLostWithin(2000)) << (readerCloses ? "reader closed" : "writer closed");
+    ResetRealPorts();
+    close(toDoor[0]);
+    close(fromDoor[1]);
+  }
+}
+
+TEST_F(SerialLines, PipeEndsMustFaceTheRightWay) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  Keep(p[0]);
+  Keep(p[1]);
+  SetCom1("fd:" + std::to_string(p[1]) + ":" + std::to_string(p[0]));
+  EXPECT_NE(Init(), kFossilSignature);
+}
+
+TEST_F(SerialLines, PtyDeviceIsRawWithCarrierUntilTheMasterHangsUp) {
+  int master = -1;
+  SetCom1(Pty(master));
+  termios before;
+  ASSERT_EQ(tcgetattr(master, &before), 0);
+  EXPECT_EQ(Init(), kFossilSignature);
+  termios during;
+  ASSERT_EQ(tcgetattr(master, &during), 0);
+  EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));
+  // No DCD on a pty: the carrier holds while the other side is open.
+  EXPECT_TRUE(Carrier());
+  // LF stays LF (no output processing), CR stays CR (no input mapping).
+  SendText("a\nb");
+  EXPECT_EQ(ReadPeer(master, 3), "a\nb");
+  WritePeer(master, "\r\x03");
+  EXPECT_EQ(ReceiveFor(2000, 2), "\r\x03");
+  close(master);
+  EXPECT_TRUE(CarrierLostWithin(2000));
+}
+
+TEST_F(SerialLines, PtyDeviceModeIsGivenBackAtExit) {
+  int master = -1;
+  SetCom1(Pty(master));
+  Keep(master);
+  termios before;
+  ASSERT_EQ(tcgetattr(master, &before), 0);
+  ASSERT_EQ(Init(), kFossilSignature);
+  // The port's own request for RTS/CTS is harmless on a pty.
+  CallFossil(fossil::kFlowControl, 0x02, 0);
+  Fossil().Restore();
+  termios after;
+  ASSERT_EQ(tcgetattr(master, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+}
+
+TEST_F(SerialLines, StdioTerminalIsRawWhileOpenAndRestoredAtExit) {
+  int master = -1;
+  std::string slavePath = Pty(master);
+  Keep(master);
+  int slave = Keep(open(slavePath.c_str(), O_RDWR | O_NOCTTY));
+  ASSERT_GE(slave, 0);
+  termios before;
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  // Standard input and output become the pty for the length of the test;
+  // the checks wait until they are back.
+  std::fflush(stdout);
+  int savedIn = dup(0);
+  int savedOut = dup(1);
+  dup2(slave, 0);
+  dup2(slave, 1);
+  SetCom1("stdio");
+  uint16_t init = Init();
+  termios during;
+  tcgetattr(slave, &during);
+  SendText("hello");
+  Fossil().Drain(1000);
+  Fossil().Restore();
+  termios after;
+  tcgetattr(slave, &after);
+  const int flagsAfter = fcntl(0, F_GETFL);
+  dup2(savedIn, 0);
+  dup2(savedOut, 1);
+  close(savedIn);
+  close(savedOut);
+
+  EXPECT_TRUE(SerialUsesStdio());
+  EXPECT_EQ(init, kFossilSignature);
+  EXPECT_FALSE(during.c_lflag & (ECHO | ICANON));
+  EXPECT_EQ(ReadPeer(master, 5), "hello");
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_FALSE(flagsAfter & O_NONBLOCK);
+}
+
+TEST_F(SerialLines, InheritedDescriptorGetsItsFlagsBack) {
+  SocketLine();
+  const int fd = atoi(getenv("FOSSIL_COM1") + 3);
+  const int before = fcntl(fd, F_GETFL);
+  ASSERT_FALSE(before & O_NONBLOCK);
+  // Flow control alone, as kit start-up asks it, leaves the line untouched.
+  CallFossil(fossil::kFlowControl, 0x02, 0);
+  EXPECT_EQ(fcntl(fd, F_GETFL), before);
+  ASSERT_EQ(Init(), kFossilSignature);
+  EXPECT_TRUE(fcntl(fd, F_GETFL) & O_NONBLOCK);
+  Fossil().Restore();
+  EXPECT_EQ(fcntl(fd, F_GETFL), before);
+}
+
+TEST_F(SerialLines, TcpWithTelnetOffersCharacterModeAndSpeaksTelnet) {
+  int port = 0;
+  int listener = Listener(port);
+  SetCom1("tcp:127.0.0.1:" + std::to_string(port) + ",telnet");
+  ASSERT_EQ(Init(), kFossilSignature);
+  int bbs = Keep(accept(listener, nullptr, nullptr));
+  ASSERT_GE(bbs, 0);
+  EXPECT_EQ(ReadPeer(bbs, 6), "\xff\xfb\x01\xff\xfb\x03");
+  SendText("A\xff" "B");
+  EXPECT_EQ(ReadPeer(bbs, 4), "A\xff\xff" "B");
+  // Enter split across two reads is still one CR; a refused option is
+  // answered; a doubled 255 arrives once.
+  WritePeer(bbs, "x\r");
+  EXPECT_EQ(ReceiveFor(2000, 2), "x\r");
+  WritePeer(bbs, std::string("\n\xff\xfd\x18y\xff\xff", 7));
+  EXPECT_EQ(ReceiveFor(2000, 2), "y\xff");
+  EXPECT_EQ(ReadPeer(bbs, 3), "\xff\xfc\x18");
+  close(bbs);
+  EXPECT_TRUE(CarrierLostWithin(2000));
+}
+
+TEST_F(SerialLines, Utf8OverTelnetTranslatesBothWays) {
+  int caller = SocketLine(",telnet,utf8");
+  ASSERT_EQ(Init(), kFossilSignature);
+  EXPECT_EQ(ReadPeer(caller, 6), "\xff\xfb\x01\xff\xfb\x03");
+  SendText("\xb0\xdb" "a\x1b[0m");
+  EXPECT_EQ(ReadPeer(caller, 11), "\xe2\x96\x91\xe2\x96\x88" "a\x1b[0m");
+  // A character split across reads still arrives whole.
+  WritePeer(caller, "caf\xc3");
+  EXPECT_EQ(ReceiveFor(300, 3), "caf");
+  WritePeer(caller, "\xa9\xe2\x82\xac\r\n");
+  EXPECT_EQ(ReceiveFor(2000, 3), "\x82?\r");
+}
+
+// A port that cannot be opened is a driver that does not answer, and says
+// why once the program ends.
+TEST_F(SerialLines, UnopenablePortAnswersNoSignatureButRoomAndCarrier) {
+  int closedPort = 0;
+  close(Listener(closedPort));
+  const std::string values[] = {"/nonexistent", "/dev/null", "fd:987", "bogus",
+                                "tcp:127.0.0.1:" + std::to_string(closedPort)};
+  for (const std::string& value : values) {
+    ResetRealPorts();
+    SetCom1(value);
+    EXPECT_EQ(CallFossil(fossil::kInitExtended, 0, 0x00FF).ax, kFossilSignature) << value;
+    EXPECT_NE(Init(), kFossilSignature) << value;
+    EXPECT_NE(CallFossil(fossil::kInit, 0, 0).ax, kFossilSignature) << value;
+    EXPECT_EQ(Send('x'), 0) << value;
+    EXPECT_EQ(Status(), fossil::kRoomToSend | fossil::kCarrier) << value;
+    EXPECT_EQ(CallFossil(fossil::kReceive, 0, 0).al(), 0) << value;
+    testing::internal::CaptureStderr();
+    Fossil().Restore();
+    Fossil().Restore();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("COM1 (FOSSIL_COM1=" + value + "): "), 0u) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line, once: " << said;
+  }
+}
+
+TEST_F(SerialLines, PortsBeyondCom4DoNotAnswer) {
+  EXPECT_NE(Init(4), kFossilSignature);
+  EXPECT_EQ(Status(7), fossil::kRoomToSend | fossil::kCarrier);
+}
+
+}  // namespace

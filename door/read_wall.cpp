@@ -1,0 +1,111 @@
+#include "door/read_wall.h"
+
+#include <cstdint>
+#include <string>
+
+#include "config/record/wall_config.h"
+#include "door/upper_key.h"
+#include "door/utility.h"
+#include "door/wall_entry.h"
+#include "door/wall_file.h"
+#include "door/wall_paths.h"
+#include "door/wall_search.h"
+#include "kit/bbs/caller.h"
+#include "kit/bbs/show_file.h"
+#include "kit/term/console.h"
+#include "kit/term/input.h"
+#include "kit/term/text_routines.h"
+#include "kit/term/watch.h"
+
+namespace {
+
+constexpr uint8_t kBlack = 0;
+constexpr uint8_t kRed = 4;
+// 53 columns, so that the signature starts in column 54: nine full blocks
+// (code 219) for callers who see the background screen.
+constexpr std::string_view kAnsiFiller =
+    "  \xDB     \xDB     \xDB     \xDB     \xDB     \xDB     \xDB     \xDB     \xDB  ";
+static_assert(kAnsiFiller.size() == 53);
+constexpr std::string_view kPlainFiller = "                                                     ";
+static_assert(kPlainFiller.size() == 53);
+
+bool MayErase() { return static_cast<int32_t>(CallerInfo.SecurityLevel) >= WallConfig.SysopLevel; }
+
+void ShowEntry(const WallEntry& entry, uint16_t number) {
+  bool ansi = CallerInfo.Ansi == 1;
+  if (ansi) {
+    ShowFile(4, 0, 0, "scbkg", "");
+    GotoXY(1, 1);
+  }
+  SetColor(kRed, 7, 0);
+  ShowText(kRed, 7, 0, "Entry ");
+  ShowLine(kRed, 14, 0, "#" + NumText(number));
+  ShowText(kRed, 7, 0, "Entered on ");
+  ShowLine(kRed, 14, 0, entry.Date.View());
+  ShowLine(kRed, 1, 0, RepeatChar(19, '-'));
+  for (const auto& line : entry.Lines)
+    if (!line.Empty()) ShowLine(kRed, 10, 0, line.View());
+  NewLine();
+  ShowText(kRed, 15, 0, ansi ? kAnsiFiller : kPlainFiller);
+  ShowText(kRed, 7, 0, "-- ");
+  ShowLine(kRed, 14, 0, entry.Author.View());
+  if (ansi) GotoXY(14, 1);
+}
+
+// The caller's choice after an entry; false when the caller quits.
+bool OfferChoice(const WallEntry& entry, uint32_t position) {
+  bool mayErase = MayErase();
+  ShowText(kBlack, 7, 0, "<ENTER> for next entry,");
+  if (mayErase) ShowText(kBlack, 7, 0, " <E> to erase current entry,");
+  ShowText(kBlack, 7, 0, " <Q> to quit:");
+  char key = UpperKey(GetKey());
+  NewLine();
+  NewLine();
+  if (key == 'Q') return false;
+  if (key == 'E' && mayErase) {
+    if (EraseEntry(position, entry))
+      ShowLine(kBlack, 7, 1, "Entry erased!");
+    else
+      ShowLine(kBlack, 7, 1, "Entry changed or gone: not erased.");
+  }
+  return true;
+}
+
+}  // namespace
+
+void ReadWall() {
+  NewLine();
+  if (!FileExists(kWallName)) {
+    ShowLine(kBlack, 15, 0, "There's nothing on the wall yet!");
+    ShowLine(kBlack, 13, 0, "A)dd to the wall from the main menu and get it started!");
+    PressAnyKey("Press any key...", 7);
+    return;
+  }
+  ShowLine(kBlack, 12, 0, "Do you want to read (A)ll entries or (S)earch for an entry? [A/s/?]");
+  char key;
+  do key = UpperKey(GetKey());
+  while (key != 'A' && key != 'S' && key != '\r');
+  bool searching = key == 'S';
+  SearchMode mode = SearchMode::kText;
+  std::string searchText;
+  if (searching) mode = AskSearchMode(searchText);
+
+  ClearScreen();
+  platform::DosFile wall;
+  OpenWallForReading(wall);
+  uint32_t position = 0;  // of the record last read, from 1
+  WallEntry entry;
+  while (ReadNextEntry(wall, entry)) {
+    ++position;
+    if (searching && !EntryMatches(entry, mode, searchText)) continue;
+    ShowEntry(entry, static_cast<uint16_t>(position));
+    if (!OfferChoice(entry, position)) {
+      wall.Close();
+      return;
+    }
+  }
+  NewLine();
+  ShowText(kBlack, 7, 0, "That's it!  Press any key:");
+  GetKey();
+  wall.Close();
+}

@@ -1,0 +1,8 @@
+// The upkeep of the wall at the end of a door run: erased entries leave the
+// file and at most MaxEntries of the newest live ones stay, in their order.
+#pragma once
+
+// The new wall is written beside the real one, flushed, and put in place by
+// one rename, so that the wall is whole at every moment; other nodes wait
+// on the wall lock meanwhile.
+void TrimWall();

@@ -1,0 +1,25 @@
+// One record of the wall file "scrawl.dat": ten text lines, the author and
+// the date, 820 bytes stored exactly as they lie in memory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/pstring.h"
+
+constexpr int kEntryLines = 10;
+
+#pragma pack(push, 1)
+struct WallEntry {
+  platform::PString<75> Lines[kEntryLines];  // offsets 0, 76, ... 684
+  platform::PString<50> Author;              // offset 760
+  platform::PString<8> Date;                 // offset 811: m/d/yy, no leading zeros
+};
+#pragma pack(pop)
+static_assert(sizeof(WallEntry) == 820, "a wall record is 820 bytes");
+static_assert(offsetof(WallEntry, Author) == 760 && offsetof(WallEntry, Date) == 811);
+
+// The author of an erased entry, compared with case and in full.
+constexpr std::string_view KillMark = "<KILL>";
+
+inline bool IsErased(const WallEntry& entry) { return entry.Author == KillMark; }

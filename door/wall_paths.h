@@ -1,0 +1,16 @@
+// Where the wall lives. Every node may see "scrawl.dat" as a symbolic link
+// to one shared file; the lock and the trimming's temporary file stand
+// beside that real file, so that all nodes meet on the same ones.
+#pragma once
+#include <string>
+
+constexpr char kWallName[] = "scrawl.dat";
+constexpr char kTempName[] = "scrawl.tmp";
+constexpr char kLockName[] = "scrawl.lck";
+
+// The real wall file: "scrawl.dat" found without regard to case, then
+// followed through any symbolic links.
+std::string WallPath();
+// A file of the given name in the directory of the real wall, found
+// without regard to case.
+std::string BesideWall(const std::string& wallPath, const char* name);

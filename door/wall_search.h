@@ -1,0 +1,18 @@
+// Finding entries on the reading screen: by the date they were written, by
+// their whole author, or by a text inside one of their lines.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "door/wall_entry.h"
+
+enum class SearchMode { kDate, kAuthor, kText };
+
+// Asks for the mode and the text to look for; the text may be empty.
+SearchMode AskSearchMode(std::string& searchText);
+
+// Whether the entry is to be shown; starts a new line for every entry
+// examined, shown or not.
+bool EntryMatches(const WallEntry& entry, SearchMode mode, std::string_view searchText);
+// The test itself, without the new line.
+bool EntryFits(const WallEntry& entry, SearchMode mode, std::string_view searchText);

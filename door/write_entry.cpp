@@ -1,0 +1,63 @@
+#include "door/write_entry.h"
+
+#include <string>
+
+#include "door/utility.h"
+#include "door/wall_entry.h"
+#include "door/wall_file.h"
+#include "kit/bbs/caller.h"
+#include "kit/bbs/show_file.h"
+#include "kit/term/console.h"
+#include "kit/term/input.h"
+
+namespace {
+
+constexpr uint8_t kRed = 4;
+
+void ShowHeading() {
+  if (CallerInfo.Ansi == 1) {
+    ShowFile(4, 0, 0, "scbkg", "");
+    GotoXY(1, 1);
+  } else {
+    ClearScreen();
+  }
+  ShowLine(kRed, 15, 0, "Writing on the Wall");
+  ShowLine(kRed, 7, 0, "--------------------");
+  NewLine();
+  ShowLine(kRed, 7, 0, "EXPRESS YOURSELF!  Write up to 10 lines.  Automatic wordwrap.");
+  ShowLine(kRed, 14, 0, "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-");
+  SetColor(kRed, 15, 0);
+}
+
+// False when the caller abandoned the entry with an empty first line.
+bool TypeLines(WallEntry& entry) {
+  for (auto& line : entry.Lines) {
+    ShowText(kRed, 7, 0, "-> ");
+    std::string text = InputWrapped(75, 5, 15);
+    line = text;  // a 76th character without a space before it was shown but is not kept
+    if (&line == &entry.Lines[0] && text.empty()) return false;
+    if (text.empty()) break;
+  }
+  // A word carried past the tenth line belongs to no line; it must not
+  // start the next entry.
+  WrapCarry = "";
+  return true;
+}
+
+}  // namespace
+
+void WriteEntry() {
+  WallEntry entry = {};  // the bytes after each text are written as zeros
+  PrepareWall();
+  ShowHeading();
+  entry.Date = DateStamp('/');
+  if (!TypeLines(entry)) return;
+  NewLine();
+  GotoXY(14, 5);
+  if (AskYesNo("Do you want to keep this entry? (Y/N)", 14) == 'N') return;
+  if (AskYesNo("Would you like to remain anonymous? (Y/N)", 14) == 'Y')
+    entry.Author = "ANONYMOUS";
+  else
+    entry.Author = CallerInfo.UserName.View();
+  AppendEntry(entry);
+}

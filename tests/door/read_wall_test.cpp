@@ -1,0 +1,198 @@
+#include "door/read_wall.h"
+
+#include <gtest/gtest.h>
+
+#include "door/trim_wall.h"
+#include "wall_world.h"
+
+namespace {
+
+const std::string kQuestion = "Do you want to read (A)ll entries or (S)earch for an entry? [A/s/?]\r\n";
+const std::string kEnd = "\r\nThat's it!  Press any key:";
+const std::string kChoice = "<ENTER> for next entry, <Q> to quit:\r\n\r\n";
+const std::string kEraseChoice = "<ENTER> for next entry, <E> to erase current entry, <Q> to quit:\r\n\r\n";
+
+// The numbers shown after "Entry #", in order.
+std::vector<int> ShownNumbers(const std::string& sent) {
+  std::vector<int> numbers;
+  for (size_t at = sent.find("Entry #"); at != std::string::npos; at = sent.find("Entry #", at + 1))
+    numbers.push_back(std::atoi(sent.c_str() + at + 7));
+  return numbers;
+}
+
+}  // namespace
+
+class ReadWallTest : public WallWorld {
+ protected:
+  void SetUp() override {
+    WallWorld::SetUp();
+    RemoteCaller(false);
+    CallerInfo.SecurityLevel = 10;
+    WallConfig.SysopLevel = 100;
+  }
+};
+
+TEST_F(ReadWallTest, NoWallSaysSoAndCreatesNone) {
+  keys.Type("x");
+  ReadWall();
+  std::string erased;
+  for (int i = 0; i < 16; ++i) erased += "\b \b";
+  EXPECT_EQ(line.sent, "\r\nThere's nothing on the wall yet!\r\n"
+                       "A)dd to the wall from the main menu and get it started!\r\n"
+                       "Press any key..." + erased);
+  EXPECT_FALSE(Exists("scrawl.dat"));
+}
+
+TEST_F(ReadWallTest, AnEmptyWallEndsAtOnce) {
+  WriteBytes("scrawl.dat", "");
+  keys.Type("?\rx");  // the question mark is ignored, ENTER reads all
+  ReadWall();
+  EXPECT_EQ(line.sent, "\r\n" + kQuestion + "\f" + kEnd);
+  EXPECT_TRUE(keys.Empty());
+}
+
+TEST_F(ReadWallTest, EntriesAsThePlainCallerSeesThem) {
+  WallEntry first = Entry("Hello world", "JOHN SMITH", "3/7/94");
+  first.Lines[1] = "second line";
+  WriteWall({first, Entry("short", "ANONYMOUS", "12/31/93")});
+  keys.Type("a\r\rx");
+  ReadWall();
+  std::string signature(53, ' ');
+  EXPECT_EQ(line.sent, "\r\n" + kQuestion + "\f" +
+                           "Entry #1\r\nEntered on 3/7/94\r\n-------------------\r\n"
+                           "Hello world\r\nsecond line\r\n\r\n" + signature + "-- JOHN SMITH\r\n" + kChoice +
+                           "Entry #2\r\nEntered on 12/31/93\r\n-------------------\r\n"
+                           "short\r\n\r\n" + signature + "-- ANONYMOUS\r\n" + kChoice + kEnd);
+}
+
+TEST_F(ReadWallTest, AnsiEntryStandsOnTheBackgroundWithTheSignatureAtColumn54) {
+  WriteBytes("scbkg.ans", "\x1b[2J\x1b[41m" + std::string(19, '\n') + "BACKGROUND\r\n");
+  RemoteCaller(true);
+  WallEntry entry = Entry("first", "JOHN SMITH");
+  entry.Lines[1] = "second";
+  WriteWall({entry});
+  keys.Type("aq");
+  ReadWall();
+
+  EXPECT_EQ(Row(1), "Entry #1");
+  EXPECT_EQ(Row(2), "Entered on 3/7/94");
+  EXPECT_EQ(Row(3), std::string(19, '-'));
+  EXPECT_EQ(Row(4), "first");
+  EXPECT_EQ(Row(5), "second");
+  EXPECT_EQ(Row(6), "");
+  std::string filler = "  ";
+  for (int i = 0; i < 9; ++i) filler += i < 8 ? "\xDB     " : "\xDB  ";
+  EXPECT_EQ(Text(1, 7, 53), filler);
+  EXPECT_EQ(Text(54, 7, 13), "-- JOHN SMITH");
+  EXPECT_EQ(Row(14), "<ENTER> for next entry, <Q> to quit:");
+  EXPECT_EQ(Row(20), "BACKGROUND");
+  EXPECT_EQ(AttrAt(1, 1), 0x47) << "7 on 4";
+  EXPECT_EQ(AttrAt(7, 1), 0x4E) << "the number in 14 on 4";
+  EXPECT_EQ(AttrAt(1, 3), 0x41) << "the rule in 1 on 4";
+  EXPECT_EQ(AttrAt(1, 4), 0x4A) << "lines in 10 on 4";
+  EXPECT_EQ(AttrAt(3, 7), 0x4F) << "the filler in 15 on 4";
+  EXPECT_EQ(AttrAt(54, 7), 0x47);
+  EXPECT_EQ(AttrAt(57, 7), 0x4E) << "the author in 14 on 4";
+  EXPECT_EQ(AttrAt(1, 14), 0x07) << "the choice in 7 on 0";
+  EXPECT_EQ(line.sent.find(kEnd), std::string::npos) << "Q ends without the closing prompt";
+}
+
+TEST_F(ReadWallTest, SearchesShowTheMatchingEntriesWithTheirPositions) {
+  std::vector<WallEntry> wall = {
+      Entry("Graffiti rules", "Mary Jones", "3/7/94"),    // 1
+      Entry("nothing here", "JOHN SMITH", "3/8/94"),      // 2
+      Entry("more GRAFFITI", "ANONYMOUS", "3/7/94"),      // 3
+      Entry("gone", "<KILL>", "3/9/94"),                  // 4
+      Entry("john smith again", "john smith", "3/10/94"),  // 5
+  };
+  WriteWall(wall);
+  struct Case {
+    const char* keys;
+    std::vector<int> shown;
+  } cases[] = {
+      {"sd3/7/94\r", {1, 3}},
+      {"sd03/07/94\r", {}},
+      {"saJohn Smith\r", {2, 5}},
+      {"saJOHN\r", {}},
+      {"saanonymous\r", {3}},
+      {"sa<kill>\r", {4}},  // an erased entry is listed until the next trim
+      {"stgraff\r", {1, 3}},
+      {"st\r", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    line.sent.clear();
+    keys.Type(c.keys);
+    keys.Type(std::string(c.shown.size(), '\r') + "x");
+    ReadWall();
+    EXPECT_EQ(ShownNumbers(line.sent), c.shown);
+    EXPECT_TRUE(keys.Empty());
+    if (c.shown.empty()) {
+      // One line per entry examined, then the end.
+      EXPECT_NE(line.sent.find("\f\r\n\r\n\r\n\r\n\r\n" + kEnd), std::string::npos);
+    }
+  }
+}
+
+TEST_F(ReadWallTest, TheEraseRightStartsAtTheSysopLevel) {
+  struct Case {
+    uint16_t security;
+    int16_t sysopLevel;
+    bool mayErase;
+  } cases[] = {{100, 100, true}, {99, 100, false}, {0, -1, true}, {0, 0, true}, {65535, 32767, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.security) + " against " + std::to_string(c.sysopLevel));
+    WriteWall(Numbered(2));
+    line.sent.clear();
+    CallerInfo.SecurityLevel = c.security;
+    WallConfig.SysopLevel = c.sysopLevel;
+    keys.Type("aeq");
+    ReadWall();
+    EXPECT_EQ(line.sent.find(kEraseChoice) != std::string::npos, c.mayErase);
+    EXPECT_EQ(line.sent.find("Entry erased!\r\n") != std::string::npos, c.mayErase);
+    std::vector<WallEntry> after = ReadWallFile();
+    EXPECT_EQ(IsErased(after[0]), c.mayErase);
+    EXPECT_FALSE(IsErased(after[1]));
+    EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{1, 2})) << "E moves on to the next entry either way";
+  }
+}
+
+TEST_F(ReadWallTest, EntryErasedBlinksForAnAnsiCaller) {
+  WriteBytes("scbkg.ans", "");
+  RemoteCaller(true);
+  CallerInfo.SecurityLevel = 100;
+  WriteWall(Numbered(1));
+  keys.Type("aex");
+  ReadWall();
+  EXPECT_NE(line.sent.find("\x1b[0;5;37;40mEntry erased!"), std::string::npos);
+}
+
+TEST_F(ReadWallTest, AnEntryThatChangedMeanwhileIsNotErased) {
+  CallerInfo.SecurityLevel = 100;
+  std::vector<WallEntry> wall = Numbered(3);
+  WriteWall(wall);
+  // Another node erases and trims entry 1 while this caller looks at it.
+  bool trimmed = false;
+  platform::SetFileFault([&](platform::FileOp op, const std::string& path) {
+    if (op == platform::FileOp::kLock && !trimmed && path.find("scrawl.lck") != std::string::npos) {
+      trimmed = true;
+      WriteWall({wall[1], wall[2]});
+    }
+    return 0;
+  });
+  keys.Type("aeqx");
+  ReadWall();
+  platform::SetFileFault({});
+  EXPECT_NE(line.sent.find("Entry changed or gone: not erased.\r\n"), std::string::npos);
+  EXPECT_EQ(Names(), NumberedNames(2, 3));
+  for (const WallEntry& entry : ReadWallFile()) EXPECT_FALSE(IsErased(entry));
+}
+
+TEST_F(ReadWallTest, ATornLastRecordIsNotShown) {
+  WriteWall(Numbered(2));
+  WriteBytes("scrawl.dat", Bytes("scrawl.dat") + std::string(400, 'z'));
+  keys.Type("a\r\rx");
+  ReadWall();
+  EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{1, 2}));
+  EXPECT_NE(line.sent.find(kEnd), std::string::npos);
+}

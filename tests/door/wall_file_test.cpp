@@ -1,0 +1,114 @@
+#include "door/wall_file.h"
+
+#include <gtest/gtest.h>
+
+#include "door/trim_wall.h"
+#include "wall_world.h"
+
+class WallFileTest : public WallWorld {};
+
+TEST_F(WallFileTest, RecordLayoutIsTheStoredOne) {
+  WallEntry entry = Entry("first line", "Mary-Ann O'Neil", "12/31/93");
+  entry.Lines[9] = "tenth";
+  AppendEntry(entry);
+
+  std::string bytes = Bytes("scrawl.dat");
+  ASSERT_EQ(bytes.size(), 820u);
+  EXPECT_EQ(bytes.substr(0, 11), std::string("\x0A" "first line"));
+  EXPECT_EQ(bytes[76], '\0') << "line 2 is empty";
+  EXPECT_EQ(bytes.substr(684, 6), std::string("\x05" "tenth"));
+  EXPECT_EQ(bytes.substr(760, 16), std::string("\x0F" "Mary-Ann O'Neil"));
+  EXPECT_EQ(bytes.substr(811, 9), std::string("\x08" "12/31/93"));
+}
+
+TEST_F(WallFileTest, PrepareCreatesAnEmptyWallOnlyWhenThereIsNone) {
+  PrepareWall();
+  EXPECT_EQ(Bytes("scrawl.dat"), "");
+  WriteWall(Numbered(2));
+  PrepareWall();
+  EXPECT_EQ(Names(), NumberedNames(1, 2));
+}
+
+TEST_F(WallFileTest, AppendAddsAfterTheLastRecordAndCreatesAMissingWall) {
+  AppendEntry(Entry("entry 1"));
+  AppendEntry(Entry("entry 2"));
+  EXPECT_EQ(Names(), NumberedNames(1, 2));
+}
+
+TEST_F(WallFileTest, AppendOverwritesATornLastRecord) {
+  WriteWall(Numbered(2));
+  WriteBytes("scrawl.dat", Bytes("scrawl.dat") + std::string(500, 'z'));
+  AppendEntry(Entry("entry 3"));
+  EXPECT_EQ(Bytes("scrawl.dat").size(), 3 * 820u);
+  EXPECT_EQ(Names(), NumberedNames(1, 3));
+}
+
+TEST_F(WallFileTest, ReadingSkipsATornRecordAndSeesLaterAppends) {
+  WriteWall(Numbered(2));
+  WriteBytes("scrawl.dat", Bytes("scrawl.dat") + std::string(100, 'z'));
+  platform::DosFile wall;
+  OpenWallForReading(wall);
+  WallEntry entry;
+  ASSERT_TRUE(ReadNextEntry(wall, entry));
+  EXPECT_EQ(entry.Lines[0], "entry 1");
+  ASSERT_TRUE(ReadNextEntry(wall, entry));
+  EXPECT_FALSE(ReadNextEntry(wall, entry)) << "the torn record is not read";
+
+  AppendEntry(Entry("entry 3"));  // another node, while this one reads
+  ASSERT_TRUE(ReadNextEntry(wall, entry));
+  EXPECT_EQ(entry.Lines[0], "entry 3");
+  EXPECT_FALSE(ReadNextEntry(wall, entry));
+  wall.Close();
+}
+
+TEST_F(WallFileTest, EraseMarksOnlyTheAuthorOfTheEntrySeen) {
+  std::vector<WallEntry> wall = Numbered(3);
+  WriteWall(wall);
+  ASSERT_TRUE(EraseEntry(2, wall[1]));
+
+  std::vector<WallEntry> after = ReadWallFile();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[1].Author, "<KILL>");
+  wall[1].Author = KillMark;
+  EXPECT_EQ(Bytes("scrawl.dat"), std::string(reinterpret_cast<const char*>(wall.data()), 3 * sizeof(WallEntry)));
+}
+
+TEST_F(WallFileTest, EraseFollowsAnEntryThatATrimMoved) {
+  std::vector<WallEntry> wall = Numbered(4);
+  wall[0].Author = KillMark;
+  WriteWall(wall);
+  WallEntry seen = wall[3];  // shown as entry #4 before another node trimmed
+  TrimWall();
+
+  ASSERT_TRUE(EraseEntry(4, seen));
+  std::vector<WallEntry> after = ReadWallFile();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[2].Lines[0], "entry 4");
+  EXPECT_EQ(after[2].Author, "<KILL>");
+  EXPECT_EQ(after[0].Author, "JOHN SMITH");
+  EXPECT_EQ(after[1].Author, "JOHN SMITH");
+}
+
+TEST_F(WallFileTest, EraseChangesNothingWhenTheEntryIsGone) {
+  std::vector<WallEntry> wall = Numbered(3);
+  WallEntry seen = wall[2];
+  wall.pop_back();  // trimmed away by another node
+  wall.push_back(Entry("written since"));
+  WriteWall(wall);
+  std::string before = Bytes("scrawl.dat");
+
+  EXPECT_FALSE(EraseEntry(3, seen));
+  EXPECT_EQ(Bytes("scrawl.dat"), before);
+
+  std::filesystem::remove("scrawl.dat");
+  EXPECT_FALSE(EraseEntry(1, seen));
+  EXPECT_FALSE(Exists("scrawl.dat"));
+}
+
+TEST_F(WallFileTest, AFailedWallOpenIsARunTimeError) {
+  WriteWall(Numbered(1));
+  platform::SetFileFault([](platform::FileOp op, const std::string& path) {
+    return op == platform::FileOp::kOpen && path.find("scrawl.dat") != std::string::npos ? EACCES : 0;
+  });
+  EXPECT_HALT(AppendEntry(Entry("x")), 5);
+}

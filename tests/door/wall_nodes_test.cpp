@@ -1,0 +1,215 @@
+// Several door processes on one wall, and a trim killed part-way: the wall
+// loses nothing that was written and is whole at every moment.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+#include "door/trim_wall.h"
+#include "door/wall_file.h"
+#include "wall_world.h"
+
+namespace {
+
+constexpr int kNodes = 8;
+constexpr int kEntriesPerNode = 25;
+
+std::string EntryName(int node, int n) { return "node " + std::to_string(node) + " entry " + std::to_string(n); }
+
+// Every line carries a pattern of its entry, so that a record put together
+// from two writes shows.
+WallEntry NodeEntry(int node, int n) {
+  WallEntry entry = {};
+  entry.Lines[0] = EntryName(node, n);
+  for (int line = 1; line < kEntryLines; ++line)
+    entry.Lines[line] = std::string(75, static_cast<char>('A' + (node * 31 + n * 7 + line) % 26));
+  entry.Author = "NODE " + std::to_string(node);
+  entry.Date = "3/7/94";
+  return entry;
+}
+
+bool IsWhole(const WallEntry& entry) {
+  int node = -1, n = -1;
+  if (std::sscanf(entry.Lines[0].Str().c_str(), "node %d entry %d", &node, &n) != 2) return false;
+  WallEntry expected = NodeEntry(node, n);
+  if (!IsErased(entry) && !(entry.Author == expected.Author.View())) return false;
+  for (int line = 0; line < kEntryLines; ++line)
+    if (entry.Lines[line].View() != expected.Lines[line].View()) return false;
+  return entry.Date == expected.Date.View();
+}
+
+// Runs `body` in a child process; its exit status is the result.
+pid_t Spawn(const std::function<void()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      body();
+    } catch (const platform::HaltCalled& halt) {
+      code = 100 + halt.code;
+    } catch (...) {
+      code = 99;
+    }
+    _exit(code);
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+class WallNodesTest : public WallWorld {
+ protected:
+  // Each node writes its entries; between them it erases an entry it has
+  // just read (a caller takes a moment to press E) or trims the wall.
+  void RunNodes(const std::string& root) {
+    for (int node = 1; node <= kNodes; ++node) {
+      std::string nodeDir = root + "/node" + std::to_string(node);
+      std::filesystem::create_directories(nodeDir);
+      std::filesystem::create_symlink("../shared/scrawl.dat", nodeDir + "/scrawl.dat");
+    }
+    std::vector<pid_t> children;
+    for (int node = 1; node <= kNodes; ++node) {
+      children.push_back(Spawn([&, node] {
+        std::filesystem::current_path(root + "/node" + std::to_string(node));
+        std::ofstream log("erased.log");
+        std::mt19937 random(static_cast<unsigned>(node));
+        for (int n = 1; n <= kEntriesPerNode; ++n) {
+          AppendEntry(NodeEntry(node, n));
+          int action = static_cast<int>(random() % 100);
+          if (action < 35) {
+            platform::DosFile wall;
+            OpenWallForReading(wall);
+            uint32_t records = wall.FileSize();
+            if (records == 0) continue;
+            uint32_t index = static_cast<uint32_t>(random() % records);
+            WallEntry seen;
+            wall.Seek(index);
+            wall.Read(&seen);
+            wall.Close();
+            usleep(static_cast<useconds_t>(random() % 3000));
+            if (EraseEntry(index + 1, seen)) log << seen.Lines[0].Str() << '\n' << std::flush;
+          } else if (action < 55) {
+            TrimWall();
+          }
+        }
+      }));
+    }
+    for (pid_t child : children) {
+      int status = WaitFor(child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "node process ended with " << status;
+    }
+    std::filesystem::current_path(root + "/node1");
+    TrimWall();
+  }
+
+  static std::set<std::string> Erased(const std::string& root) {
+    std::set<std::string> erased;
+    for (int node = 1; node <= kNodes; ++node) {
+      std::ifstream log(root + "/node" + std::to_string(node) + "/erased.log");
+      for (std::string name; std::getline(log, name);) erased.insert(name);
+    }
+    return erased;
+  }
+};
+
+TEST_F(WallNodesTest, EightNodesLoseNoEntryAndEraseOnlyWhatTheySaw) {
+  std::filesystem::create_directories("shared");
+  RunNodes(dir);
+
+  std::string bytes = Bytes(dir + "/shared/scrawl.dat");
+  ASSERT_EQ(bytes.size() % sizeof(WallEntry), 0u);
+  std::set<std::string> erased = Erased(dir);
+  std::map<std::string, int> present;
+  for (const WallEntry& entry : ReadWallFile(dir + "/shared/scrawl.dat")) {
+    EXPECT_TRUE(IsWhole(entry)) << entry.Lines[0].Str();
+    EXPECT_FALSE(IsErased(entry)) << "the last trim drops every erased entry";
+    ++present[entry.Lines[0].Str()];
+  }
+  EXPECT_FALSE(erased.empty()) << "the nodes erased nothing: the test proves little";
+  for (int node = 1; node <= kNodes; ++node)
+    for (int n = 1; n <= kEntriesPerNode; ++n) {
+      std::string name = EntryName(node, n);
+      if (erased.count(name))
+        EXPECT_EQ(present[name], 0) << name << " was erased";
+      else
+        EXPECT_EQ(present[name], 1) << name << " was written and never erased";
+    }
+  for (int node = 1; node <= kNodes; ++node)
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/node" + std::to_string(node) + "/scrawl.dat"));
+}
+
+TEST_F(WallNodesTest, EightNodesWithASmallWallKeepOrderAndWholeRecords) {
+  WallConfig.MaxEntries = 20;
+  std::filesystem::create_directories("shared");
+  RunNodes(dir);
+
+  std::vector<WallEntry> wall = ReadWallFile(dir + "/shared/scrawl.dat");
+  EXPECT_EQ(Bytes(dir + "/shared/scrawl.dat").size(), wall.size() * sizeof(WallEntry));
+  EXPECT_LE(wall.size(), 20u);
+  std::set<std::string> erased = Erased(dir);
+  std::map<int, int> lastOfNode;
+  std::set<std::string> seen;
+  for (const WallEntry& entry : wall) {
+    ASSERT_TRUE(IsWhole(entry)) << entry.Lines[0].Str();
+    std::string name = entry.Lines[0].Str();
+    EXPECT_TRUE(seen.insert(name).second) << name << " stands twice";
+    EXPECT_EQ(erased.count(name), 0u) << name << " was erased";
+    int node = 0, n = 0;
+    std::sscanf(name.c_str(), "node %d entry %d", &node, &n);
+    EXPECT_GT(n, lastOfNode[node]) << "a node's entries keep their order";
+    lastOfNode[node] = n;
+  }
+}
+
+TEST_F(WallNodesTest, ATrimKilledAnywhereLeavesTheOldWallOrTheNew) {
+  std::vector<WallEntry> old;
+  for (int n = 1; n <= 300; ++n) old.push_back(NodeEntry(1, n));
+  for (size_t i = 0; i < old.size(); i += 3) old[i].Author = KillMark;
+  WallConfig.MaxEntries = 150;
+  WriteWall(old);
+  std::string oldBytes = Bytes("scrawl.dat");
+
+  auto started = std::chrono::steady_clock::now();
+  TrimWall();
+  auto trimTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  std::string newBytes = Bytes("scrawl.dat");
+  ASSERT_EQ(newBytes.size(), 150 * sizeof(WallEntry));
+
+  std::mt19937 random(7);
+  int killedMidway = 0;
+  for (int trial = 0; trial < 50; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    WriteBytes("scrawl.dat", oldBytes);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = Spawn([&] {
+      close(ready[0]);
+      ASSERT_EQ(write(ready[1], "x", 1), 1);
+      TrimWall();
+    });
+    close(ready[1]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(random() % (trimTime.count() + 1)));
+    kill(child, SIGKILL);
+    if (WIFSIGNALED(WaitFor(child))) ++killedMidway;
+
+    ASSERT_TRUE(Exists("scrawl.dat")) << "the wall is gone";
+    std::string now = Bytes("scrawl.dat");
+    ASSERT_TRUE(now == oldBytes || now == newBytes) << "the wall holds " << now.size() << " bytes of neither";
+    TrimWall();  // the lock went with the killed process; the next trim finishes the work
+    ASSERT_EQ(Bytes("scrawl.dat"), newBytes);
+  }
+  EXPECT_GT(killedMidway, 0) << "no trial killed the trim while it ran";
+}

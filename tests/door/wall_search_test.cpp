@@ -1,0 +1,100 @@
+#include "door/wall_search.h"
+
+#include <gtest/gtest.h>
+
+#include "wall_world.h"
+
+class WallSearchTest : public WallWorld {
+ protected:
+  void SetUp() override {
+    WallWorld::SetUp();
+    RemoteCaller(false);
+  }
+};
+
+TEST_F(WallSearchTest, EntryFitsBySearchMode) {
+  WallEntry entry = Entry("Hello there, World", "Mary-Ann Smith", "3/7/94");
+  entry.Lines[2] = "the GRAFFITI stays";
+  entry.Lines[5] = "after an empty line";  // a damaged record: still searched
+  struct Case {
+    SearchMode mode;
+    const char* text;
+    bool fits;
+  } cases[] = {
+      {SearchMode::kDate, "3/7/94", true},
+      {SearchMode::kDate, "03/07/94", false},  // stored without leading zeros, compared unconverted
+      {SearchMode::kDate, "3/7/9", false},
+      {SearchMode::kDate, "", false},
+      {SearchMode::kAuthor, "MARY-ANN SMITH", true},
+      {SearchMode::kAuthor, "mary-ann smith", true},
+      {SearchMode::kAuthor, "MARY-ANN", false},  // the whole author or nothing
+      {SearchMode::kAuthor, "", false},
+      {SearchMode::kText, "WORLD", true},
+      {SearchMode::kText, "RAFF", true},       // inside a longer word
+      {SearchMode::kText, "EMPTY LINE", true},
+      {SearchMode::kText, "THERE, W", true},
+      {SearchMode::kText, "world", false},     // the line is raised, the search text is not
+      {SearchMode::kText, "MARY", false},      // authors are not text
+      {SearchMode::kText, "", false},          // an empty text occurs nowhere
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EntryFits(entry, c.mode, c.text), c.fits) << static_cast<int>(c.mode) << " '" << c.text << "'";
+}
+
+TEST_F(WallSearchTest, AnonymousAndErasedEntriesAreFoundByTheirAuthor) {
+  EXPECT_TRUE(EntryFits(Entry("x", "ANONYMOUS"), SearchMode::kAuthor, "ANONYMOUS"));
+  EXPECT_TRUE(EntryFits(Entry("x", "<KILL>"), SearchMode::kAuthor, "<KILL>"));
+}
+
+TEST_F(WallSearchTest, ADamagedLengthByteIsReadOnlyToTheFieldsEnd) {
+  WallEntry entry = Entry("");
+  std::memset(entry.Lines[0].chars, 'A', sizeof entry.Lines[0].chars);
+  entry.Lines[0].length = 255;
+  entry.Lines[1] = "NEXT";
+  EXPECT_FALSE(EntryFits(entry, SearchMode::kText, "ANEXT")) << "line 1 does not run on into line 2";
+  EXPECT_TRUE(EntryFits(entry, SearchMode::kText, std::string(75, 'A')));
+}
+
+TEST_F(WallSearchTest, EntryMatchesStartsALineForEveryEntryExamined) {
+  EXPECT_FALSE(EntryMatches(Entry("a"), SearchMode::kText, "ZZZ"));
+  EXPECT_TRUE(EntryMatches(Entry("zzz"), SearchMode::kText, "ZZZ"));
+  EXPECT_EQ(line.sent, "\r\n\r\n");
+}
+
+TEST_F(WallSearchTest, AskSearchModeIgnoresOtherKeysAndAsksForTheText) {
+  struct Case {
+    const char* keys;
+    SearchMode mode;
+    const char* prompt;
+    const char* text;
+  } cases[] = {
+      {"x?d03/07/94X\r", SearchMode::kDate, "Enter the date you wish to search for: (MM/DD/YY)", "03/07/94"},
+      {"aJohn Smith\r", SearchMode::kAuthor, "Enter the name of the user whose entries you are looking for:",
+       "JOHN SMITH"},
+      {"Tw0rd\r", SearchMode::kText, "Enter the text you want to find in entries:", "W0RD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    line.sent.clear();
+    keys.Type(c.keys);
+    std::string text;
+    EXPECT_EQ(AskSearchMode(text), c.mode);
+    EXPECT_EQ(text, c.text);
+    std::string echo = c.mode == SearchMode::kDate ? "03/07/94\a" : c.text;
+    EXPECT_EQ(line.sent, std::string("Enter your preferred search mode:\r\n"
+                                     "---------------------------------\r\n"
+                                     "(D)ate  (A)uthor  (T)ext\r\n\r\n") +
+                             c.prompt + "\r\n\r\n" + echo + "\r\n");
+  }
+}
+
+TEST_F(WallSearchTest, AskSearchModeInColourForAnAnsiCaller) {
+  CallerInfo.Ansi = 1;
+  keys.Type("t\r");
+  std::string text;
+  AskSearchMode(text);
+  EXPECT_EQ(line.sent.substr(0, 14), "\x1b[0;1;32;40mEn") << "10 on 0";
+  EXPECT_NE(line.sent.find("\x1b[0;1;37;40m---"), std::string::npos) << "15 on 0";
+  EXPECT_NE(line.sent.find("\x1b[0;1;34;40m(D)ate  (A)uthor  (T)ext"), std::string::npos) << "9 on 0";
+  EXPECT_NE(line.sent.find("\x1b[0;0;37;40mEnter the text"), std::string::npos) << "7 on 0";
+}

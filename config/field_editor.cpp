@@ -152,7 +152,7 @@ std::string EditField(int Width, std::string_view Prompt, std::string_view Initi
   Field f;
   f.width = Width < 0 ? 0 : (Width > kMaxWidth ? kMaxWidth : Width);
   f.length = static_cast<int>(Initial.size() < static_cast<size_t>(f.width) ? Initial.size() : f.width);
-  std::memcpy(f.text, Initial.data(), static_cast<size_t>(f.length));
+  Initial.copy(f.text, static_cast<size_t>(f.length));  // safe on an empty view
   ExitKey = 0;
   const uint8_t callerColor = platform::WinTextAttr();
 

@@ -22,7 +22,8 @@ struct PString {
   // Keeps the bytes after the new text as they were, as DOS programs do.
   PString& operator=(std::string_view text) {
     size_t n = text.size() < Capacity ? text.size() : Capacity;
-    std::memcpy(chars, text.data(), n);
+    // An empty view may carry a null pointer, which memcpy must not see.
+    if (n != 0) std::memcpy(chars, text.data(), n);
     length = static_cast<uint8_t>(n);
     return *this;
   }

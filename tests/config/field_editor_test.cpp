@@ -180,6 +180,13 @@ TEST_F(FieldEditorTest, PromptAndFieldMoveToTheNextRowNearTheRightEdge) {
   EXPECT_EQ(Row(6), "Name: Bob");
 }
 
+// A text that has no storage at all, as a default-made view, is an empty
+// field (the sanitizer build checks that nothing reads through its null).
+TEST_F(FieldEditorTest, AnInitialTextWithoutStorageIsAnEmptyField) {
+  EXPECT_EQ(Edit(10, std::string_view(), {K('a')}), "a");
+  EXPECT_EQ(Edit(10, std::string_view(), {}), "");
+}
+
 TEST(LastChar, OfTexts) {
   EXPECT_EQ(LastChar("C:\\BBS\\"), "\\");
   EXPECT_EQ(LastChar("x"), "x");

@@ -1,0 +1,46 @@
+// Drop files as any BBS may write them: DORINFO1.DEF, or DOOR.SYS in any of
+// its three layouts. The first byte chooses the family (bit 0), the debug
+// log (bit 1) and whether the directory is given (bit 2, ending in '\' when
+// bit 3 is set, as DOS paths do); the rest is the file. Whatever the file holds, a drop
+// file that is there is read without ending the program, and the caller it
+// describes can be shown on every status page.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_world.h"
+#include "kit/bbs/caller.h"
+#include "kit/bbs/dropfile.h"
+#include "kit/bbs/startup.h"
+#include "kit/term/status.h"
+#include "kit/term/watch.h"
+
+namespace {
+
+constexpr uint8_t kStatusPages = 9;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  FuzzWorld world;
+  UseDoorSys = (data[0] & 1) != 0;
+  DebugLogOn = (data[0] & 2) != 0;
+  RemoveScratchFile("DEBUG01.QVD");
+  RemoveScratchFile("DOOR.SYS");
+  RemoveScratchFile("DORINFO1.DEF");
+  WriteScratchFile(UseDoorSys ? "DOOR.SYS" : "DORINFO1.DEF", Bytes(data + 1, size - 1));
+
+  std::string directory;
+  if ((data[0] & 4) != 0) directory = ScratchDir() + ((data[0] & 8) != 0 ? "\\" : "");
+  int end = RunToEnd([&] {
+    ReadDropFile("1", directory);
+    for (uint8_t page = 1; page <= kStatusPages; ++page) SetStatusPage(page);
+  });
+  FUZZ_CHECK(end == kReturned);
+  FUZZ_CHECK(CallerInfo.UserName.length <= CallerInfo.UserName.kCapacity);
+  FUZZ_CHECK(CallerInfo.FirstName.length <= CallerInfo.FirstName.kCapacity);
+  FUZZ_CHECK(CallerInfo.BaudText.length <= CallerInfo.BaudText.kCapacity);
+  FUZZ_CHECK(CallerInfo.SysopName.length <= CallerInfo.SysopName.kCapacity);
+  return 0;
+}

@@ -1,0 +1,167 @@
+// A wall file as the disk may hold it: any number of records with any
+// bytes in them (length bytes past their capacities, a torn last record),
+// read directly, searched, shown on the reading screen with erasing, and
+// trimmed. Five bytes and a search text come first:
+//   0  MaxEntries for the trimming
+//   1  bit 0 ANSI caller, bit 1 every caller may erase, bit 2 search,
+//      bits 3-4 search mode, bit 5 no wall file at all
+//   2  the key after each shown entry, two bits for entry n from bit
+//      2 * (n mod 4): ENTER, E, e (both erase), Q
+//   3  length of the search text that follows (mod 51)
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/record/wall_config.h"
+#include "door/read_wall.h"
+#include "door/trim_wall.h"
+#include "door/utility.h"
+#include "door/wall_entry.h"
+#include "door/wall_file.h"
+#include "door/wall_paths.h"
+#include "door/wall_search.h"
+#include "fuzz_world.h"
+#include "kit/bbs/exit_codes.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr size_t kHeader = 4;
+constexpr size_t kRecord = sizeof(WallEntry);
+constexpr char kEntryKeys[] = {'\r', 'E', 'e', 'Q'};
+
+// A small background screen for ANSI callers, in the shape of the real one.
+constexpr std::string_view kBackground =
+    "\x1b[2J\x1b[H\x1b[0;30;41m  \xb3      \xb3      \xb3\r\n"
+    "\x1b[0;30;41m  \xb3      \xb3      \xb3\r\n";
+
+SearchMode ModeOf(uint8_t bits) {
+  switch (bits & 3) {
+    case 0: return SearchMode::kDate;
+    case 1: return SearchMode::kAuthor;
+    default: return SearchMode::kText;
+  }
+}
+
+char ModeKey(SearchMode mode) {
+  switch (mode) {
+    case SearchMode::kDate: return 'D';
+    case SearchMode::kAuthor: return 'A';
+    case SearchMode::kText: break;
+  }
+  return 'T';
+}
+
+// What the search must find whatever the bytes: an entry's own date, its
+// own author in any case, and the start of any of its lines in capitals
+// (the screen raises what the caller types for a text search).
+void CheckSearch(const WallEntry& entry, SearchMode mode, std::string_view text) {
+  FUZZ_CHECK(EntryFits(entry, SearchMode::kDate, entry.Date.View()));
+  FUZZ_CHECK(EntryFits(entry, SearchMode::kAuthor, entry.Author.View()));
+  FUZZ_CHECK(EntryFits(entry, SearchMode::kAuthor, UpperStr(entry.Author.View())));
+  for (const auto& line : entry.Lines) {
+    if (line.Empty()) continue;
+    std::string upper = UpperStr(line.View());
+    FUZZ_CHECK(EntryFits(entry, SearchMode::kText, upper));
+    FUZZ_CHECK(EntryFits(entry, SearchMode::kText, upper.substr(0, 1)));
+  }
+  FUZZ_CHECK(!EntryFits(entry, SearchMode::kText, ""));
+  FUZZ_CHECK(EntryMatches(entry, mode, text) == EntryFits(entry, mode, text));
+}
+
+// The whole records of a wall file, torn tail left out.
+std::vector<std::string> Records(const std::string& file) {
+  std::vector<std::string> records;
+  for (size_t at = 0; at + kRecord <= file.size(); at += kRecord) records.push_back(file.substr(at, kRecord));
+  return records;
+}
+
+bool Erased(const std::string& record) {
+  WallEntry entry;
+  std::memcpy(&entry, record.data(), kRecord);
+  return IsErased(entry);
+}
+
+// The wall TrimWall must leave: the newest `keep` live records, in order.
+std::string Trimmed(const std::string& file, unsigned keep) {
+  std::vector<std::string> live;
+  for (const std::string& record : Records(file))
+    if (!Erased(record)) live.push_back(record);
+  size_t skip = live.size() > keep ? live.size() - keep : 0;
+  std::string wall;
+  for (size_t i = skip; i < live.size(); ++i) wall += live[i];
+  return wall;
+}
+
+void ReadDirectly(const std::string& file, SearchMode mode, std::string_view text) {
+  platform::DosFile wall;
+  OpenWallForReading(wall);
+  WallEntry entry;
+  size_t count = 0;
+  while (ReadNextEntry(wall, entry)) {
+    FUZZ_CHECK(std::memcmp(&entry, file.data() + count * kRecord, kRecord) == 0);
+    ++count;
+    CheckSearch(entry, mode, text);
+  }
+  wall.Close();
+  FUZZ_CHECK(count == file.size() / kRecord);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < kHeader) return 0;
+  const uint8_t maxEntries = data[0];
+  const uint8_t flags = data[1];
+  const uint8_t keyPattern = data[2];
+  const size_t textLength = data[3] % 51;
+  if (size < kHeader + textLength) return 0;
+  const bool ansi = (flags & 1) != 0;
+  const bool searching = (flags & 4) != 0;
+  const SearchMode mode = ModeOf(static_cast<uint8_t>(flags >> 3));
+  const bool noWall = (flags & 0x20) != 0;
+  const std::string_view text = Bytes(data + kHeader, textLength);
+  const std::string file(Bytes(data + kHeader + textLength, size - kHeader - textLength));
+
+  FuzzWorld world;
+  std::memset(&WallConfig, 0, sizeof WallConfig);
+  WallConfig.SysopLevel = (flags & 2) != 0 ? 0 : INT16_MAX;
+  WallConfig.MaxEntries = maxEntries;
+  WriteScratchFile("SCBKG.ANS", kBackground);
+  RemoveScratchFile("scrawl.tmp");
+  if (noWall)
+    RemoveScratchFile(kWallName);
+  else
+    WriteScratchFile(kWallName, file);
+
+  if (!noWall) FUZZ_CHECK(RunToEnd([&] { ReadDirectly(file, mode, text); }) == kReturned);
+
+  world.RemoteCaller(ansi);
+  if (searching) {
+    world.keys.Type("S");
+    world.keys.Push(platform::KeyCodeOf(static_cast<uint8_t>(ModeKey(mode))));
+    for (char c : text) world.keys.Push(platform::KeyCodeOf(static_cast<uint8_t>(c)));
+    world.keys.Push(platform::key::kEnter);
+  } else {
+    world.keys.Type("A");
+  }
+  for (size_t n = 0; n < file.size() / kRecord; ++n)
+    world.keys.Push(platform::KeyCodeOf(static_cast<uint8_t>(kEntryKeys[(keyPattern >> (2 * (n % 4))) & 3])));
+  world.keys.Push(platform::key::kEnter);
+  const int end = RunToEnd(ReadWall);
+  // Typed text may swallow the keys meant for the entries; then the caller
+  // is idle in the end. Nothing else ends the screen early.
+  FUZZ_CHECK(end == kReturned || end == exitcode::kIdle);
+
+  const std::string before = ReadScratchFile(kWallName);
+  FUZZ_CHECK(RunToEnd(TrimWall) == kReturned);
+  if (noWall) {
+    FUZZ_CHECK(!platform::EntryExists(kWallName));
+    return 0;
+  }
+  FUZZ_CHECK(ReadScratchFile(kWallName) == Trimmed(before, maxEntries));
+  return 0;
+}

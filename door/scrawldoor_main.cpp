@@ -1,2 +1,4 @@
 // The graffiti-wall door, started by the BBS.
-int main() { return 0; }
+#include "door/door_flow.h"
+
+int main(int argc, char** argv) { RunDoor(argc, argv); }

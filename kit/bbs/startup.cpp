@@ -17,6 +17,8 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/halt.h"
+#include "platform/platform_start.h"
+#include "platform/serial.h"
 #include "platform/text_screen.h"
 
 platform::PString<255> ProgramDirectory;
@@ -66,6 +68,10 @@ void KitStartup() {
   DebugLogOn = false;
   CallerInfo.BbsName = std::string_view();
   CallerInfo.SysopName = std::string_view();
+
+  // The local screen: the sysop's terminal, unless the caller's line is
+  // standard input and output.
+  platform::StartPlatform(!platform::SerialUsesStdio());
 
   SetVideoAddress();
   UseDesqViewAddress();

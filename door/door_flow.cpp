@@ -1,0 +1,55 @@
+#include "door/door_flow.h"
+
+#include "config/record/wall_config.h"
+#include "door/main_menu.h"
+#include "door/utility.h"
+#include "door/trim_wall.h"
+#include "kit/bbs/dropfile.h"
+#include "kit/bbs/exit_codes.h"
+#include "kit/bbs/show_file.h"
+#include "kit/bbs/startup.h"
+#include "kit/term/comm.h"
+#include "kit/term/console.h"
+#include "kit/term/input.h"
+#include "kit/term/status.h"
+#include "platform/halt.h"
+
+namespace {
+
+constexpr const char* kTitle = "Scrawlbox Graffitti Door";
+constexpr const char* kCredit = "Scrawlbox 1.0 - a graffiti wall for your callers";
+
+}  // namespace
+
+bool AsksForDoorSys(int argc, char** argv) {
+  if (argc < 2) return false;
+  std::string first = UpperStr(argv[1]);
+  return first == "/DSYS" || first == "-DSYS";
+}
+
+void RunDoor(int argc, char** argv) {
+  KitStartup();
+  LoadConfig();
+  if (AsksForDoorSys(argc, argv)) UseDoorSys = true;
+  ReadDropFile("1", WallConfig.DropPath.View());
+  StatusOn = true;
+  StatusTop[4] = kTitle;
+  StatusBottom[4] = kCredit;
+  SetColor(0, 15, 0);
+  ClearScreen();
+  ShowFile(0, 0, 0, "scrawl", "");
+  NewLine();
+  PressAnyKey("Press any key...", 10);
+  ClearScreen();
+  if (!FossilPresent()) {
+    // To the local screen only, never to the caller.
+    LocalWrite("FOSSIL not there!\r\n");
+    platform::Halt(exitcode::kNormal);
+  }
+  do {
+    MainMenu();
+    ClearScreen();
+  } while (MenuKey != 'Q');
+  TrimWall();
+  Goodbye();
+}

@@ -1,0 +1,45 @@
+#include "door/main_menu.h"
+
+#include "door/read_wall.h"
+#include "door/upper_key.h"
+#include "door/write_entry.h"
+#include "kit/bbs/caller.h"
+#include "kit/bbs/exit_codes.h"
+#include "kit/term/console.h"
+#include "kit/term/text_routines.h"
+#include "kit/term/watch.h"
+#include "platform/clock.h"
+#include "platform/halt.h"
+
+char MenuKey = 0;
+
+void MainMenu() {
+  ShowText(0, 15, 0, "Welcome to the Scrawlbox, ");
+  ShowLine(0, 10, 0, ProperName(CallerInfo.UserName));
+  NewLine();
+  ShowText(0, 1, 0, "Scrawlbox");
+  ShowLine(0, 11, 0, " MAIN MENU");
+  ShowLine(0, 9, 0, "-=-=-=-=-=-=-=-=-=-=-");
+  ShowLine(0, 15, 0, "A)dd to the wall");
+  ShowLine(0, 15, 0, "R)ead the wall");
+  ShowLine(0, 15, 0, "Q)uit to BBS");
+  NewLine();
+  ShowLine(0, 7, 0, "Your Choice?");
+
+  char key;
+  do {
+    key = UpperKey(GetKey());
+  } while (key != 'A' && key != 'E' && key != 'Q' && key != 'R');
+  MenuKey = key;
+
+  if (key == 'A') WriteEntry();
+  if (key == 'R') ReadWall();
+}
+
+void Goodbye() {
+  ClearScreen();
+  ShowLine(0, 13, 0, "Thanks for checking out the Scrawlbox!");
+  ShowLine(0, 7, 0, std::string("Now returning to ") + CallerInfo.BbsName.Str());
+  platform::SystemClock().Delay(1000);
+  platform::Halt(exitcode::kNormal);
+}

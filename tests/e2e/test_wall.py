@@ -73,12 +73,6 @@ def date_stamp(day):
     return "%d/%d/%02d" % (day.month, day.day, day.year % 100)
 
 
-# The door's main module and menu come with the door flow; until that is
-# built in, the door ends at once and there is no wall to reach.
-MAIN_MODULE = os.path.join(harness.REPO, "door", "door_flow.cpp")
-
-
-@unittest.skipUnless(os.path.exists(MAIN_MODULE), "waits for the door's main module (door/door_flow.cpp)")
 class WallTest(unittest.TestCase):
     def setUp(self):
         self.node = harness.NodeDir()

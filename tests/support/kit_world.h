@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "kit/bbs/caller.h"
+#include "kit/bbs/startup.h"
 #include "kit/term/comm.h"
 #include "kit/term/console.h"
 #include "kit/term/input.h"
@@ -19,13 +20,7 @@ class KitWorld : public FakeWorld {
  protected:
   void SetUp() override {
     FakeWorld::SetUp();
-    ResetCallerInfo();
-    ResetVideo();
-    ResetConsoleState();
-    ResetComm();
-    ResetStatus();
-    ResetWatch();
-    ResetInput();
+    SetKitStartValues();
   }
 
   // A remote caller on COM1, with or without ANSI, who has time to spare.

@@ -1,7 +1,7 @@
 // A wall file as the disk may hold it: any number of records with any
 // bytes in them (length bytes past their capacities, a torn last record),
 // read directly, searched, shown on the reading screen with erasing, and
-// trimmed. Five bytes and a search text come first:
+// trimmed. Four bytes and a search text come first:
 //   0  MaxEntries for the trimming
 //   1  bit 0 ANSI caller, bit 1 every caller may erase, bit 2 search,
 //      bits 3-4 search mode, bit 5 no wall file at all
@@ -96,6 +96,22 @@ std::string Trimmed(const std::string& file, unsigned keep) {
   return wall;
 }
 
+// What the reading screen may have changed: nothing but the authors of
+// entries it erased, each in its own place.
+void CheckOnlyErased(const std::string& file, const std::string& after) {
+  FUZZ_CHECK(after.size() == file.size());
+  std::vector<std::string> was = Records(file);
+  std::vector<std::string> is = Records(after);
+  for (size_t i = 0; i < was.size(); ++i) {
+    if (is[i] == was[i]) continue;
+    WallEntry marked;
+    std::memcpy(&marked, was[i].data(), kRecord);
+    marked.Author = KillMark;
+    FUZZ_CHECK(std::memcmp(&marked, is[i].data(), kRecord) == 0);
+  }
+  FUZZ_CHECK(after.substr(was.size() * kRecord) == file.substr(was.size() * kRecord));
+}
+
 void ReadDirectly(const std::string& file, SearchMode mode, std::string_view text) {
   platform::DosFile wall;
   OpenWallForReading(wall);
@@ -157,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(end == kReturned || end == exitcode::kIdle);
 
   const std::string before = ReadScratchFile(kWallName);
+  if (!noWall) CheckOnlyErased(file, before);
   FUZZ_CHECK(RunToEnd(TrimWall) == kReturned);
   if (noWall) {
     FUZZ_CHECK(!platform::EntryExists(kWallName));

@@ -86,28 +86,12 @@ class CallerEnd:
         self.sock.close()
 
 
-class CallerDoor(harness.Program):
-    """The door on a pseudo-terminal console with a caller on a socket pair.
+class VisitProgram(harness.Program):
+    """A program on a pseudo-terminal console whose caller's line the test
+    holds: `attach` gives it the caller's end of a connection."""
 
-    `send_buffer` shrinks the socket buffer on the door's side, so that a
-    caller who stops reading stops the door's output within a few kilobytes.
-    `wrap` runs the door under another program (faketime, a shell)."""
-
-    def __init__(self, node, args=(), env=None, line_option="", send_buffer=None, wrap=None, argv=None):
-        ours, theirs = socket.socketpair()
-        if send_buffer:
-            theirs.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, send_buffer)
-        full_env = dict(env or {})
-        full_env["FOSSIL_COM1"] = "fd:%d%s" % (theirs.fileno(), line_option)
-        argv = list(argv or [harness.DOOR]) + list(args)
-        if wrap:
-            argv, wrap_env = wrap(argv)
-            full_env.update(wrap_env)
-        try:
-            super().__init__(argv, node.path, env=full_env, extra_fds=[theirs.fileno()])
-        finally:
-            theirs.close()
-        self.caller = CallerEnd(ours)
+    def attach(self, sock):
+        self.caller = CallerEnd(sock)
         self.caller_screen = BbsScreen()
         self.mark = 0
 
@@ -146,6 +130,35 @@ class CallerDoor(harness.Program):
             self.caller_bytes += data
             self.caller_screen.feed(data)
         raise AssertionError("the door kept the line open")
+
+
+class CallerDoor(VisitProgram):
+    """The door (or `argv`, a launcher of it) on a pseudo-terminal console
+    with a caller on a socket pair, named in FOSSIL_COM1 unless
+    `line_variable` is false (the launcher names it then; `sockets` is the
+    pair it was told of).
+
+    `send_buffer` shrinks the socket buffer on the door's side, so that a
+    caller who stops reading stops the door's output within a few kilobytes.
+    `wrap` runs the door under another program (faketime)."""
+
+    def __init__(self, node, args=(), env=None, line_option="", send_buffer=None, wrap=None, argv=None,
+                 sockets=None, line_variable=True):
+        ours, theirs = sockets or socket.socketpair()
+        if send_buffer:
+            theirs.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, send_buffer)
+        full_env = dict(env or {})
+        if line_variable:
+            full_env["FOSSIL_COM1"] = "fd:%d%s" % (theirs.fileno(), line_option)
+        argv = list(argv or [harness.DOOR]) + list(args)
+        if wrap:
+            argv, wrap_env = wrap(argv)
+            full_env.update(wrap_env)
+        try:
+            super().__init__(argv, node.path, env=full_env, extra_fds=[theirs.fileno()])
+        finally:
+            theirs.close()
+        self.attach(ours)
 
 
 # The wall, by its record layout.

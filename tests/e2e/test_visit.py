@@ -5,7 +5,6 @@ the sysop's console pages the status line and toggles Snoop with the keys
 an xterm sends; the sysop sets the door up in the configuration editor and
 the next visit follows those settings."""
 
-import os
 import unittest
 
 import harness
@@ -22,10 +21,7 @@ def rows(screen, first, last):
 
 class CallerVisit(unittest.TestCase):
     def setUp(self):
-        self.node = harness.NodeDir()
-        self.addCleanup(self.node.remove)
-        self.node.write("scrawl.cfg", harness.config_record("Sam Sysop", "Test BBS", 100, "", 50))
-        self.node.write("DORINFO1.DEF", harness.dorinfo())
+        self.node = vs.door_node(self)
         self.node.write("scrawl.dat", vs.record(["Graffiti on the wall", "by the door"], "MARY JONES", "12/31/93")
                         + vs.record(["nothing to see here"], "ANONYMOUS", "1/5/00"))
         self.door = vs.CallerDoor(self.node, wrap=vs.faketime)
@@ -144,10 +140,7 @@ ALT_D = "\x1bd"
 
 class SysopConsole(unittest.TestCase):
     def setUp(self):
-        self.node = harness.NodeDir()
-        self.addCleanup(self.node.remove)
-        self.node.write("scrawl.cfg", harness.config_record("Sam Sysop", "Test BBS", 100, "", 50))
-        self.node.write("DORINFO1.DEF", harness.dorinfo(bbs="NIGHT OWL"))
+        self.node = vs.door_node(self, bbs="NIGHT OWL")
         self.door = vs.CallerDoor(self.node)
         self.addCleanup(self.door.close)
         self.console = self.door.console

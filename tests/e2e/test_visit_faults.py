@@ -85,9 +85,7 @@ def random_points(seed):
 
 class Node:
     def __init__(self):
-        self.dir = harness.NodeDir()
-        self.dir.write("scrawl.cfg", harness.config_record("Sam Sysop", "Test BBS", 100, "", 50))
-        self.dir.write("DORINFO1.DEF", harness.dorinfo())
+        self.dir = vs.door_node()
         self.dir.write("scrawl.dat", b"".join(vs.record(*entry) for entry in SEED_WALL))
 
     def door(self):
@@ -250,10 +248,7 @@ def full_record_slack_walls(page):
 
 class DiskFull(unittest.TestCase):
     def setUp(self):
-        self.node = harness.NodeDir()
-        self.addCleanup(self.node.remove)
-        self.node.write("scrawl.cfg", harness.config_record("Sam Sysop", "Test BBS", 100, "", 50))
-        self.node.write("DORINFO1.DEF", harness.dorinfo())
+        self.node = vs.door_node(self)
 
     def seed(self, count, erased=()):
         wall = [vs.record(["entry %d" % n], "<KILL>" if n in erased else "MARY JONES", "12/31/93")

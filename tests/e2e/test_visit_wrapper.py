@@ -21,9 +21,7 @@ MENU_END = b"Your Choice?\r\n"
 class NodeWrapper(unittest.TestCase):
     def setUp(self):
         # The sysop's door home, and a BBS that writes drop files per node.
-        self.home = harness.NodeDir()
-        self.addCleanup(self.home.remove)
-        self.home.write("scrawl.cfg", harness.config_record("Sam Sysop", "Test BBS", 100, "", 50))
+        self.home = vs.door_node(self, caller=False)
         self.bbs = harness.NodeDir(screens=False)
         self.addCleanup(self.bbs.remove)
 

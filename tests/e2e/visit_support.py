@@ -161,6 +161,19 @@ class CallerDoor(VisitProgram):
         self.attach(ours)
 
 
+def door_node(test=None, caller=True, **dorinfo):
+    """A node directory for a visit, removed after the test when one is
+    given: the screens, a scrawl.cfg (erasing from level 100, 50 entries
+    kept) and, unless `caller` is false, a DORINFO1.DEF for a remote caller."""
+    node = harness.NodeDir()
+    if test:
+        test.addCleanup(node.remove)
+    node.write("scrawl.cfg", harness.config_record("Sam Sysop", "Test BBS", 100, "", 50))
+    if caller:
+        node.write("DORINFO1.DEF", harness.dorinfo(**dorinfo))
+    return node
+
+
 # The wall, by its record layout.
 
 def pstring_value(raw, offset, capacity):

@@ -65,10 +65,11 @@ class HangUp:
         return "%s (%s)" % (where, "stops sending" if self.half else "closes")
 
 
-def random_points(seed):
+def random_points(seed, output_length):
+    """POINTS hang-ups, a third of each kind, from a seeded generator."""
     rng = random.Random(seed)
     typed = [i for i, (_, keys) in enumerate(VISIT) if keys]
-    kinds = ["prompt"] * 7 + ["keys"] * 6 + ["output"] * 7
+    kinds = (["prompt", "keys", "output"] * POINTS)[:POINTS]
     rng.shuffle(kinds)
     points = []
     for kind in kinds:
@@ -79,8 +80,8 @@ def random_points(seed):
             step = rng.choice(typed)
             points.append(HangUp(kind, step=step, keys=rng.randint(1, len(VISIT[step][1])), half=half))
         else:
-            points.append(HangUp(kind, received=None, half=half))
-    return points, rng
+            points.append(HangUp(kind, received=rng.randrange(1, output_length), half=half))
+    return points
 
 
 class Node:
@@ -165,11 +166,8 @@ def dropped_visit(point):
 class CarrierLost(unittest.TestCase):
     def test_carrier_lost_at_random_moments_of_a_visit(self):
         seed = int(os.environ.get("SCRAWL_FAULT_SEED", "1994"))
-        points, rng = random_points(seed)
         reference = reference_visit()
-        for point in points:
-            if point.kind == "output":
-                point.received = rng.randrange(1, len(reference))
+        points = random_points(seed, len(reference))
 
         seed_records = [vs.record(*entry) for entry in SEED_WALL]
         erased = list(seed_records)

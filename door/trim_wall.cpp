@@ -70,6 +70,7 @@ void TrimWall() {
   std::string tempPath = BesideWall(path, kTempName);
   platform::DosFile temp;
   temp.Rewrite(tempPath, sizeof(WallEntry));
+  platform::TakeModeAndOwner(temp, path);
   CopyNewest(wall, temp, count.live > keep ? count.live - keep : 0);
   temp.Flush();
   temp.Close();

@@ -82,6 +82,15 @@ void RenameFile(std::string_view from, std::string_view to) {
   if (err != 0) FileFailed(err, false, source);
 }
 
+void TakeModeAndOwner(const DosFile& file, std::string_view like) {
+  struct stat old;
+  if (!file.IsOpen() || stat(ResolvePath(like).c_str(), &old) != 0) return;
+  [[maybe_unused]] int ignored = fchmod(file.Descriptor(), old.st_mode & 07777);
+  // Only a privileged process may give a file away; any may pass it to a
+  // group it belongs to.
+  if (fchown(file.Descriptor(), old.st_uid, old.st_gid) != 0) ignored = fchown(file.Descriptor(), static_cast<uid_t>(-1), old.st_gid);
+}
+
 std::string FollowLinks(std::string_view name) {
   std::string path = ResolvePath(name);
   char target[PATH_MAX];

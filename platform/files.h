@@ -114,6 +114,10 @@ void AppendTextLine(std::string_view name, std::string_view line);
 void EraseFile(std::string_view name);
 // Replaces `to` at once if it exists (one atomic rename).
 void RenameFile(std::string_view from, std::string_view to);
+// Gives a file about to replace `like` the mode, group and (where the
+// process may) owner of `like`, so that the replacement stays open to every
+// node that could use the old one. Best effort: nothing fails.
+void TakeModeAndOwner(const DosFile& file, std::string_view like);
 // The file a chain of symbolic links leads to, each relative target taken
 // from its link's directory (the name itself when it is none).
 std::string FollowLinks(std::string_view name);

@@ -1,5 +1,7 @@
 #include "config/record/wall_config.h"
 
+#include <string>
+
 #include "platform/files.h"
 
 void LoadConfig() {
@@ -9,12 +11,23 @@ void LoadConfig() {
   file.Close();
 }
 
+// The new record is written beside the old file and put in its place by
+// one rename, so that a full disk or a crash leaves the old configuration
+// rather than an empty file that every node's door would refuse.
 void SaveConfig() {
+  const std::string path = platform::FollowLinks(kConfigFileName);
+  if (platform::EntryExists(path)) {
+    // A file that may not be written is refused as the rewrite would be.
+    platform::DosFile old;
+    old.Reset(path, sizeof(WallConfigRecord));
+    old.Close();
+  }
+  const std::string temp = path + kConfigTempSuffix;
   platform::DosFile file;
-  file.Rewrite(kConfigFileName, sizeof(WallConfigRecord));
+  file.Rewrite(temp, sizeof(WallConfigRecord));
+  platform::TakeModeAndOwner(file, path);
   file.Write(&WallConfig);
-  // On disk before the editor reports success: a crash just after must not
-  // leave the door an empty file.
   file.Flush();
   file.Close();
+  platform::RenameFile(temp, path);
 }

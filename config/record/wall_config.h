@@ -21,6 +21,8 @@ static_assert(std::endian::native == std::endian::little, "records are stored as
 
 // In the current directory of the program that opens it.
 constexpr const char* kConfigFileName = "scrawl.cfg";
+// Beside it while a new record is saved.
+constexpr const char* kConfigTempSuffix = ".new";
 
 // The one configuration of the running program.
 extern WallConfigRecord WallConfig;

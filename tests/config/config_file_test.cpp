@@ -1,4 +1,6 @@
 #include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -97,6 +99,40 @@ TEST_F(ConfigFileTest, FailuresEndWithTheirRunTimeErrors) {
   EXPECT_HALT(SaveConfig(), 101);
   platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kFlush ? EIO : 0; });
   EXPECT_HALT(SaveConfig(), 101);
+}
+
+TEST_F(ConfigFileTest, AFailedSaveLeavesTheOldFileForTheDoor) {
+  WriteBytes("scrawl.cfg", SampleRecord());
+  WallConfig.MaxEntries = 7;
+  platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kWrite ? ENOSPC : 0; });
+  EXPECT_HALT(SaveConfig(), 101);
+  platform::SetFileFault({});
+  EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg"), SampleRecord());
+
+  // An existing file that may not be written is refused before anything.
+  platform::SetFileFault([](platform::FileOp op, const std::string& path) {
+    return op == platform::FileOp::kOpen && !path.ends_with(".new") ? EACCES : 0;
+  });
+  EXPECT_HALT(SaveConfig(), 5);
+  platform::SetFileFault({});
+
+  SaveConfig();
+  EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg").size(), 172u);
+  EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg")[171], 7);
+}
+
+TEST_F(ConfigFileTest, SavingKeepsTheFilesModeAndALinkInPlace) {
+  WriteBytes("shared.cfg", SampleRecord());
+  ASSERT_EQ(chmod("shared.cfg", 0640), 0);
+  ASSERT_EQ(symlink("shared.cfg", "scrawl.cfg"), 0);
+  LoadConfig();
+  SaveConfig();
+  struct stat st;
+  ASSERT_EQ(lstat("scrawl.cfg", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat("shared.cfg", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(ReadBytes(dir.Path() + "/shared.cfg"), SampleRecord());
 }
 
 }  // namespace

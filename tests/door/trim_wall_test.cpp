@@ -117,3 +117,15 @@ TEST_F(TrimWallTest, AFailedWriteLeavesTheOldWallWhole) {
   platform::SetFileFault({});
   EXPECT_EQ(Bytes("scrawl.dat"), before);
 }
+
+TEST_F(TrimWallTest, TheTrimmedWallKeepsTheModeOfTheOldOne) {
+  std::vector<WallEntry> wall = Numbered(3);
+  wall[1].Author = KillMark;
+  WriteWall(wall);
+  ASSERT_EQ(chmod("scrawl.dat", 0660), 0);
+  TrimWall();
+  struct stat st;
+  ASSERT_EQ(stat("scrawl.dat", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
+  EXPECT_EQ(Names("scrawl.dat"), (std::vector<std::string>{"entry 1", "entry 3"}));
+}

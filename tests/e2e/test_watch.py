@@ -13,8 +13,10 @@ MENU_PROMPT = b"Your Choice?\r\n"
 BEL = b"\x07"
 
 
-def faketime_door(node, clock, **kwargs):
-    return harness.Program(["faketime", "-f", clock, harness.DOOR], node.path, caller=True, **kwargs)
+def faketime_door(node, clock):
+    # A sanitizer build must accept the preloaded faketime library.
+    return harness.Program(["faketime", "-f", clock, harness.DOOR], node.path, caller=True,
+                           env={"ASAN_OPTIONS": "verify_asan_link_order=0"})
 
 
 def time_left_shown(door):

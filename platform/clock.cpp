@@ -71,15 +71,21 @@ class RealClock : public Clock {
   DosTime Now() override {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    tm local;
-    localtime_r(&ts.tv_sec, &local);
-    DosTime t;
-    t.year = local.tm_year + 1900;
-    t.month = local.tm_mon + 1;
-    t.day = local.tm_mday;
-    t.hour = local.tm_hour;
-    t.minute = local.tm_min;
-    t.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+    // The conversion to local time is most of the cost of a reading, and
+    // the watch reads the clock several times per output operation: it is
+    // done once per second of the clock.
+    if (ts.tv_sec != convertedSecond_) {
+      tm local;
+      localtime_r(&ts.tv_sec, &local);
+      converted_.year = local.tm_year + 1900;
+      converted_.month = local.tm_mon + 1;
+      converted_.day = local.tm_mday;
+      converted_.hour = local.tm_hour;
+      converted_.minute = local.tm_min;
+      converted_.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+      convertedSecond_ = ts.tv_sec;
+    }
+    DosTime t = converted_;
     t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
     return t;
   }
@@ -102,6 +108,10 @@ class RealClock : public Clock {
     clock_gettime(CLOCK_REALTIME, &ts);
     return static_cast<unsigned>(1000 - ts.tv_nsec / 1000000);
   }
+
+ private:
+  time_t convertedSecond_ = -1;
+  DosTime converted_;
 };
 
 Clock* installed = nullptr;

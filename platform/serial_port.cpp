@@ -24,6 +24,11 @@ constexpr int kStatusWaitMs = 50;
 // transmit time-out.
 constexpr int64_t kStallMs = 30000;
 constexpr int kAwaitSliceMs = 1000;
+// Reading the clock costs as much as the rest of a call, and a screen makes
+// a status call and a send per character: calls in a burst look at it only
+// this often. The first call after a wait and a send into an empty buffer
+// (a lone echo) always look.
+constexpr int kCallsPerClockLook = 32;
 
 int64_t Now() { return Calls().nowMs(); }
 
@@ -48,6 +53,8 @@ bool SerialPort::Open(const PortSettings& s, std::string& why) {
   rx_.Clear();
   lastProgress_ = Now();
   lastService_ = lastProgress_ - kServiceMs;  // the first call looks at the line
+  lookAtClock_ = true;
+  callsSinceLook_ = 0;
   if (telnet_) {
     uint8_t offer[6];
     int n = telnetCodec_.Offer(offer);
@@ -79,6 +86,13 @@ uint16_t SerialPort::StatusBits() const {
   return ax;
 }
 
+bool SerialPort::ServiceDue() {
+  if (!lookAtClock_ && ++callsSinceLook_ < kCallsPerClockLook) return false;
+  lookAtClock_ = false;
+  callsSinceLook_ = 0;
+  return Now() - lastService_ >= kServiceMs;
+}
+
 void SerialPort::Queue(uint8_t byte) {
   if (tx_.Empty()) lastProgress_ = Now();
   tx_.Push(byte);
@@ -94,6 +108,7 @@ uint16_t SerialPort::Send(uint8_t byte) {
     AwaitLine(static_cast<int>(left < kAwaitSliceMs ? left : kAwaitSliceMs));
   }
   if (!carrier_) return StatusBits();
+  if (tx_.Empty()) lookAtClock_ = true;
   uint8_t wire[kWidestChar];
   int n = 1;
   if (utf8_)
@@ -109,7 +124,7 @@ uint16_t SerialPort::Send(uint8_t byte) {
     int m = TelnetCodec::Encode(wire[i], encoded);
     for (int j = 0; j < m; ++j) Queue(encoded[j]);
   }
-  if (tx_.Size() >= kFlushAt || Now() - lastService_ >= kServiceMs) Service();
+  if (tx_.Size() >= kFlushAt || ServiceDue()) Service();
   return StatusBits();
 }
 
@@ -120,7 +135,7 @@ uint16_t SerialPort::Receive() {
 }
 
 uint16_t SerialPort::Status() {
-  if (carrier_ && Now() - lastService_ >= kServiceMs) Service();
+  if (carrier_ && ServiceDue()) Service();
   if (carrier_ && !HasRoom() && !interrupted_) AwaitLine(kStatusWaitMs);
   return StatusBits();
 }
@@ -185,6 +200,7 @@ void SerialPort::LoseCarrier() {
 
 int SerialPort::WaitDescriptors(pollfd* fds, int max) const {
   if (state_ != State::Open || !carrier_) return 0;
+  lookAtClock_ = true;  // a wait follows: time has passed when it ends
   const short in = rx_.Free() > 0 ? POLLIN : 0;
   const short out = tx_.Empty() ? 0 : POLLOUT;
   if (line_.in == line_.out) {

@@ -45,6 +45,8 @@ class SerialPort {
   bool HasRoom() const;
   bool Stalled() const;
   uint16_t StatusBits() const;
+  // Time for the line's work, looking at the clock only now and then.
+  bool ServiceDue();
   void Queue(uint8_t byte);
   void Decode(uint8_t byte);
   // The line's work: what waits goes out, what arrived comes in, DCD is read.
@@ -67,6 +69,8 @@ class SerialPort {
   TelnetCodec telnetCodec_;
   Utf8ToCp437 utf8In_;
   int64_t lastService_ = 0;
+  mutable bool lookAtClock_ = true;  // set by the wait, which is const
+  int callsSinceLook_ = 0;
   int64_t lastProgress_ = 0;  // the line last took bytes, or the buffer filled from empty
   ByteQueue<4096> tx_;
   ByteQueue<2048> rx_;

@@ -29,6 +29,18 @@ class RealPortsDriver final : public SerialDriver {
  public:
   void Int14(Int14Regs& r) override {
     const uint8_t service = r.ah();
+    // A screen makes a status call and a send per character: those two on
+    // an open port come first.
+    if (r.dx < kPorts && ports_[r.dx].state() == SerialPort::State::Open) {
+      if (service == fossil::kStatus) {
+        r.ax = ports_[r.dx].Status();
+        return;
+      }
+      if (service == fossil::kSend) {
+        r.ax = ports_[r.dx].Send(r.al());
+        return;
+      }
+    }
     const bool init = service == fossil::kInit || service == fossil::kInitExtended;
     if (r.dx == kProbePort) {
       // The driver itself is always there; only a port's answer decides.

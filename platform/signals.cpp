@@ -46,6 +46,10 @@ void InstallSignalHandlers() {
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
   // A line that is gone shows as a failed write, not as a killed program.
   signal(SIGPIPE, SIG_IGN);
+  // So does a file that reaches the size limit (ulimit -f): a disk write
+  // error that takes back the part of the record written, where the
+  // signal would kill the program with that part left in the file.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 int SignalWakeFd() { return wakePipe[0]; }

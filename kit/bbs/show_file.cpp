@@ -13,6 +13,7 @@
 #include "kit/term/status.h"
 #include "kit/term/watch.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
 
@@ -48,7 +49,7 @@ char At(std::string_view line, size_t k) { return k < line.size() ? line[k] : '\
 void PathChar(char ch) {
   if (!CallerInfo.LocalMode) SendChar(ch);
   if (!Snoop) return;
-  LocalWrite(std::string_view(&ch, 1));
+  platform::ConsoleWrite(static_cast<uint8_t>(ch));
   if (StatusOn && platform::Screen().cursorRow > kLastBodyRow) GuardStatus();
 }
 

@@ -31,8 +31,7 @@ uint16_t LineStatus() { return CallFossil(fossil::kStatus, 0, Port()).ax; }
 // answers for room also tells of the carrier: a caller who hung up is
 // sent nothing more.
 void WaitForRoom() {
-  platform::Clock& clock = platform::SystemClock();
-  int lastSecond = clock.Now().second;
+  int lastSecond = -1;  // the clock is read only once there is a wait
   int secondsWaited = 0;
   for (;;) {
     uint16_t status = LineStatus();
@@ -42,6 +41,8 @@ void WaitForRoom() {
     }
     if (status & fossil::kRoomToSend) return;
     if (secondsWaited >= kRoomWaitSeconds) platform::Halt(exitcode::kTransmitTimeout);
+    platform::Clock& clock = platform::SystemClock();
+    if (lastSecond < 0) lastSecond = clock.Now().second;
     clock.WaitForInput(clock.MsToNextSecond());
     int second = clock.Now().second;
     if (second != lastSecond) {

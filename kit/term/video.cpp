@@ -1,6 +1,7 @@
 #include "kit/term/video.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/text_screen.h"
 
@@ -31,6 +32,30 @@ Cell* CellAt(int index) {
 }
 
 int IndexOf(int col, int line) { return (line - 1) * kScreenCols + (col - 1); }
+
+// A run of cells as video memory lays them out: one piece of memory when it
+// lies on the screen, cell by cell (blank outside it) when it does not.
+// Each block move is a run per line, and scrolling moves 23 lines at every
+// line end near the foot of the screen.
+void CopyRun(int index, int count, Cell* out) {
+  if (index >= 0 && index + count <= kCells) {
+    std::memcpy(out, CellAt(index), static_cast<size_t>(count) * sizeof(Cell));
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    Cell* cell = CellAt(index + i);
+    out[i] = cell ? *cell : Cell{};
+  }
+}
+
+void StoreRun(const Cell* in, int index, int count) {
+  if (index >= 0 && index + count <= kCells) {
+    std::memcpy(CellAt(index), in, static_cast<size_t>(count) * sizeof(Cell));
+    return;
+  }
+  for (int i = 0; i < count; ++i)
+    if (Cell* cell = CellAt(index + i)) *cell = in[i];
+}
 
 }  // namespace
 
@@ -67,22 +92,17 @@ void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destT
     return;
   }
   // Buffered whole first, so that source and destination may overlap.
-  size_t i = 0;
-  for (int r = 0; r < height; ++r)
-    for (int c = 0; c < width; ++c, ++i) {
-      Cell* cell = CellAt(IndexOf(left + c, top + r));
-      buffer[i] = cell ? *cell : Cell{};
-    }
-  i = 0;
-  for (int r = 0; r < height; ++r)
-    for (int c = 0; c < width; ++c, ++i)
-      if (Cell* cell = CellAt(IndexOf(destLeft + c, destTop + r))) *cell = buffer[i];
+  Cell* out = buffer;
+  for (int r = 0; r < height; ++r, out += width) CopyRun(IndexOf(left, top + r), width, out);
+  const Cell* in = buffer;
+  for (int r = 0; r < height; ++r, in += width) StoreRun(in, IndexOf(destLeft, destTop + r), width);
 }
 
 void ScrollArea(int left, int top, int right, int bottom) {
   LastWinError = 0;
   MoveBlock(left, top + 1, right, bottom, left, top);
-  WriteCharsAt(left, bottom, std::string(static_cast<size_t>(right - left + 1), ' '));
+  for (int at = IndexOf(left, bottom), end = at + (right - left + 1); at < end; ++at)
+    if (Cell* cell = CellAt(at)) cell->ch = ' ';
 }
 
 void FillArea(int left, int top, int right, int bottom, uint8_t fore, uint8_t back) {

@@ -52,6 +52,24 @@ TEST_F(VideoTest, OverlappingMoveDownKeepsTheSource) {
   EXPECT_EQ(Row(4), "line 3");
 }
 
+TEST_F(VideoTest, MovesRunAsVideoMemoryDoesAndReadBlanksPastTheScreensEnd) {
+  // Columns past 80 are the next line's first ones.
+  MoveBlock(75, 1, 84, 1, 1, 10);
+  EXPECT_EQ(Row(10), "      line");
+  EXPECT_EQ(AttrAt(6, 10), 0x07);
+  EXPECT_EQ(AttrAt(7, 10), 2);
+  // A source below the last line reads as blanks; a destination there is
+  // not written.
+  MoveBlock(1, 24, 80, 26, 1, 1);
+  EXPECT_EQ(Row(1), "line 24");
+  EXPECT_EQ(Row(2), "line 25");
+  EXPECT_EQ(Row(3), "");
+  EXPECT_EQ(AttrAt(1, 3), 0x07);
+  MoveBlock(1, 5, 80, 6, 1, 25);
+  EXPECT_EQ(Row(25), "line 5");
+  EXPECT_EQ(Row(24), "line 24");
+}
+
 TEST_F(VideoTest, WriteAtRunsOnIntoTheNextLineAndWriteCharsAtKeepsColours) {
   WriteAt(79, 5, 0x1E, "abcd");
   EXPECT_EQ(Screen().At(80, 5).ch, 'b');

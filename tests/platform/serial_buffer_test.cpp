@@ -25,6 +25,11 @@ int CountedModemBits(int fd, int* bits) {
   ++modemReads;
   return RealLineCalls().modemBits(fd, bits);
 }
+int clockReads = 0;
+int64_t CountedFakeNow() {
+  ++clockReads;
+  return RealPortsTest::fakeNow;
+}
 
 class SerialBuffer : public RealPortsTest {
  protected:
@@ -71,6 +76,31 @@ TEST_F(SerialBuffer, ThousandCharactersCostAFewWritesAndNoCallsPerStatus) {
   EXPECT_LE(reads, 3);
   EXPECT_EQ(modemReads, 0);  // a socket has no modem lines to read
   EXPECT_EQ(ReadPeer(caller, 1000), text);
+}
+
+TEST_F(SerialBuffer, ABurstLooksAtTheClockNowAndThenAndStillGoesOutOnTime) {
+  UseFakeTime();
+  int caller = SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  Calls().nowMs = CountedFakeNow;
+  Calls().write = CountedWrite;
+  clockReads = writes = 0;
+  // A screen's characters: a status call and a send each.
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(Status() & fossil::kRoomToSend);
+    Send('x');
+  }
+  EXPECT_LE(clockReads, 100);
+  // Within the flush interval the burst waits in the buffer; once the
+  // interval has passed, a few more calls of the burst notice it.
+  EXPECT_EQ(writes, 0);
+  fakeNow += 25;
+  for (int i = 0; i < 32; ++i) {
+    Status();
+    Send('y');
+  }
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(ReadPeer(caller, 1032), std::string(1000, 'x') + std::string(32, 'y'));
 }
 
 TEST_F(SerialBuffer, EchoAfterAPauseGoesOutAtOnce) {

@@ -1,0 +1,213 @@
+"""Visits over telnet through tools/telnet-node, as a sysop tries the door:
+the real telnet client in a terminal (tmux), and several callers at once on
+nodes that share one wall."""
+
+import os
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+import unittest
+
+import harness
+import visit_support as vs
+from test_door_line import strip_telnet
+
+TELNET_NODE = os.path.join(vs.TOOLS, "telnet-node")
+
+
+class TelnetNode(unittest.TestCase):
+    def start_node(self, *options):
+        self.home = tempfile.mkdtemp(prefix="scrawl-telnet-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.home]))
+        for attempt in range(5):
+            port = vs.free_port()
+            node = subprocess.Popen([TELNET_NODE, "--dir", self.home, "--door", harness.DOOR, *options, str(port)],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    start_new_session=True)
+            vs.wait_for(lambda: vs.listening(port) or node.poll() is not None, "telnet-node to listen")
+            if node.poll() is None:
+                self.addCleanup(self.stop, node)
+                return port
+            node.stderr.close()  # the port was taken meanwhile: another one
+        self.fail("telnet-node did not start")
+
+    def stop(self, node):
+        os.killpg(node.pid, signal.SIGTERM)
+        node.wait(timeout=10)
+        node.stderr.close()
+
+    def log(self):
+        with open(os.path.join(self.home, "telnet-node.log")) as f:
+            return f.read()
+
+    def wall(self):
+        with open(os.path.join(self.home, "wall", "scrawl.dat"), "rb") as f:
+            return f.read()
+
+    def test_a_visit_with_the_telnet_client_in_a_terminal(self):
+        port = self.start_node("--utf8", "--caller", "Terry Telnet")
+        pane = vs.Tmux("telnet 127.0.0.1 %d; echo telnet-exit $?" % port)
+        self.addCleanup(pane.close)
+
+        pane.wait("Press any key...")
+        self.assertIn("Welcome to the wall, Terry Telnet!", pane.text())
+        self.assertIn("\u2588" * 5, pane.text(), "code page 437 arrives as UTF-8")
+        pane.type("x")
+        pane.wait("Welcome to the Scrawlbox, Terry Telnet")
+        pane.wait("Your Choice?")
+
+        pane.type("a")
+        pane.wait("Writing on the Wall")
+        rows = pane.rows()
+        self.assertTrue(rows[0].startswith("Writing on the Wall    \u2502"), rows[0])
+        self.assertTrue(rows[5].startswith("-> "), pane.text())
+        pane.type("Hello over telnet")
+        pane.keys("Enter")
+        pane.wait("-> Hello over telnet")
+        pane.keys("Enter")
+        pane.wait("Do you want to keep this entry? (Y/N)")
+        self.assertEqual(pane.rows()[13].rstrip(), "    Do you want to keep this entry? (Y/N)")
+        pane.type("y")
+        pane.wait("Would you like to remain anonymous? (Y/N)")
+        pane.type("n")
+        pane.wait("Your Choice?")
+
+        pane.type("r")
+        pane.wait("[A/s/?]")
+        pane.type("a")
+        pane.wait("<Q> to quit:")
+        rows = pane.rows()
+        self.assertTrue(rows[0].startswith("Entry #1"), pane.text())
+        self.assertTrue(rows[3].startswith("Hello over telnet"))
+        self.assertEqual(rows[5][2], "\u2588")
+        self.assertTrue(rows[5][53:].startswith("-- Terry Telnet"), rows[5])
+        pane.keys("Enter")
+        pane.wait("That's it!  Press any key:")
+        pane.type(" ")
+        pane.wait("Your Choice?")
+        pane.type("q")
+        pane.wait("telnet-exit")
+        text = pane.text()
+        self.assertIn("Thanks for checking out the Scrawlbox!", text)
+        self.assertIn("Now returning to SCRAWLBOX TELNET", text)
+        self.assertIn("Connection closed by foreign host.", text)
+
+        entries = vs.entries(self.wall())
+        self.assertEqual([(lines, author) for lines, author, _ in entries], [(["Hello over telnet"], "Terry Telnet")])
+        self.assertRegex(entries[0][2], vs.DATE)
+        vs.wait_for(lambda: "node 1: exit 0" in self.log(), "the call in the log")
+
+    def test_callers_on_two_nodes_share_the_wall_and_a_third_finds_them_busy(self):
+        port = self.start_node("--nodes", "2")
+        first, second = TelnetCaller(port), TelnetCaller(port)
+        self.addCleanup(first.close)
+        self.addCleanup(second.close)
+        first.expect("Press any key...")
+        second.expect("Press any key...")
+        third = TelnetCaller(port)
+        self.addCleanup(third.close)
+        third.expect("All 2 nodes are busy; call again later.\r\n")
+        third.expect_end()
+
+        first.send(" ")
+        first.expect("Your Choice?\r\n")
+        first.send("a")
+        first.expect("-> ")
+        first.send("Written on one node\r\r")
+        first.expect("(Y/N)")
+        first.send("y")
+        first.expect("anonymous? (Y/N)")
+        first.send("n")
+        first.expect("Your Choice?\r\n")
+
+        second.send(" ")
+        second.expect("Your Choice?\r\n")
+        second.send("r")
+        second.expect("[A/s/?]\r\n")
+        second.send("a")
+        second.expect("Written on one node")
+        second.expect("-- ")
+        second.expect("Telnet Caller")
+        second.expect("<Q> to quit:")
+        for caller in (second, first):
+            caller.send("q" if caller is first else "qq")
+            caller.expect("Thanks for checking out the Scrawlbox!")
+            caller.expect_end()
+
+        for n in (1, 2):
+            node = os.path.join(self.home, "nodes", "node%d" % n)
+            with open(os.path.join(node, "DORINFO1.DEF"), "rb") as f:
+                lines = f.read().split(b"\r\n")
+            self.assertEqual((lines[3], lines[6], lines[7], lines[8]), (b"COM1", b"Telnet", b"Caller", b"127.0.0.1"))
+            self.assertFalse(os.path.islink(os.path.join(node, "scrawl.cfg")), "each node's own copy")
+            self.assertEqual(os.readlink(os.path.join(node, "scrawl.dat")),
+                             os.path.join(self.home, "wall", "scrawl.dat"))
+        self.assertEqual([e[0] for e in vs.entries(self.wall())], [["Written on one node"]])
+
+        # A node is free again once its door has ended; a caller who hangs
+        # up ends it with 1.
+        vs.wait_for(lambda: self.log().count(": exit 0") == 2, "both calls in the log")
+        fourth = TelnetCaller(port)
+        self.addCleanup(fourth.close)
+        fourth.expect("Press any key...")
+        fourth.close()
+        vs.wait_for(lambda: "exit 1" in self.log(), "the hang-up in the log")
+        log = self.log()
+        self.assertIn("all nodes busy", log)
+        self.assertEqual(log.count("node 1: 127.0.0.1 calls"), 2)
+        self.assertIn("node 1: exit 1", log)
+
+
+class TelnetCaller:
+    """A caller's telnet connection, its negotiation taken out of what it shows."""
+
+    def __init__(self, port):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+        self.sock.setblocking(False)
+        self.received = b""
+        self.mark = 0
+        self.ended = False
+
+    def pump(self, timeout=0.05):
+        import select
+        if self.ended or not select.select([self.sock], [], [], timeout)[0]:
+            return
+        try:
+            data = self.sock.recv(65536)
+        except ConnectionResetError:
+            data = b""
+        if not data:
+            self.ended = True
+        self.received += data
+
+    def shown(self):
+        return strip_telnet(self.received)
+
+    def expect(self, text, timeout=10):
+        data = text.encode("cp437")
+        end = time.monotonic() + timeout
+        while data not in self.shown()[self.mark:]:
+            if time.monotonic() > end or self.ended:
+                raise AssertionError("caller did not receive %r; got %r" % (text, self.shown()[-500:]))
+            self.pump()
+        self.mark = self.shown().index(data, self.mark) + len(data)
+
+    def expect_end(self, timeout=10):
+        end = time.monotonic() + timeout
+        while not self.ended:
+            if time.monotonic() > end:
+                raise AssertionError("the line stayed open")
+            self.pump()
+
+    def send(self, keys):
+        # A telnet client sends Enter as CR NUL.
+        self.sock.sendall(keys.replace("\r", "\r\0").encode("cp437"))
+
+    def close(self):
+        self.sock.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

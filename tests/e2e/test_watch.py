@@ -14,9 +14,9 @@ BEL = b"\x07"
 
 
 def faketime_door(node, clock):
-    # A sanitizer build must accept the preloaded faketime library.
-    return harness.Program(["faketime", "-f", clock, harness.DOOR], node.path, caller=True,
-                           env={"ASAN_OPTIONS": "verify_asan_link_order=0"})
+    # ctest's environment already lets a sanitizer build take the preloaded
+    # faketime library; setting ASAN_OPTIONS here would drop its reports.
+    return harness.Program(["faketime", "-f", clock, harness.DOOR], node.path, caller=True)
 
 
 def time_left_shown(door):

@@ -23,7 +23,7 @@ FAKE_DATE = "3/7/24"
 
 def faketime(argv):
     """argv under faketime (Debian's faketime), and the environment it needs."""
-    env = {"FAKETIME_DONT_FAKE_MONOTONIC": "1", "ASAN_OPTIONS": "verify_asan_link_order=0"}
+    env = {"FAKETIME_DONT_FAKE_MONOTONIC": "1"}
     return ["faketime", FAKE_START] + list(argv), env
 
 

@@ -1,7 +1,6 @@
 #include "door/main_menu.h"
 
 #include "door/read_wall.h"
-#include "door/upper_key.h"
 #include "door/write_entry.h"
 #include "kit/bbs/caller.h"
 #include "kit/bbs/exit_codes.h"
@@ -28,7 +27,7 @@ void MainMenu() {
 
   char key;
   do {
-    key = UpperKey(GetKey());
+    key = UpCase(GetKey());
   } while (key != 'A' && key != 'E' && key != 'Q' && key != 'R');
   MenuKey = key;
 

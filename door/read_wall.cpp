@@ -4,7 +4,6 @@
 #include <string>
 
 #include "config/record/wall_config.h"
-#include "door/upper_key.h"
 #include "door/utility.h"
 #include "door/wall_entry.h"
 #include "door/wall_file.h"
@@ -58,7 +57,7 @@ bool OfferChoice(const WallEntry& entry, uint32_t position) {
   ShowText(kBlack, 7, 0, "<ENTER> for next entry,");
   if (mayErase) ShowText(kBlack, 7, 0, " <E> to erase current entry,");
   ShowText(kBlack, 7, 0, " <Q> to quit:");
-  char key = UpperKey(GetKey());
+  char key = UpCase(GetKey());
   NewLine();
   NewLine();
   if (key == 'Q') return false;
@@ -83,7 +82,7 @@ void ReadWall() {
   }
   ShowLine(kBlack, 12, 0, "Do you want to read (A)ll entries or (S)earch for an entry? [A/s/?]");
   char key;
-  do key = UpperKey(GetKey());
+  do key = UpCase(GetKey());
   while (key != 'A' && key != 'S' && key != '\r');
   bool searching = key == 'S';
   SearchMode mode = SearchMode::kText;

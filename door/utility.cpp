@@ -1,5 +1,6 @@
 #include "door/utility.h"
 
+#include "kit/term/text_routines.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -13,9 +14,4 @@ std::string DateStamp(char separator) {
 
 std::string NumText(uint16_t number) { return std::to_string(number); }
 
-std::string UpperStr(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
+std::string UpperStr(std::string_view text) { return UpperCased(text); }

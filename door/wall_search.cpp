@@ -1,8 +1,8 @@
 #include "door/wall_search.h"
 
-#include "door/upper_key.h"
 #include "door/utility.h"
 #include "kit/term/console.h"
+#include "kit/term/text_routines.h"
 #include "kit/term/input.h"
 #include "kit/term/watch.h"
 
@@ -28,7 +28,7 @@ SearchMode AskSearchMode(std::string& searchText) {
   ShowLine(kBlack, 9, 0, "(T)ext");
   NewLine();
   char key;
-  do key = UpperKey(GetKey());
+  do key = UpCase(GetKey());
   while (key != 'D' && key != 'A' && key != 'T');
 
   SearchMode mode;

@@ -20,6 +20,7 @@
 #include "kit/bbs/exit_codes.h"
 #include "kit/bbs/show_file.h"
 #include "kit/term/console.h"
+#include "kit/term/text_routines.h"
 #include "kit/term/status.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"

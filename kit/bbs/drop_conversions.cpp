@@ -61,9 +61,3 @@ std::string_view FirstWord(std::string_view text) {
   return text.substr(0, blank);
 }
 
-std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}

@@ -21,5 +21,3 @@ std::string_view TrimBlanks(std::string_view text);
 // The text before the first blank; the whole text when it has none or
 // begins with one.
 std::string_view FirstWord(std::string_view text);
-// a-z raised, every other byte unchanged.
-std::string UpperCased(std::string_view text);

@@ -9,6 +9,7 @@
 #include "kit/bbs/show_file_piece.h"
 #include "kit/term/comm.h"
 #include "kit/term/console.h"
+#include "kit/term/text_routines.h"
 #include "kit/term/input.h"
 #include "kit/term/status.h"
 #include "kit/term/watch.h"
@@ -72,8 +73,7 @@ bool Pause(const Display& display) {
     ShowText(0, display.promptColour, 0, kPrompt);
     char answer;
     do {
-      answer = GetKey();
-      if (answer >= 'a' && answer <= 'z') answer = static_cast<char>(answer - 'a' + 'A');
+      answer = UpCase(GetKey());
       if (answer == kEnter) answer = 'Y';
     } while (answer != 'Y' && answer != 'N');
     for (size_t i = 0; i < kPrompt.size(); ++i) EraseBack(' ');

@@ -23,8 +23,6 @@ bool IsErase(uint8_t c) { return c == 8 || c == 16 || c == 127; }
 // later characters arrive as plain text) and above 126 is ignored.
 bool IsLineChar(uint8_t c) { return c == 7 || (c >= 10 && c <= 12) || (c >= 29 && c <= 126); }
 
-uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
-
 std::string_view OneChar(const char& c) { return std::string_view(&c, 1); }
 
 void ShowCurrent(std::string_view text) { ShowText(CurBack, CurFore, CurBlink, text); }
@@ -52,7 +50,7 @@ std::string InputLine(uint8_t mode, uint8_t maxLength) {
         EraseBack(' ');
       }
     } else if (IsLineChar(c)) {
-      if (mode == 1) c = UpperCase(c);
+      if (mode == 1) c = static_cast<uint8_t>(UpCase(static_cast<char>(c)));
       const char ch = static_cast<char>(c);
       if (line.size() >= maxLength) {
         ShowCurrent("\a");
@@ -129,7 +127,7 @@ char AskYesNo(std::string_view prompt, uint8_t colour) {
   ShowText(0, colour, 0, prompt);
   char answer;
   do {
-    answer = static_cast<char>(UpperCase(static_cast<uint8_t>(GetKey())));
+    answer = UpCase(GetKey());
   } while (answer != 'Y' && answer != 'N');
   ShowText(0, colour, 0, OneChar(answer));
   EraseBackTimes(prompt.size() + 1);

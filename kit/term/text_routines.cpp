@@ -46,3 +46,11 @@ std::string DateText() {
   std::snprintf(text, sizeof text, "%02d-%02d-%02d", now.month, now.day, now.year % 100);
   return text;
 }
+
+char UpCase(char c) { return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpCase(c);
+  return upper;
+}

@@ -17,5 +17,8 @@ std::string RepeatChar(int16_t count, char ch);
 std::string TimeText();
 // The current date as mm-dd-yy.
 std::string DateText();
+// a-z raised; every other character, those above 127 included, unchanged.
+char UpCase(char c);
+std::string UpperCased(std::string_view text);
 // Cut to the 255 characters a text holds.
 std::string_view Cut255(std::string_view text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/bbs/drop_conversions.h"
+#include "kit/term/text_routines.h"
 
 namespace {
 

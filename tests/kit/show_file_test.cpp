@@ -7,6 +7,7 @@
 #include "kit/bbs/caller.h"
 #include "kit/bbs/show_file.h"
 #include "kit/term/console.h"
+#include "kit/term/text_routines.h"
 #include "platform/keyboard.h"
 #include "platform/serial.h"
 #include "platform/text_screen.h"

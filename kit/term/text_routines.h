@@ -20,5 +20,10 @@ std::string DateText();
 // a-z raised; every other character, those above 127 included, unchanged.
 char UpCase(char c);
 std::string UpperCased(std::string_view text);
+// A text from the wall or a drop file as it may be shown to a caller:
+// control characters (0-31 and 127) become '?', so that no caller's text
+// acts on another caller's terminal; the length is kept.
+char VisibleChar(char c);
+std::string VisibleText(std::string_view text);
 // Cut to the 255 characters a text holds.
 std::string_view Cut255(std::string_view text);

@@ -40,14 +40,14 @@ void ShowEntry(const WallEntry& entry, uint16_t number) {
   ShowText(kRed, 7, 0, "Entry ");
   ShowLine(kRed, 14, 0, "#" + NumText(number));
   ShowText(kRed, 7, 0, "Entered on ");
-  ShowLine(kRed, 14, 0, entry.Date.View());
+  ShowLine(kRed, 14, 0, VisibleText(entry.Date.View()));
   ShowLine(kRed, 1, 0, RepeatChar(19, '-'));
   for (const auto& line : entry.Lines)
-    if (!line.Empty()) ShowLine(kRed, 10, 0, line.View());
+    if (!line.Empty()) ShowLine(kRed, 10, 0, VisibleText(line.View()));
   NewLine();
   ShowText(kRed, 15, 0, ansi ? kAnsiFiller : kPlainFiller);
   ShowText(kRed, 7, 0, "-- ");
-  ShowLine(kRed, 14, 0, entry.Author.View());
+  ShowLine(kRed, 14, 0, VisibleText(entry.Author.View()));
   if (ansi) GotoXY(14, 1);
 }
 

@@ -28,7 +28,9 @@ static_assert(kAnsiFiller.size() == 53);
 constexpr std::string_view kPlainFiller = "                                                     ";
 static_assert(kPlainFiller.size() == 53);
 
-bool MayErase() { return static_cast<int32_t>(CallerInfo.SecurityLevel) >= WallConfig.SysopLevel; }
+bool MayErase() {
+  return CallerInfo.SecurityKnown && static_cast<int32_t>(CallerInfo.SecurityLevel) >= WallConfig.SysopLevel;
+}
 
 void ShowEntry(const WallEntry& entry, uint16_t number) {
   bool ansi = CallerInfo.Ansi == 1;

@@ -5,6 +5,7 @@
 
 #include "config/record/wall_config.h"
 #include "door/utility.h"
+#include "door/wall_busy.h"
 #include "door/wall_entry.h"
 #include "door/wall_file.h"
 #include "door/wall_paths.h"
@@ -53,7 +54,8 @@ void ShowEntry(const WallEntry& entry, uint16_t number) {
   if (ansi) GotoXY(14, 1);
 }
 
-// The caller's choice after an entry; false when the caller quits.
+// The caller's choice after an entry; false when the screen ends: the
+// caller quit, or the wall stayed busy.
 bool OfferChoice(const WallEntry& entry, uint32_t position) {
   bool mayErase = MayErase();
   ShowText(kBlack, 7, 0, "<ENTER> for next entry,");
@@ -64,10 +66,11 @@ bool OfferChoice(const WallEntry& entry, uint32_t position) {
   NewLine();
   if (key == 'Q') return false;
   if (key == 'E' && mayErase) {
-    if (EraseEntry(position, entry))
-      ShowLine(kBlack, 7, 1, "Entry erased!");
-    else
-      ShowLine(kBlack, 7, 1, "Entry changed or gone: not erased.");
+    switch (EraseEntry(position, entry)) {
+      case EraseResult::kErased: ShowLine(kBlack, 7, 1, "Entry erased!"); break;
+      case EraseResult::kGone: ShowLine(kBlack, 7, 1, "Entry changed or gone: not erased."); break;
+      case EraseResult::kBusy: TellWallBusy(); return false;
+    }
   }
   return true;
 }

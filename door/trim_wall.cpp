@@ -5,6 +5,7 @@
 
 #include "config/record/wall_config.h"
 #include "door/utility.h"
+#include "door/wall_busy.h"
 #include "door/wall_entry.h"
 #include "door/wall_lock.h"
 #include "door/wall_paths.h"
@@ -52,7 +53,9 @@ void CopyNewest(platform::DosFile& wall, platform::DosFile& temp, uint32_t skip)
 void TrimWall() {
   std::string path = WallPath();
   if (!FileExists(path)) return;
-  WallLock lock(path);
+  // A wall that stays busy is tidied by the next caller who quits.
+  WallLock lock(path, kCallerLockWatch);
+  if (!lock.Held()) return;
   if (!FileExists(path)) return;  // removed by hand while we waited
 
   platform::DosFile wall;

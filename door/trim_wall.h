@@ -4,5 +4,5 @@
 
 // The new wall is written beside the real one, flushed, and put in place by
 // one rename, so that the wall is whole at every moment; other nodes wait
-// on the wall lock meanwhile.
+// on the wall lock meanwhile. A wall whose lock stays busy is left as it is.
 void TrimWall();

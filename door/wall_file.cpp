@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/utility.h"
+#include "door/wall_busy.h"
 #include "door/wall_lock.h"
 #include "door/wall_paths.h"
 
@@ -30,17 +31,20 @@ void MarkAt(platform::DosFile& wall, uint32_t index, WallEntry& entry) {
 
 }  // namespace
 
-void PrepareWall() {
+bool PrepareWall() {
   std::string path = WallPath();
-  WallLock lock(path);
+  WallLock lock(path, kCallerLockWatch);
+  if (!lock.Held()) return false;
   platform::DosFile wall;
   OpenOrCreate(wall, path);
   wall.Close();
+  return true;
 }
 
-void AppendEntry(const WallEntry& entry) {
+bool AppendEntry(const WallEntry& entry) {
   std::string path = WallPath();
-  WallLock lock(path);
+  WallLock lock(path, kCallerLockWatch);
+  if (!lock.Held()) return false;
   platform::DosFile wall;
   OpenOrCreate(wall, path);
   // A torn record left by a crash is overwritten rather than built upon,
@@ -49,6 +53,7 @@ void AppendEntry(const WallEntry& entry) {
   wall.Write(&entry);
   wall.Flush();
   wall.Close();
+  return true;
 }
 
 void OpenWallForReading(platform::DosFile& wall) { wall.Reset(kWallName, sizeof(WallEntry)); }
@@ -59,10 +64,11 @@ bool ReadNextEntry(platform::DosFile& wall, WallEntry& entry) {
   return true;
 }
 
-bool EraseEntry(uint32_t number, const WallEntry& seen) {
+EraseResult EraseEntry(uint32_t number, const WallEntry& seen) {
   std::string path = WallPath();
-  if (!FileExists(path)) return false;
-  WallLock lock(path);
+  if (!FileExists(path)) return EraseResult::kGone;
+  WallLock lock(path, kCallerLockWatch);
+  if (!lock.Held()) return EraseResult::kBusy;
   platform::DosFile wall;
   wall.Reset(path, sizeof(WallEntry));
   uint32_t records = wall.FileSize();
@@ -73,7 +79,7 @@ bool EraseEntry(uint32_t number, const WallEntry& seen) {
     if (SameRecord(entry, seen)) {
       MarkAt(wall, number - 1, entry);
       wall.Close();
-      return true;
+      return EraseResult::kErased;
     }
   }
   // Byte-identical records are indistinguishable, so marking any one of
@@ -84,9 +90,9 @@ bool EraseEntry(uint32_t number, const WallEntry& seen) {
     if (SameRecord(entry, seen)) {
       MarkAt(wall, index, entry);
       wall.Close();
-      return true;
+      return EraseResult::kErased;
     }
   }
   wall.Close();
-  return false;
+  return EraseResult::kGone;
 }

@@ -6,15 +6,30 @@
 
 #include "platform/files/files.h"
 
-// Held from construction to destruction; waits while another node holds it.
-// Take it only for work that does not wait for the caller.
+// How a wait for the lock is watched while another process holds it (a
+// stuck node, a hung disk): how long it may last, and what is looked at
+// once a second meanwhile. The door watches its caller; a sysop's tool only
+// bounds the wait.
+struct LockWatch {
+  unsigned limitSeconds;
+  // Called at each second of the wait with the seconds waited so far; may
+  // end the program. May be empty.
+  void (*eachSecond)(unsigned secondsWaited);
+};
+
+// Held from construction to destruction once it was had within the watch's
+// limit. Take it only for work that does not wait for the caller.
 class WallLock {
  public:
-  explicit WallLock(const std::string& wallPath);
+  WallLock(const std::string& wallPath, const LockWatch& watch);
   ~WallLock();
   WallLock(const WallLock&) = delete;
   WallLock& operator=(const WallLock&) = delete;
 
+  // False when the wait gave up: the wall must be left as it is.
+  bool Held() const { return held_; }
+
  private:
   platform::DosFile file_;
+  bool held_ = false;
 };

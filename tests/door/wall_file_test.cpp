@@ -64,7 +64,7 @@ TEST_F(WallFileTest, ReadingSkipsATornRecordAndSeesLaterAppends) {
 TEST_F(WallFileTest, EraseMarksOnlyTheAuthorOfTheEntrySeen) {
   std::vector<WallEntry> wall = Numbered(3);
   WriteWall(wall);
-  ASSERT_TRUE(EraseEntry(2, wall[1]));
+  ASSERT_EQ(EraseEntry(2, wall[1]), EraseResult::kErased);
 
   std::vector<WallEntry> after = ReadWallFile();
   ASSERT_EQ(after.size(), 3u);
@@ -80,7 +80,7 @@ TEST_F(WallFileTest, EraseFollowsAnEntryThatATrimMoved) {
   WallEntry seen = wall[3];  // shown as entry #4 before another node trimmed
   TrimWall();
 
-  ASSERT_TRUE(EraseEntry(4, seen));
+  ASSERT_EQ(EraseEntry(4, seen), EraseResult::kErased);
   std::vector<WallEntry> after = ReadWallFile();
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[2].Lines[0], "entry 4");
@@ -97,11 +97,11 @@ TEST_F(WallFileTest, EraseChangesNothingWhenTheEntryIsGone) {
   WriteWall(wall);
   std::string before = Bytes("scrawl.dat");
 
-  EXPECT_FALSE(EraseEntry(3, seen));
+  EXPECT_EQ(EraseEntry(3, seen), EraseResult::kGone);
   EXPECT_EQ(Bytes("scrawl.dat"), before);
 
   std::filesystem::remove("scrawl.dat");
-  EXPECT_FALSE(EraseEntry(1, seen));
+  EXPECT_EQ(EraseEntry(1, seen), EraseResult::kGone);
   EXPECT_FALSE(Exists("scrawl.dat"));
 }
 

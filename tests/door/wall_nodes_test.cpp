@@ -42,10 +42,12 @@ bool IsWhole(const WallEntry& entry) {
   return entry.Date == expected.Date.View();
 }
 
-// Runs `body` in a child process; its exit status is the result.
+// Runs `body` in a child process; its exit status is the result. A node
+// waits for the lock in real time, as the door does.
 pid_t Spawn(const std::function<void()>& body) {
   pid_t pid = fork();
   if (pid == 0) {
+    platform::InstallClock(nullptr);
     int code = 0;
     try {
       body();
@@ -97,7 +99,7 @@ class WallNodesTest : public WallWorld {
             wall.Read(&seen);
             wall.Close();
             usleep(static_cast<useconds_t>(random() % 3000));
-            if (EraseEntry(index + 1, seen)) log << seen.Lines[0].Str() << '\n' << std::flush;
+            if (EraseEntry(index + 1, seen) == EraseResult::kErased) log << seen.Lines[0].Str() << '\n' << std::flush;
           } else if (action < 55) {
             TrimWall();
           }

@@ -236,6 +236,19 @@ TEST_F(DosFileTest, AWriteCutShortLeavesNoPartOfTheRecordBehind) {
   EXPECT_EQ(ReadBytes("wall.dat"), entry);
 }
 
+TEST_F(DosFileTest, TryLockAnswersAtOnceWhetherTheLockWasHad) {
+  WriteBytes("scrawl.lck", "");
+  DosFile held;
+  held.Reset("scrawl.lck", 1);
+  ASSERT_TRUE(held.TryLock());
+  DosFile other;
+  other.Reset("scrawl.lck", 1);
+  EXPECT_FALSE(other.TryLock()) << "another open of the file holds it";
+  held.Unlock();
+  EXPECT_TRUE(other.TryLock());
+  EXPECT_FALSE(held.TryLock());
+}
+
 TEST_F(DosFileTest, LockKeepsAnotherProcessOutUntilUnlocked) {
   WriteBytes("scrawl.dat", "");
   DosFile held;

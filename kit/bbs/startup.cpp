@@ -59,6 +59,8 @@ void SetKitStartValues() {
   ResetWatch();
   ResetInput();
   UseDoorSys = false;
+  UseDoor32 = false;
+  CallerOnLine = false;
   DebugLogOn = false;
 }
 
@@ -81,10 +83,15 @@ void KitStartup() {
   if (!outbuff) SetFlowControl();
   std::string virur = platform::GetEnv("VIRUR");
   if (!virur.empty()) VerifyDir(virur);
+  // Set by a wrapper that knows the node and the caller's line.
+  const std::string node = platform::GetEnv("QV_NODE");
+  const bool callerOnLine = EnvironmentSaysOn("QV_REMOTE");
 
   SetKitStartValues();
   // The start values would otherwise undo what the environment asked for.
   NoOutputWait = outbuff;
+  CallerOnLine = callerOnLine;
+  if (!node.empty()) SetNodeNumber(ConvertNumber(node).value);
   CallerInfo.StartDate = DateText();
   CallerInfo.StartTime = TimeText();
   platform::SetExitProc(KitExitHandler);

@@ -105,4 +105,5 @@ void ResetComm() {
   NoOutputWait = false;
   initService = 0;
   present = false;
+  for (uint8_t port = 0; port < 4; ++port) platform::SetDropFileLine(port, "");
 }

@@ -20,9 +20,13 @@ const char* const kVariables[kPorts] = {"FOSSIL_COM1", "FOSSIL_COM2", "FOSSIL_CO
 // are dropped, status reports room and carrier, nothing is received.
 void NoAnswer(Int14Regs& r) { r.ax = r.ah() == fossil::kStatus ? fossil::kRoomToSend | fossil::kCarrier : 0; }
 
+std::string dropFileLines[kPorts];
+
 std::string PortValue(int port) {
   const char* value = std::getenv(kVariables[port]);
-  return value && *value ? std::string(value) : std::string(DefaultPortDevice(port));
+  if (value && *value) return value;
+  if (!dropFileLines[port].empty()) return dropFileLines[port];
+  return DefaultPortDevice(port);
 }
 
 class RealPortsDriver final : public SerialDriver {
@@ -131,8 +135,9 @@ class RealPortsDriver final : public SerialDriver {
       port.MarkFailed();
       const char* variable = kVariables[index];
       const bool set = std::getenv(variable) && *std::getenv(variable);
-      failures_[index] = "COM" + std::to_string(index + 1) + " (" + variable + (set ? "=" : " unset, so ") +
-                         value + "): " + why + "; so the driver does not answer on this port";
+      const char* from = set ? "=" : dropFileLines[index].empty() ? " unset, so " : " unset, so the drop file's ";
+      failures_[index] = "COM" + std::to_string(index + 1) + " (" + variable + from + value + "): " + why +
+                         "; so the driver does not answer on this port";
       return;
     }
     if (flowBits_[index] >= 0) port.FlowControl(static_cast<uint8_t>(flowBits_[index]));
@@ -150,6 +155,12 @@ RealPortsDriver realPorts;
 
 SerialDriver& RealPorts() { return realPorts; }
 
+void SetDropFileLine(int port, std::string_view value) {
+  if (port >= 0 && port < kPorts) dropFileLines[port] = std::string(value);
+}
+
+std::string PortLine(int port) { return port >= 0 && port < kPorts ? PortValue(port) : std::string(); }
+
 bool SerialUsesStdio() {
   for (int port = 0; port < kPorts; ++port) {
     PortSettings settings;
@@ -161,6 +172,9 @@ bool SerialUsesStdio() {
 
 void SerialRestoreFromSignal() { realPorts.RestoreFromSignal(); }
 
-void ResetRealPorts() { realPorts.Reset(); }
+void ResetRealPorts() {
+  realPorts.Reset();
+  for (std::string& line : dropFileLines) line.clear();
+}
 
 }  // namespace platform

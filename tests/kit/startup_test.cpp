@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kVariables[] = {"OUTBUFF", "VIRUR", "QV_DEBUG"};
+constexpr const char* kVariables[] = {"OUTBUFF", "VIRUR", "QV_DEBUG", "QV_NODE", "QV_REMOTE"};
 
 }  // namespace
 
@@ -85,6 +85,36 @@ TEST_F(StartupTest, QvDebugOtherwiseLeavesTheLogOff) {
   KitStartup();
   EXPECT_FALSE(DebugLogOn);
   EXPECT_EQ(Row(1), "");
+}
+
+TEST_F(StartupTest, QvNodeNamesTheNodeAndItsLog) {
+  struct Case {
+    const char* value;
+    const char* node;
+  };
+  const Case cases[] = {{"3", "03"}, {"12", "12"}, {"120", "120"}, {"0", "01"}, {"1000", "01"}, {"x", "01"},
+                        {"-2", "01"}};
+  for (const Case& c : cases) {
+    setenv("QV_NODE", c.value, 1);
+    setenv("QV_DEBUG", "ON", 1);
+    KitStartup();
+    EXPECT_EQ(CallerInfo.NodeNumber.Str(), c.node) << c.value;
+    EXPECT_EQ(Row(1), std::string("Debugging Log enabled - ERROR") + c.node + "Log") << c.value;
+    platform::Screen() = platform::TextScreen{};
+  }
+}
+
+TEST_F(StartupTest, QvRemoteOnMeansTheLineWasNamed) {
+  KitStartup();
+  EXPECT_FALSE(CallerOnLine);
+  for (const char* value : {"ON", "on"}) {
+    setenv("QV_REMOTE", value, 1);
+    KitStartup();
+    EXPECT_TRUE(CallerOnLine) << value;
+  }
+  setenv("QV_REMOTE", "yes", 1);
+  KitStartup();
+  EXPECT_FALSE(CallerOnLine);
 }
 
 TEST_F(StartupTest, VirurNamingAMissingDirectoryEndsWith6AfterTheMessage) {

@@ -72,8 +72,10 @@ void KitStartup() {
   CallerInfo.SysopName = std::string_view();
 
   // The local screen: the sysop's terminal, unless the caller's line is
-  // standard input and output.
-  platform::StartPlatform(!platform::SerialUsesStdio());
+  // standard input and output; standard error is then the caller's screen.
+  const bool stdioLine = platform::SerialUsesStdio();
+  platform::StartPlatform(!stdioLine);
+  if (stdioLine) StartErrorLog();
 
   SetVideoAddress();
   UseDesqViewAddress();

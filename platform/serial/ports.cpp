@@ -1,9 +1,9 @@
 // The real driver: COM1 to COM4 (DX 0-3) on the lines that FOSSIL_COM1 to
 // FOSSIL_COM4 name, each opened on first use.
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/error_line.h"
 #include "platform/serial/line_calls.h"
 #include "platform/serial/port_settings.h"
 #include "platform/serial/driver.h"
@@ -103,7 +103,7 @@ class RealPortsDriver final : public SerialDriver {
     // Now that the sysop's terminal is itself again, the reasons can be read.
     for (std::string& failure : failures_) {
       if (failure.empty()) continue;
-      std::fprintf(stderr, "%s\n", failure.c_str());
+      ReportError(failure);
       failure.clear();
     }
   }

@@ -10,13 +10,15 @@
 #include "kit/bbs/exit_codes.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/comm.h"
+#include "platform/error_line.h"
 #include "platform/files/files.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-constexpr const char* kVariables[] = {"OUTBUFF", "VIRUR", "QV_DEBUG", "QV_NODE", "QV_REMOTE"};
+constexpr const char* kVariables[] = {"OUTBUFF", "VIRUR", "QV_DEBUG", "QV_NODE", "QV_REMOTE", "QV_ERRORLOG",
+                                     "FOSSIL_COM1"};
 
 }  // namespace
 
@@ -28,6 +30,7 @@ class StartupTest : public KitWorld {
   }
   void TearDown() override {
     for (const char* name : kVariables) unsetenv(name);
+    platform::SendErrorsToStandardError();
     DebugLogOn = false;
     KitWorld::TearDown();
   }
@@ -115,6 +118,29 @@ TEST_F(StartupTest, QvRemoteOnMeansTheLineWasNamed) {
   setenv("QV_REMOTE", "yes", 1);
   KitStartup();
   EXPECT_FALSE(CallerOnLine);
+}
+
+TEST_F(StartupTest, OnAStdioLineErrorLinesGoToTheErrorLogWithDateTimeAndNode) {
+  KitStartup();
+  testing::internal::CaptureStderr();
+  platform::ReportError("not a stdio line");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "not a stdio line\n");
+  EXPECT_FALSE(std::filesystem::exists(kErrorLogName));
+
+  setenv("FOSSIL_COM1", "stdio", 1);
+  setenv("QV_NODE", "4", 1);
+  KitStartup();
+  testing::internal::CaptureStderr();
+  platform::ReportError("Runtime error 2: file not found: scrawl.cfg");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(ReadBytes(kErrorLogName), "1994-03-07 10:30:15 node 04 scrawldoor: Runtime error 2: file not found: "
+                                      "scrawl.cfg\n");
+
+  const std::string home = dir.Path() + "/home-errors.log";
+  setenv("QV_ERRORLOG", home.c_str(), 1);
+  KitStartup();
+  platform::ReportError("second");
+  EXPECT_EQ(ReadBytes(home), "1994-03-07 10:30:15 node 04 scrawldoor: second\n");
 }
 
 TEST_F(StartupTest, VirurNamingAMissingDirectoryEndsWith6AfterTheMessage) {

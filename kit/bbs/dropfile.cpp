@@ -10,6 +10,8 @@
 #include "kit/term/status.h"
 #include "platform/files/files.h"
 #include "platform/halt.h"
+#include "platform/host/host_terminal.h"
+#include "platform/serial/driver.h"
 
 bool UseDoorSys = false;
 bool UseDoor32 = false;
@@ -54,6 +56,9 @@ void ReadDropFile(std::string_view nodeText, std::string_view directory) {
     CallerInfo.ComPort = 0;
     DebugLine("Local Mode read as a caller on COM1: the line was named");
   }
+  // A local session although the line is standard input and output: they
+  // are the sysop's console then, and the door is shown there.
+  if (CallerInfo.LocalMode && platform::SerialUsesStdio()) platform::HostTerminalStart(true);
 
   DebugLine("Function : GetSysDir");
   DebugLine(".\\");

@@ -158,8 +158,8 @@ class NodeWrapper(unittest.TestCase):
             return code
 
     def test_a_local_drop_file_on_a_named_line_is_a_caller_unless_the_sysop_is_at_the_console(self):
-        self.bbs.write("DOOR.SYS", open(os.path.join(harness.DATA, "dropfiles", "repo-cycon-1994-caps-sec255",
-                                                     "DOOR.SYS"), "rb").read())
+        shutil.copy(os.path.join(harness.DATA, "dropfiles", "repo-cycon-1994-caps-sec255", "DOOR.SYS"),
+                    self.bbs.file("DOOR.SYS"))
         # Named line: the caller on the pseudo-terminal gets the door.
         with harness.Program(self.argv("--line", "stdio", "5", self.bbs.file("DOOR.SYS")), self.home.path) as bbs:
             bbs.wait_until(lambda: b"Press any key..." in bbs.console_bytes, what="the title")

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 // The new wall is written beside the real one, flushed, and put in place by
 // one rename, so that the wall is whole at every moment; other nodes wait

@@ -1,7 +1,7 @@
 #include "door/wall_lock.h"
 
 #include "door/wall_paths.h"
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "door/wall_file.h"
 #include "door/wall_lock.h"
 #include "door/wall_world.h"
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 #include "tools/wall/wall_check.h"
 #include "tools/wall/wall_erase.h"
 #include "tools/wall/wall_target.h"

@@ -2,7 +2,7 @@
 
 #include "door/wall_paths.h"
 #include "kit/term/text_routines.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "tools/wall/wall_tool_exit.h"
 
 namespace walltool {

@@ -5,7 +5,7 @@
 
 #include <map>
 #include <random>
-#include <regex>
+#include <sstream>
 #include <set>
 
 #include "door/node_processes.h"
@@ -84,7 +84,6 @@ TEST_F(WallToolNodesTest, EraseAndRepairWhileNodesAppendLoseNothing) {
   std::mt19937 random(99);
   std::set<std::string> erased;
   int repairs = 0;
-  const std::regex erasedLine("node [0-9]+ entry [0-9]+");
   for (int done = 0; done < kActions; ++done) {
     std::string out;
     if (random() % 2 == 0) {
@@ -101,7 +100,10 @@ TEST_F(WallToolNodesTest, EraseAndRepairWhileNodesAppendLoseNothing) {
       } catch (const platform::HaltCalled& halt) {
         EXPECT_EQ(halt.code, 64);
       }
-      for (std::sregex_iterator it(out.begin(), out.end(), erasedLine), end; it != end; ++it) erased.insert(it->str());
+      // Each entry erased is a line of the listing, its first line last.
+      std::istringstream listing(out);
+      for (std::string row; std::getline(listing, row);)
+        if (size_t at = row.find("node "); at != std::string::npos) erased.insert(row.substr(at));
     }
     usleep(static_cast<useconds_t>(random() % 1000));
   }

@@ -21,7 +21,10 @@ void RequireWall(const std::string& path) {
 
 std::string FindWall(const std::string& given) {
   std::string name = given.empty() ? std::string(kWallName) : given;
-  if (platform::KindOf(name) == platform::EntryKind::kDirectory) name += std::string("/") + kWallName;
+  if (platform::KindOf(name) == platform::EntryKind::kDirectory) {
+    if (name.back() != '/') name += '/';
+    name += kWallName;
+  }
   std::string path = WallPath(name);
   RequireWall(path);
   return path;

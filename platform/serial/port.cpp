@@ -105,6 +105,11 @@ void SerialPort::Queue(uint8_t byte) {
   tx_.Push(byte);
 }
 
+// Inline: it runs for every character of a screen.
+inline void SerialPort::AfterQueue() {
+  if ((tx_.Size() >= kFlushAt && !refused_) || ServiceDue()) Service();
+}
+
 uint16_t SerialPort::Send(uint8_t byte) {
   while (carrier_ && !HasRoom()) {
     // The program is ending: the byte is dropped, and no time-out answer
@@ -133,10 +138,6 @@ uint16_t SerialPort::Send(uint8_t byte) {
   }
   AfterQueue();
   return StatusBits();
-}
-
-void SerialPort::AfterQueue() {
-  if ((tx_.Size() >= kFlushAt && !refused_) || ServiceDue()) Service();
 }
 
 uint16_t SerialPort::Receive() {

@@ -23,7 +23,8 @@ using namespace platform;
 namespace {
 
 // A line as a BBS hands it over: the door's descriptors, which the test's
-// copies share the file description of, and the caller's end.
+// copies share the file description of (for a terminal named by its path,
+// the BBS's own descriptors), and the caller's end.
 struct SharedLine {
   std::string name;
   std::string value;  // FOSSIL_COM1 in the door
@@ -65,6 +66,10 @@ class SerialExit : public RealPortsTest {
     lines.push_back(SharedLine{"pty as fd:N", "fd:" + std::to_string(slave), {slave, slave}, master});
     master = Pty(slave);
     lines.push_back(SharedLine{"pty on stdio", "stdio", {slave, slave}, master, true});
+    // Opened by its path, the BBS's terminal is a description of the door's
+    // own; `door` holds the BBS's.
+    master = Pty(slave);
+    lines.push_back(SharedLine{"pty by its path", ptsname(master), {slave, slave}, master});
     return lines;
   }
 

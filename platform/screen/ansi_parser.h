@@ -23,6 +23,8 @@ class AnsiParser {
   Result Feed(uint8_t byte);
   const AnsiSequence& Sequence() const { return seq_; }
   void Reset() { state_ = State::kGround; }
+  // No sequence is half read: the next byte is taken on its own.
+  bool InGround() const { return state_ == State::kGround; }
 
  private:
   enum class State { kGround, kEscape, kCsi };

@@ -186,7 +186,7 @@ bool ShowFileLine(std::string& line, Display& display, ShowPiece& piece) {
   const std::string_view text = std::string_view(line).substr(0, size);
   size_t run = 0;  // where the text not yet sent starts
   for (size_t k = 0; k < size; ++k) {
-    if (Plain(text, k)) continue;
+    if (static_cast<uint8_t>(line[k]) >= 32 || Plain(text, k)) continue;
     PathRun(text.substr(run, k - run));
     k = ShowCode(text, k, display, piece);
     run = k + 1;

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+
 namespace platform {
 namespace {
 
@@ -70,7 +72,8 @@ bool TextFile::ReadLine(std::string& line, size_t maxLength) {
       return true;
     }
     const size_t start = pos_;
-    while (pos_ < end_ && !EndsText(buffer_[pos_])) ++pos_;
+    // Most bytes are above the three that end text: one test each.
+    while (pos_ < end_ && (static_cast<uint8_t>(buffer_[pos_]) > kEndOfFile || !EndsText(buffer_[pos_]))) ++pos_;
     any = true;
     const size_t room = line.size() < maxLength ? maxLength - line.size() : 0;
     const size_t run = pos_ - start;

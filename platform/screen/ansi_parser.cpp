@@ -2,7 +2,16 @@
 
 namespace platform {
 
-AnsiParser::Result AnsiParser::Feed(uint8_t byte) {
+AnsiParser::Result AnsiParser::Feed(const uint8_t* bytes, size_t count, size_t& used) {
+  // One loop over the bytes, so that a sequence costs no call per byte.
+  size_t i = 0;
+  Result result = Result::kNone;
+  while (result == Result::kNone && i < count) result = Take(bytes[i++]);
+  used = i;
+  return result;
+}
+
+inline AnsiParser::Result AnsiParser::Take(uint8_t byte) {
   switch (state_) {
     case State::kGround:
       if (byte == 27) {
@@ -13,7 +22,8 @@ AnsiParser::Result AnsiParser::Feed(uint8_t byte) {
     case State::kEscape:
       if (byte == '[') {
         state_ = State::kCsi;
-        seq_ = AnsiSequence{};
+        seq_.count = 0;
+        seq_.privateMarker = seq_.intermediate = false;
         seq_.params[0] = -1;
         inParam_ = false;
         return Result::kNone;

@@ -168,8 +168,9 @@ void Sequence(ConsoleState& st, const AnsiSequence& seq) {
 // What Control draws rather than acts on.
 bool IsGlyph(uint8_t ch) { return ch >= 0x20 || (ch != 7 && ch != 8 && ch != 9 && ch != 10 && ch != 13 && ch != 27); }
 
-void Step(ConsoleState& st, uint8_t byte) {
-  switch (st.parser.Feed(byte)) {
+// What the parser's answer for `byte` does on the screen.
+void Act(ConsoleState& st, AnsiParser::Result result, uint8_t byte) {
+  switch (result) {
     case AnsiParser::Result::kNone:
       return;
     case AnsiParser::Result::kByte:
@@ -196,7 +197,8 @@ void ClampCursor(TextScreen& s) {
 
 void ConsoleWrite(uint8_t byte) {
   ClampCursor(Screen());
-  Step(State(), byte);
+  ConsoleState& st = State();
+  Act(st, st.parser.Feed(byte), byte);
 }
 
 void ConsoleWrite(std::string_view bytes) { ConsoleWriteRun(bytes, kScreenRows); }
@@ -210,12 +212,17 @@ size_t ConsoleWriteRun(std::string_view bytes, int lowestRow) {
   size_t i = 0;
   // Below already: the first byte is the whole of this write.
   if (n > 0 && s.cursorRow > lowestRow) {
-    Step(st, p[0]);
+    Act(st, st.parser.Feed(p[0]), p[0]);
     return 1;
   }
   while (i < n) {
     if (!st.parser.InGround() || !IsGlyph(p[i])) {
-      Step(st, p[i++]);
+      // A control character or a whole sequence; the bytes before the
+      // last one of it move nothing.
+      size_t used;
+      const AnsiParser::Result result = st.parser.Feed(p + i, n - i, used);
+      i += used;
+      Act(st, result, p[i - 1]);
       if (s.cursorRow > lowestRow) return i;
       continue;
     }

@@ -175,7 +175,8 @@ size_t ShowCode(std::string_view line, size_t k, Display& display, ShowPiece& pi
 }
 
 // One line of the file, its codes acted on; true when the display stops.
-// Text between codes goes out in runs, the line end with the last one.
+// Text between codes goes out in runs, the line end with the last one;
+// one character at a time, each is taken as a code would be.
 bool ShowFileLine(std::string& line, Display& display, ShowPiece& piece) {
   if (line.empty()) {
     PathRun("\r\n");
@@ -186,7 +187,7 @@ bool ShowFileLine(std::string& line, Display& display, ShowPiece& piece) {
   const std::string_view text = std::string_view(line).substr(0, size);
   size_t run = 0;  // where the text not yet sent starts
   for (size_t k = 0; k < size; ++k) {
-    if (static_cast<uint8_t>(line[k]) >= 32 || Plain(text, k)) continue;
+    if (BlockOutput && (static_cast<uint8_t>(line[k]) >= 32 || Plain(text, k))) continue;
     PathRun(text.substr(run, k - run));
     k = ShowCode(text, k, display, piece);
     run = k + 1;

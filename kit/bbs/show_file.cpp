@@ -76,12 +76,12 @@ void PathRun(std::string_view run) {
 constexpr uint32_t kCodes = 1u << kCtrlA | 1u << kCtrlB | 1u << kCtrlC | 1u << kCtrlD | 1u << kCtrlE |
                             1u << kCtrlF | 1u << kCtrlK | 1u << kCtrlL | 1u << kCtrlW;
 
-bool ClearsScreen(std::string_view line, size_t k) {
+inline bool ClearsScreen(std::string_view line, size_t k) {
   return k + 3 < line.size() && line[k + 1] == '[' && line[k + 2] == '2' && (line[k + 3] == 'J' || line[k + 3] == 'j');
 }
 
 // True when the character at k shows as itself.
-bool Plain(std::string_view line, size_t k) {
+inline bool Plain(std::string_view line, size_t k) {
   const uint8_t c = static_cast<uint8_t>(line[k]);
   if (c >= 32) return true;
   if (c == kEsc) return !ClearsScreen(line, k);
@@ -185,9 +185,10 @@ bool ShowFileLine(std::string& line, Display& display, ShowPiece& piece) {
   const size_t size = line.size();
   line += "\r\n";
   const std::string_view text = std::string_view(line).substr(0, size);
+  const bool runs = BlockOutput;
   size_t run = 0;  // where the text not yet sent starts
   for (size_t k = 0; k < size; ++k) {
-    if (BlockOutput && (static_cast<uint8_t>(line[k]) >= 32 || Plain(text, k))) continue;
+    if (runs && Plain(text, k)) continue;
     PathRun(text.substr(run, k - run));
     k = ShowCode(text, k, display, piece);
     run = k + 1;

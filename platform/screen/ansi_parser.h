@@ -34,7 +34,8 @@ class AnsiParser {
   bool InGround() const { return state_ == State::kGround; }
 
  private:
-  Result Take(uint8_t byte);
+  // Bytes of an ESC [ sequence from bytes[i] on; i moves past those taken.
+  Result Csi(const uint8_t* bytes, size_t& i, size_t count);
   enum class State { kGround, kEscape, kCsi };
   State state_ = State::kGround;
   AnsiSequence seq_;

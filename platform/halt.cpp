@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+
+#include "platform/error_line.h"
 
 namespace platform {
 namespace {
@@ -90,8 +93,9 @@ void RunError(int code, std::string_view file) {
   if (!intercept) {
     // The terminal first, so that the report is readable on it.
     if (terminalEnd.restore) terminalEnd.restore();
-    std::fprintf(stderr, "Runtime error %d: %s: %.*s\n", code, RunErrorText(code),
-                 static_cast<int>(file.size()), file.data());
+    std::string line = "Runtime error " + std::to_string(code) + ": " + RunErrorText(code) + ": ";
+    line += file;
+    ReportError(line);
   }
   Halt(code);
 }

@@ -1,5 +1,6 @@
 #include "platform/halt.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@ namespace {
 // Constant-initialised, so that a registration made before main stays.
 constinit TerminalEnd terminalEnd = {};
 constinit LineEnd lineEnd = {};
+using LocksEnd = void (*)();
+constinit LocksEnd locksEnd = nullptr;
 
 constexpr int kMaxExitProcs = 8;
 ExitProc exitProcs[kMaxExitProcs];
@@ -19,6 +22,8 @@ bool halting = false;
 
 // Bounded, so that a dead line cannot keep the program from ending.
 constexpr unsigned kDrainAtExitMs = 2000;
+// So is a report to a console that takes no output (Scroll Lock).
+constexpr int kReportWaitMs = 2000;
 
 void RunExitProcs() {
   // The newest first, as an exit chain runs.
@@ -29,6 +34,7 @@ void RunExitProcs() {
 
 void RegisterTerminalEnd(const TerminalEnd& end) { terminalEnd = end; }
 void RegisterLineEnd(const LineEnd& end) { lineEnd = end; }
+void RegisterLocksEnd(void (*release)()) { locksEnd = release; }
 
 void FinishPlatform() {
   if (lineEnd.drain) lineEnd.drain(kDrainAtExitMs);
@@ -88,10 +94,15 @@ const char* RunErrorText(int code) {
 
 void RunError(int code, std::string_view file) {
   if (!intercept) {
-    // The terminal first, so that the report is readable on it.
+    // The wall's lock first: no other node waits on this one's report.
+    if (locksEnd) locksEnd();
+    pollfd room = {STDERR_FILENO, POLLOUT, 0};
+    bool reporting = poll(&room, 1, kReportWaitMs) > 0;
+    // The terminal next, so that the report is readable on it.
     if (terminalEnd.restore) terminalEnd.restore();
-    std::fprintf(stderr, "Runtime error %d: %s: %.*s\n", code, RunErrorText(code),
-                 static_cast<int>(file.size()), file.data());
+    if (reporting)
+      std::fprintf(stderr, "Runtime error %d: %s: %.*s\n", code, RunErrorText(code),
+                   static_cast<int>(file.size()), file.data());
   }
   Halt(code);
 }

@@ -97,30 +97,30 @@ void NewLine() {
   }
 }
 
-void SetColor(uint8_t back, uint8_t fore, uint8_t blink) {
-  if (CallerInfo.Ansi != 1) return;
+std::string AnsiColorCode(uint8_t back, uint8_t fore, uint8_t blink) {
   char bold = '0';
   if (fore >= 8) {
     fore = static_cast<uint8_t>(fore - 8);
     bold = '1';
   }
-  char seq[16];
-  int n = 0;
-  seq[n++] = kEsc;
-  seq[n++] = '[';
+  // Short enough to stay inside the string: nothing is allocated.
+  std::string seq = {kEsc, '['};
   if (blink == 1) {
-    seq[n++] = bold;
-    seq[n++] = ';';
-    seq[n++] = '5';
+    seq += bold;
+    seq += ";5";
   } else {
-    seq[n++] = '0';
-    seq[n++] = ';';
-    seq[n++] = bold;
+    seq += "0;";
+    seq += bold;
   }
   // Colours outside the table are the caller's mistake; masking keeps them
   // inside it.
-  for (char c : {';', '3', kAnsiColor[fore & 7], ';', '4', kAnsiColor[back & 7], 'm'}) seq[n++] = c;
-  std::string_view sequence(seq, static_cast<size_t>(n));
+  for (char c : {';', '3', kAnsiColor[fore & 7], ';', '4', kAnsiColor[back & 7], 'm'}) seq += c;
+  return seq;
+}
+
+void SetColor(uint8_t back, uint8_t fore, uint8_t blink) {
+  if (CallerInfo.Ansi != 1) return;
+  std::string sequence = AnsiColorCode(back, fore, blink);
   ToCaller(sequence);
   LocalWrite(sequence);  // whatever Snoop says
 }

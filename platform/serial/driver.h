@@ -47,9 +47,9 @@ class SerialDriver {
   virtual void OnReady(const pollfd* /*fds*/, int /*count*/) {}
   // Sends what is buffered, waiting at most the given time.
   virtual void Drain(unsigned /*maxMs*/) {}
-  // Gives the lines back as they were found (terminal modes, descriptor
-  // flags) and reports ports that could not be opened; at exit, after the
-  // host terminal is restored.
+  // Gives the lines back as they were found (terminal modes) and reports
+  // ports that could not be opened; at exit, after the host terminal is
+  // restored.
   virtual void Restore() {}
 };
 

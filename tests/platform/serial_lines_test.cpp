@@ -202,7 +202,7 @@ TEST_F(SerialLines, StdioTerminalIsRawWhileOpenAndRestoredAtExit) {
   EXPECT_FALSE(flagsAfter & O_NONBLOCK);
 }
 
-TEST_F(SerialLines, InheritedDescriptorGetsItsFlagsBack) {
+TEST_F(SerialLines, InheritedDescriptorKeepsItsFlags) {
   SocketLine();
   const int fd = atoi(getenv("FOSSIL_COM1") + 3);
   const int before = fcntl(fd, F_GETFL);
@@ -210,8 +210,11 @@ TEST_F(SerialLines, InheritedDescriptorGetsItsFlagsBack) {
   // Flow control alone, as kit start-up asks it, leaves the line untouched.
   CallFossil(fossil::kFlowControl, 0x02, 0);
   EXPECT_EQ(fcntl(fd, F_GETFL), before);
+  // The BBS shares the descriptor's flags: the door bounds its calls
+  // instead of making it non-blocking.
   ASSERT_EQ(Init(), kFossilSignature);
-  EXPECT_TRUE(fcntl(fd, F_GETFL) & O_NONBLOCK);
+  SendText("hello");
+  EXPECT_EQ(fcntl(fd, F_GETFL), before);
   Fossil().Restore();
   EXPECT_EQ(fcntl(fd, F_GETFL), before);
 }

@@ -279,12 +279,12 @@ def idle_with_a_monitor(seconds):
 
 # Start-up ------------------------------------------------------------------
 
-def reference_start(sent_file, count):
-    """Seconds from the spawn of bytes_reference to its last byte."""
+def reference_start(sent_file, count, program="bytes_reference_c"):
+    """Seconds from the spawn of a bytes reference to its last byte."""
     line = LineAndConsole()
     try:
         started = time.monotonic()
-        reference = line.spawn([bench_path("bytes_reference"), sent_file])
+        reference = line.spawn([bench_path(program), sent_file])
         read_line(line.line, count)
         elapsed = time.monotonic() - started
     finally:
@@ -295,32 +295,45 @@ def reference_start(sent_file, count):
 
 def first_menu_byte(runs):
     """Median time from the spawn to the menu's first byte on the caller's
-    line, against a program that writes the same bytes; the two take turns,
-    so that the machine's load falls on both alike."""
+    line, against a C program that writes the same bytes, each clock
+    started once its console and line are built; beside it the older
+    measure, the door's clock started before its harness objects and a C++
+    reference. Door and references take turns, so that the machine's load
+    falls on all alike."""
     node = node_dir()
-    door_times, reference_times = [], []
+    door_times, door_times_before_objects, c_times, cxx_times = [], [], [], []
     try:
         for run in range(runs + 1):
             started = time.monotonic()
             with RawDoor([harness.DOOR], node.path, caller=True) as door:
                 door.type_caller("x")  # typed ahead: the title's prompt passes at once
                 at = door.wait_for(MENU_START)
-                elapsed = door.arrived(at) - started
+                arrived = door.arrived(at)
+                spawned = door.spawned
                 sent = bytes(door.caller_bytes[:at + 1])
             if run == 0:
                 # The first run warms the caches and gives the bytes.
                 node.write("first_menu.bytes", sent)
                 continue
-            door_times.append(elapsed)
-            reference_times.append(reference_start(node.file("first_menu.bytes"), len(sent)))
+            door_times.append(arrived - spawned)
+            door_times_before_objects.append(arrived - started)
+            c_times.append(reference_start(node.file("first_menu.bytes"), len(sent)))
+            cxx_times.append(reference_start(node.file("first_menu.bytes"), len(sent), "bytes_reference"))
     finally:
         node.remove()
     door_ms = 1000 * statistics.median(door_times)
-    reference_ms = 1000 * statistics.median(reference_times)
-    return Figure("start to the first menu byte (median of %d)" % runs, door_ms, "ms",
-                  "%.2f ms (bytes_reference, the same %d bytes)" % (reference_ms, len(sent)),
-                  "<= 2x the reference", door_ms <= 2 * reference_ms,
-                  "%.2fx the reference" % (door_ms / reference_ms))
+    old_door_ms = 1000 * statistics.median(door_times_before_objects)
+    c_ms = 1000 * statistics.median(c_times)
+    cxx_ms = 1000 * statistics.median(cxx_times)
+    return [
+        Figure("start to the first menu byte (median of %d)" % runs, door_ms, "ms",
+               "%.2f ms (bytes_reference_c, the same %d bytes)" % (c_ms, len(sent)),
+               "<= 2x the reference", door_ms <= 2 * c_ms, "%.2fx the reference" % (door_ms / c_ms)),
+        Figure("start to the first menu byte, the older measure (median of %d)" % runs, old_door_ms, "ms",
+               "%.2f ms (bytes_reference, C++ with iostreams)" % cxx_ms,
+               "<= 2x the reference", old_door_ms <= 2 * cxx_ms,
+               "%.2fx the reference; the door's clock started before its harness objects" % (old_door_ms / cxx_ms)),
+    ]
 
 
 # Output throughput ---------------------------------------------------------

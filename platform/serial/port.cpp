@@ -121,6 +121,12 @@ uint16_t SerialPort::Send(uint8_t byte) {
   }
   if (!carrier_) return StatusBits();
   if (tx_.Empty()) lookAtClock_ = true;
+  Take(byte);
+  AfterQueue();
+  return StatusBits();
+}
+
+void SerialPort::Take(uint8_t byte) {
   uint8_t wire[kWidestChar];
   int n = 1;
   if (utf8_)
@@ -136,8 +142,48 @@ uint16_t SerialPort::Send(uint8_t byte) {
     int m = TelnetCodec::Encode(wire[i], encoded);
     for (int j = 0; j < m; ++j) Queue(encoded[j]);
   }
-  AfterQueue();
-  return StatusBits();
+}
+
+size_t SerialPort::TakePlain(const uint8_t* bytes, size_t count, size_t most) {
+  // As many as a byte at a time would find room for.
+  const size_t reserve = kTelnetReserve + kWidestChar - 1;
+  const size_t room = tx_.Free() > reserve ? tx_.Free() - reserve : 0;
+  if (most > room) most = room;
+  if (count > most) count = most;
+  if (count > 0 && tx_.Empty()) lastProgress_ = Now();
+  return tx_.Append(bytes, count);
+}
+
+uint16_t SerialPort::SendBlock(const uint8_t* bytes, uint16_t count) {
+  // A gone line takes everything and drops it, as service 01h does.
+  if (!carrier_) return count;
+  if (tx_.Empty()) lookAtClock_ = true;
+  const bool plain = !utf8_ && !telnet_;
+  size_t taken = 0;
+  // Half a buffer goes out at once, as it does byte by byte; once the line
+  // has refused bytes, the rest only fills the buffer, and the sender's
+  // wait for room waits for the line.
+  bool lineTakes = !refused_;
+  bool serviced = false;
+  while (taken < count) {
+    if (lineTakes && tx_.Size() >= kFlushAt) {
+      const size_t before = tx_.Size();
+      Service();
+      serviced = true;
+      if (!carrier_) return count;
+      lineTakes = !refused_ && tx_.Size() < before;
+      continue;
+    }
+    if (!HasRoom()) break;
+    if (!plain) {
+      Take(bytes[taken++]);
+      continue;
+    }
+    const size_t most = lineTakes ? kFlushAt - tx_.Size() : tx_.Free();
+    taken += TakePlain(bytes + taken, count - taken, most);
+  }
+  if (!serviced && ServiceDue()) Service();
+  return static_cast<uint16_t>(taken);
 }
 
 uint16_t SerialPort::Receive() {

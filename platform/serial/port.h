@@ -27,6 +27,9 @@ class SerialPort {
   uint16_t Send(uint8_t byte);
   uint16_t Receive();
   uint16_t Status();
+  // Service 19h: takes what fits of the block into the transmit buffer,
+  // sending as a burst of 01h calls would; how many bytes it took.
+  uint16_t SendBlock(const uint8_t* bytes, uint16_t count);
   // Service 0Fh: applies to a serial device only.
   void FlowControl(uint8_t bits);
 
@@ -51,6 +54,10 @@ class SerialPort {
   // After bytes were queued: the line's work when half the buffer waits
   // (unless the line just refused bytes) or when it is due.
   void AfterQueue();
+  // One character of the door's, as the line's codecs have it.
+  void Take(uint8_t byte);
+  // Plain bytes straight into the buffer, at most `most`; how many.
+  size_t TakePlain(const uint8_t* bytes, size_t count, size_t most);
   void Decode(uint8_t byte);
   // The line's work: what waits goes out, what arrived comes in, DCD is read.
   void Service();

@@ -199,6 +199,42 @@ TEST_F(SerialBuffer, CallerHangingUpDuringAFullBufferDropsWhatWaits) {
   EXPECT_EQ(Status() & (fossil::kRoomToSend | fossil::kSendEmpty), fossil::kRoomToSend | fossil::kSendEmpty);
 }
 
+TEST_F(SerialBuffer, ABlockTakesWhatFitsAndEverythingTakenArrivesInOrder) {
+  int caller = SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  std::string text;
+  for (int i = 0; i < 60000; ++i) text += static_cast<char>('a' + i % 26);
+  // The line and the buffer fill: the block is taken only in part, and
+  // then there is no room, as after sends one by one.
+  const size_t first = SendBlock(text);
+  ASSERT_GE(first, 4000u);
+  ASSERT_LT(first, text.size());
+  EXPECT_FALSE(Status() & fossil::kRoomToSend);
+  EXPECT_EQ(SendBlock(text.substr(first)), 0);
+  // As the caller reads, the rest is taken in the blocks that follow.
+  std::string got;
+  size_t taken = first;
+  for (int pass = 0; pass < 20000 && got.size() < text.size(); ++pass) {
+    if (taken < text.size() && (Status() & fossil::kRoomToSend)) taken += SendBlock(text.substr(taken, 65535));
+    char buf[8192];
+    ssize_t n = recv(caller, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+    if (taken == text.size()) Fossil().Drain(0);
+  }
+  EXPECT_EQ(taken, text.size());
+  EXPECT_TRUE(got == text) << got.size() << " of " << text.size() << " bytes arrived";
+}
+
+TEST_F(SerialBuffer, ALineThatIsGoneTakesAWholeBlockAndDropsIt) {
+  int caller = SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  FillUntilNoRoom();
+  close(caller);
+  Send('z');  // finds the hang-up
+  EXPECT_EQ(SendBlock("never sent"), 10);
+  EXPECT_FALSE(Carrier());
+}
+
 TEST_F(SerialBuffer, WaitWatchesForRoomOnlyWhileBytesWait) {
   SmallSocketLine();
   ASSERT_EQ(Init(), kFossilSignature);

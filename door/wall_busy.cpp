@@ -9,9 +9,10 @@ namespace {
 constexpr unsigned kLimitSeconds = 60;
 constexpr unsigned kTellAfterSeconds = 2;
 
-void WatchCaller(unsigned secondsWaited) {
+void WatchCaller(unsigned before, unsigned now) {
   CheckTime();
-  if (secondsWaited == kTellAfterSeconds) ShowLine(0, 7, 0, "The wall is busy, one moment please...");
+  if (before < kTellAfterSeconds && now >= kTellAfterSeconds)
+    ShowLine(0, 7, 0, "The wall is busy, one moment please...");
 }
 
 }  // namespace

@@ -69,6 +69,10 @@ EraseResult EraseEntry(uint32_t number, const WallEntry& seen) {
   if (!FileExists(path)) return EraseResult::kGone;
   WallLock lock(path, kCallerLockWatch);
   if (!lock.Held()) return EraseResult::kBusy;
+  return EraseHeldEntry(path, number, seen) ? EraseResult::kErased : EraseResult::kGone;
+}
+
+bool EraseHeldEntry(const std::string& path, uint32_t number, const WallEntry& seen) {
   platform::DosFile wall;
   wall.Reset(path, sizeof(WallEntry));
   uint32_t records = wall.FileSize();
@@ -79,7 +83,7 @@ EraseResult EraseEntry(uint32_t number, const WallEntry& seen) {
     if (SameRecord(entry, seen)) {
       MarkAt(wall, number - 1, entry);
       wall.Close();
-      return EraseResult::kErased;
+      return true;
     }
   }
   // Byte-identical records are indistinguishable, so marking any one of
@@ -90,9 +94,9 @@ EraseResult EraseEntry(uint32_t number, const WallEntry& seen) {
     if (SameRecord(entry, seen)) {
       MarkAt(wall, index, entry);
       wall.Close();
-      return EraseResult::kErased;
+      return true;
     }
   }
   wall.Close();
-  return EraseResult::kGone;
+  return false;
 }

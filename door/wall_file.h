@@ -4,6 +4,7 @@
 // wall whose lock stays busy for a minute is left as it is.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "door/wall_entry.h"
 #include "platform/files/files.h"
@@ -28,3 +29,6 @@ bool ReadNextEntry(platform::DosFile& wall, WallEntry& entry);
 // is looked for where it stood and then anywhere else, byte for byte.
 enum class EraseResult { kErased, kGone, kBusy };
 EraseResult EraseEntry(uint32_t number, const WallEntry& seen);
+// The same on the wall at `path`, for a program that holds its lock; false
+// when the entry is no longer on the wall unchanged and nothing was erased.
+bool EraseHeldEntry(const std::string& path, uint32_t number, const WallEntry& seen);

@@ -8,13 +8,13 @@
 
 // How a wait for the lock is watched while another process holds it (a
 // stuck node, a hung disk): how long it may last, and what is looked at
-// once a second meanwhile. The door watches its caller; a sysop's tool only
-// bounds the wait.
+// once a second meanwhile. The door watches its caller; the sysop's tools
+// only bound the wait.
 struct LockWatch {
   unsigned limitSeconds;
-  // Called at each second of the wait with the seconds waited so far; may
-  // end the program. May be empty.
-  void (*eachSecond)(unsigned secondsWaited);
+  // Called once a second while the wait goes on, with the whole seconds
+  // waited before and now; may end the program. May be empty.
+  void (*eachSecond)(unsigned before, unsigned now);
 };
 
 // Held from construction to destruction once it was had within the watch's
@@ -30,6 +30,7 @@ class WallLock {
   bool Held() const { return held_; }
 
  private:
+  void Open(const std::string& wallPath);
   platform::DosFile file_;
   bool held_ = false;
 };

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/clock/clock.h"
 #include "platform/files/file_support.h"
 #include "platform/files/files.h"
 #include "platform/halt.h"
@@ -18,10 +19,39 @@ namespace {
 
 constexpr int kNotOpen = 103;
 
+// The descriptors whose lock is held, so that a run-time error can give
+// the locks up before it writes its report.
+constexpr int kMaxHeldLocks = 4;
+constinit int heldLocks[kMaxHeldLocks] = {-1, -1, -1, -1};
+
+void ReleaseHeldLocks() {
+  for (int& fd : heldLocks) {
+    if (fd >= 0) flock(fd, LOCK_UN);
+    fd = -1;
+  }
+}
+
+void Held(int fd, bool held) {
+  // A lock taken again on the same descriptor is one lock.
+  if (held)
+    for (int slot : heldLocks)
+      if (slot == fd) return;
+  for (int& slot : heldLocks) {
+    if (slot == (held ? -1 : fd)) {
+      slot = held ? fd : -1;
+      break;
+    }
+  }
+  if (held) RegisterLocksEnd(ReleaseHeldLocks);
+}
+
 }  // namespace
 
 DosFile::~DosFile() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) {
+    Held(fd_, false);
+    close(fd_);
+  }
 }
 
 void DosFile::Reset(std::string_view name, unsigned recordSize) { Open(name, recordSize, false); }
@@ -114,24 +144,11 @@ void DosFile::Flush() {
 void DosFile::Close() {
   if (fd_ < 0) RunError(kNotOpen, path_);
   int err = InjectedFault(FileOp::kClose, path_);
+  Held(fd_, false);
   // The descriptor is gone after close(2) whatever it answers, EINTR too.
   if (close(fd_) != 0 && err == 0 && errno != EINTR) err = errno;
   fd_ = -1;
   if (err != 0) FileFailed(err, true, path_);
-}
-
-void DosFile::Lock() {
-  if (fd_ < 0) RunError(kNotOpen, path_);
-  int err = InjectedFault(FileOp::kLock, path_);
-  while (err == 0 && flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      err = errno;
-      break;
-    }
-    // A hang-up while another node holds the lock still ends the door.
-    CheckSignals();
-  }
-  if (err != 0) FileFailed(err, false, path_);
 }
 
 bool DosFile::TryLock() {
@@ -142,6 +159,20 @@ bool DosFile::TryLock() {
     if (errno != EINTR) err = errno;
   }
   if (err != 0) FileFailed(err, false, path_);
+  Held(fd_, true);
+  return true;
+}
+
+bool DosFile::LockWithin(unsigned timeoutMs) {
+  if (fd_ < 0) RunError(kNotOpen, path_);
+  int err = InjectedFault(FileOp::kLock, path_);
+  if (err == 0) err = SystemClock().WaitForLock(fd_, timeoutMs);
+  if (err == EWOULDBLOCK) {
+    CheckSignals();
+    return false;
+  }
+  if (err != 0) FileFailed(err, false, path_);
+  Held(fd_, true);
   return true;
 }
 
@@ -150,6 +181,7 @@ void DosFile::Unlock() {
   int err = InjectedFault(FileOp::kLock, path_);
   if (err == 0 && flock(fd_, LOCK_UN) != 0) err = errno;
   if (err != 0) FileFailed(err, false, path_);
+  Held(fd_, false);
 }
 
 }  // namespace platform

@@ -21,7 +21,10 @@ const std::string kWaitLine = "The wall is busy, one moment please...\r\n";
 const std::string kBusyLine = "The wall is still busy, so nothing was changed. Please try again later.\r\n";
 
 std::vector<unsigned> secondsSeen;
-void Record(unsigned seconds) { secondsSeen.push_back(seconds); }
+void Record(unsigned before, unsigned now) {
+  EXPECT_EQ(now, before + 1) << "one call a second";
+  secondsSeen.push_back(now);
+}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -91,8 +94,8 @@ TEST_F(WallLockTest, AStuckHolderIsWaitedForAsLongAsTheWatchSaysWakingAboutOnceA
     uint64_t waited = clock.Elapsed() - start;
     EXPECT_GE(waited, (limit - 1) * 1000u);
     EXPECT_LE(waited, limit * 1000u);
-    // A few quick tries in the first second, then one wake-up a second.
-    EXPECT_LE(clock.waits, limit + 10);
+    // One wake-up a second.
+    EXPECT_LE(clock.waits, limit + 1);
     LetGo();
   }
   WallLock lock("scrawl.dat", LockWatch{0, nullptr});
@@ -103,14 +106,14 @@ TEST_F(WallLockTest, TheLockIsHadAsSoonAsTheHolderLetsGo) {
   HoldLock();
   int tries = 0;
   platform::SetFileFault([&](platform::FileOp op, const std::string&) {
-    // Nine quick tries in the first second, then one a second.
-    if (op == platform::FileOp::kLock && ++tries == 13) LetGo();
+    // A try at once, then a wait of a second each.
+    if (op == platform::FileOp::kLock && ++tries == 5) LetGo();
     return 0;
   });
   WallLock lock("scrawl.dat", LockWatch{60, Record});
   EXPECT_TRUE(lock.Held());
-  EXPECT_EQ(tries, 13) << "the try after the holder let go had it";
-  EXPECT_EQ(secondsSeen, (std::vector<unsigned>{1, 2, 3, 4}));
+  EXPECT_EQ(tries, 5) << "the wait after the holder let go had it";
+  EXPECT_EQ(secondsSeen, (std::vector<unsigned>{1, 2, 3}));
 }
 
 TEST_F(WallLockTest, AnEntryTypedWhileTheWallStaysBusyIsKeptOutAndTheVisitGoesOn) {

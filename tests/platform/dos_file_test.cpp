@@ -184,7 +184,7 @@ TEST_F(DosFileTest, FailedOperationsEndWithTheirDosErrorCodes) {
        [](DosFile& f) {
          Inject(FileOp::kLock, EBADF);
          f.Reset("plain.dat", 1);
-         f.Lock();
+         f.LockWithin(1000);
        },
        103},
       {"read after close",
@@ -249,11 +249,13 @@ TEST_F(DosFileTest, TryLockAnswersAtOnceWhetherTheLockWasHad) {
   EXPECT_FALSE(held.TryLock());
 }
 
+// The real wait, in another process: it blocks while the lock is held, is
+// had as soon as it is let go, and gives up when its time has passed.
 TEST_F(DosFileTest, LockKeepsAnotherProcessOutUntilUnlocked) {
   WriteBytes("scrawl.dat", "");
   DosFile held;
   held.Reset("scrawl.dat", 1);
-  held.Lock();
+  ASSERT_TRUE(held.TryLock());
   {
     // Closing another open of the file must not drop the lock.
     DosFile other;
@@ -266,11 +268,13 @@ TEST_F(DosFileTest, LockKeepsAnotherProcessOutUntilUnlocked) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(pipeFds[0]);
+    platform::InstallClock(nullptr);
     try {
       DosFile mine;
       mine.Reset("scrawl.dat", 1);
+      if (mine.LockWithin(100)) _exit(4);
       if (write(pipeFds[1], "w", 1) != 1) _exit(2);
-      mine.Lock();
+      if (!mine.LockWithin(60000)) _exit(5);
       if (write(pipeFds[1], "L", 1) != 1) _exit(2);
       mine.Close();
       _exit(0);

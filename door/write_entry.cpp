@@ -51,7 +51,8 @@ uint8_t EntriesWritten = 0;
 
 void WriteEntry() {
   if (EntriesWritten >= kMostEntriesAVisit) {
-    ShowLine(0, 15, 0, "You've written " + NumText(kMostEntriesAVisit) + " entries on this visit, the most the wall takes!");
+    ShowLine(0, 15, 0,
+             "You've written " + NumText(kMostEntriesAVisit) + " entries on this visit, the most the wall takes!");
     PressAnyKey("Press any key...", 7);
     return;
   }

@@ -158,7 +158,8 @@ TEST_F(ReadWallTest, TheEraseRightStartsAtTheSysopLevel) {
   } cases[] = {{100, 100, true}, {99, 100, false}, {0, -1, true}, {0, 0, true}, {65535, 32767, true},
                {0, 0, false, false}, {0, -1, false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.security) + " against " + std::to_string(c.sysopLevel) + (c.known ? "" : ", unknown"));
+    SCOPED_TRACE(std::to_string(c.security) + " against " + std::to_string(c.sysopLevel) +
+                 (c.known ? "" : ", unknown"));
     WriteWall(Numbered(2));
     line.sent.clear();
     CallerInfo.SecurityLevel = c.security;

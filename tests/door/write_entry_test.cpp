@@ -167,6 +167,7 @@ TEST_F(WriteEntryTest, AVisitWritesAtMostTenEntries) {
   WriteEntry();
   std::string erased;
   for (int i = 0; i < 16; ++i) erased += "\b \b";
-  EXPECT_EQ(line.sent, "You've written 10 entries on this visit, the most the wall takes!\r\nPress any key..." + erased);
+  EXPECT_EQ(line.sent,
+            "You've written 10 entries on this visit, the most the wall takes!\r\nPress any key..." + erased);
   EXPECT_EQ(ReadWallFile().size(), 10u);
 }

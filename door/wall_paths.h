@@ -9,7 +9,8 @@ constexpr char kTempName[] = "scrawl.tmp";
 constexpr char kLockName[] = "scrawl.lck";
 
 // The real wall file: "scrawl.dat" found without regard to case, then
-// followed through any symbolic links.
+// followed through any symbolic links. One that is there but is not a
+// regular file ends the program (platform::NotARegularFile).
 std::string WallPath();
 // A file of the given name in the directory of the real wall, found
 // without regard to case.

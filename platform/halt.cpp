@@ -86,11 +86,13 @@ const char* RunErrorText(int code) {
   }
 }
 
-void RunError(int code, std::string_view file) {
+void RunError(int code, std::string_view file) { RunError(code, file, RunErrorText(code)); }
+
+void RunError(int code, std::string_view file, std::string_view text) {
   if (!intercept) {
     // The terminal first, so that the report is readable on it.
     if (terminalEnd.restore) terminalEnd.restore();
-    std::fprintf(stderr, "Runtime error %d: %s: %.*s\n", code, RunErrorText(code),
+    std::fprintf(stderr, "Runtime error %d: %.*s: %.*s\n", code, static_cast<int>(text.size()), text.data(),
                  static_cast<int>(file.size()), file.data());
   }
   Halt(code);

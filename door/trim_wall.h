@@ -6,3 +6,7 @@
 // one rename, so that the wall is whole at every moment; other nodes wait
 // on the wall lock meanwhile.
 void TrimWall();
+// Lets go of the wall a trim replaced, once the caller no longer waits:
+// freeing a large file's blocks is the slowest part of replacing it. The
+// end of the program does the same.
+void ReleaseOldWall();

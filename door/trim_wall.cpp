@@ -75,13 +75,17 @@ void TrimWall() {
     return;
   }
 
+  ReplaceWall(path, [&](platform::DosFile& temp) { CopyLive(wall, from, records, temp); });
+}
+
+void ReplaceWall(const std::string& path, const std::function<void(platform::DosFile& temp)>& fill) {
   std::string tempPath = BesideWall(path, kTempName);
   platform::DosFile temp;
   // Whatever stands under the temporary name, a planted link included, is
   // removed rather than written through.
   temp.CreateFresh(tempPath, sizeof(WallEntry));
   platform::TakeModeAndOwner(temp, path);
-  CopyLive(wall, from, records, temp);
+  fill(temp);
   temp.Flush();
   temp.Close();
   platform::RenameFile(tempPath, path);

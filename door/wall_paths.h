@@ -3,6 +3,7 @@
 // beside that real file, so that all nodes meet on the same ones.
 #pragma once
 #include <string>
+#include <string_view>
 
 constexpr char kWallName[] = "scrawl.dat";
 constexpr char kTempName[] = "scrawl.tmp";
@@ -12,6 +13,9 @@ constexpr char kLockName[] = "scrawl.lck";
 // followed through any symbolic links. One that is there but is not a
 // regular file ends the program (platform::NotARegularFile).
 std::string WallPath();
+// The real file of a wall of another name or place, found the same way;
+// what kind of file it is is for the caller to check.
+std::string WallPath(std::string_view name);
 // A file of the given name in the directory of the real wall, found
 // without regard to case.
 std::string BesideWall(const std::string& wallPath, const char* name);

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+
+#include "platform/error_line.h"
 
 namespace platform {
 namespace {
@@ -92,8 +95,9 @@ void RunError(int code, std::string_view file, std::string_view text) {
   if (!intercept) {
     // The terminal first, so that the report is readable on it.
     if (terminalEnd.restore) terminalEnd.restore();
-    std::fprintf(stderr, "Runtime error %d: %.*s: %.*s\n", code, static_cast<int>(text.size()), text.data(),
-                 static_cast<int>(file.size()), file.data());
+    std::string line = "Runtime error " + std::to_string(code) + ": ";
+    line.append(text).append(": ").append(file);
+    ReportError(line);
   }
   Halt(code);
 }

@@ -34,8 +34,8 @@ void SetExitProc(ExitProc proc);
 
 [[noreturn]] void Halt(int code);
 
-// A failed file operation: one line on standard error naming the DOS
-// run-time error, its meaning and the file, then Halt with the code.
+// A failed file operation: one error line (platform/error_line.h) naming
+// the DOS run-time error, its meaning and the file, then Halt with the code.
 [[noreturn]] void RunError(int code, std::string_view file);
 // The same with a text of its own in place of the code's meaning.
 [[noreturn]] void RunError(int code, std::string_view file, std::string_view text);

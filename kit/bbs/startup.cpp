@@ -59,6 +59,8 @@ void SetKitStartValues() {
   ResetWatch();
   ResetInput();
   UseDoorSys = false;
+  UseDoor32 = false;
+  CallerOnLine = false;
   DebugLogOn = false;
 }
 
@@ -70,8 +72,10 @@ void KitStartup() {
   CallerInfo.SysopName = std::string_view();
 
   // The local screen: the sysop's terminal, unless the caller's line is
-  // standard input and output.
-  platform::StartPlatform(!platform::SerialUsesStdio());
+  // standard input and output; standard error is then the caller's screen.
+  const bool stdioLine = platform::SerialUsesStdio();
+  platform::StartPlatform(!stdioLine);
+  if (stdioLine) StartErrorLog();
 
   SetVideoAddress();
   UseDesqViewAddress();
@@ -81,10 +85,15 @@ void KitStartup() {
   if (!outbuff) SetFlowControl();
   std::string virur = platform::GetEnv("VIRUR");
   if (!virur.empty()) VerifyDir(virur);
+  // Set by a wrapper that knows the node and the caller's line.
+  const std::string node = platform::GetEnv("QV_NODE");
+  const bool callerOnLine = EnvironmentSaysOn("QV_REMOTE");
 
   SetKitStartValues();
   // The start values would otherwise undo what the environment asked for.
   NoOutputWait = outbuff;
+  CallerOnLine = callerOnLine;
+  if (!node.empty()) SetNodeNumber(ConvertNumber(node).value);
   CallerInfo.StartDate = DateText();
   CallerInfo.StartTime = TimeText();
   platform::SetExitProc(KitExitHandler);

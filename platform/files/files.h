@@ -86,6 +86,8 @@ class DosFile {
   // waits for other holders, the door's processes on other nodes as well as
   // another DosFile of this process on the same file.
   void Lock();
+  // The lock if no one else holds it, at once; false when another does.
+  bool TryLock();
   void Unlock();
 
   bool IsOpen() const { return fd_ >= 0; }

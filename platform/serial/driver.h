@@ -1,9 +1,12 @@
 // The serial driver (a FOSSIL) reached as INT 14h: service in AH, port in
-// DX (00FFh for the probe), character or parameter in AL, answer in AX.
+// DX (00FFh for the probe), character or parameter in AL, a block's count
+// in CX and its buffer at ES:DI, answer in AX.
 #pragma once
 #include <poll.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -12,6 +15,7 @@ struct Int14Regs {
   uint16_t bx = 0;
   uint16_t cx = 0;
   uint16_t dx = 0;
+  const uint8_t* esdi = nullptr;  // ES:DI: the buffer of a block service
 
   uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
   uint8_t al() const { return static_cast<uint8_t>(ax & 0xFF); }
@@ -25,6 +29,7 @@ constexpr uint8_t kReceive = 0x02;
 constexpr uint8_t kStatus = 0x03;
 constexpr uint8_t kInit = 0x04;
 constexpr uint8_t kFlowControl = 0x0F;
+constexpr uint8_t kSendBlock = 0x19;  // takes what fits of CX bytes at ES:DI, answers how many
 constexpr uint8_t kInitExtended = 0x1C;
 // Status answer of service 03h.
 constexpr uint16_t kDataReady = 0x0100;    // AH bit 0
@@ -47,9 +52,9 @@ class SerialDriver {
   virtual void OnReady(const pollfd* /*fds*/, int /*count*/) {}
   // Sends what is buffered, waiting at most the given time.
   virtual void Drain(unsigned /*maxMs*/) {}
-  // Gives the lines back as they were found (terminal modes, descriptor
-  // flags) and reports ports that could not be opened; at exit, after the
-  // host terminal is restored.
+  // Gives the lines back as they were found (terminal modes) and reports
+  // ports that could not be opened; at exit, after the host terminal is
+  // restored.
   virtual void Restore() {}
 };
 
@@ -61,6 +66,15 @@ void InstallFossil(SerialDriver* driver);  // nullptr puts the real one back
 // A driver in use (installed, or a real port opened) joins the blocking wait
 // and is drained and given back whatever ends the program.
 void SerialDriverInUse();
+
+// The line a drop file names for a port (the inherited handle of a
+// DOOR32.SYS, as "fd:N" or "fd:N,telnet"): the port opens it when its
+// FOSSIL_COMn variable is unset, so that the sysop's setting still wins.
+// An empty value forgets it.
+void SetDropFileLine(int port, std::string_view value);
+// What a port opens: FOSSIL_COMn, else the drop file's line, else its
+// serial device.
+std::string PortLine(int port);
 
 // True when one of FOSSIL_COM1 to FOSSIL_COM4 is "stdio": the caller's line
 // is then standard input and output, and the host terminal must leave them.
@@ -79,6 +93,17 @@ inline Int14Regs CallFossil(uint8_t service, uint8_t al, uint16_t dx, uint16_t b
   r.dx = dx;
   Fossil().Int14(r);
   return r;
+}
+
+// Service 19h on the installed driver: how many of the bytes it took.
+inline uint16_t CallFossilBlock(const uint8_t* bytes, uint16_t count, uint16_t dx) {
+  Int14Regs r;
+  r.ax = static_cast<uint16_t>(fossil::kSendBlock << 8);
+  r.cx = count;
+  r.dx = dx;
+  r.esdi = bytes;
+  Fossil().Int14(r);
+  return r.ax;
 }
 
 }  // namespace platform

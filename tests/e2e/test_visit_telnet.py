@@ -57,6 +57,8 @@ class TelnetNode(unittest.TestCase):
         pane.type("x")
         pane.wait("Welcome to the Scrawlbox, Terry Telnet")
         pane.wait("Your Choice?")
+        self.assertEqual(pane.rows()[0].rstrip(), "Welcome to the Scrawlbox, Terry Telnet",
+                         "the menu on a cleared screen, from the top")
 
         pane.type("a")
         pane.wait("Writing on the Wall")
@@ -89,7 +91,8 @@ class TelnetNode(unittest.TestCase):
         pane.wait("Your Choice?")
         pane.type("q")
         pane.wait("telnet-exit")
-        text = pane.text()
+        # With the scrollback: the dead pane's notice may push the top row up.
+        text = pane.run("capture-pane", "-p", "-S", "-5", "-t", "visit")
         self.assertIn("Thanks for checking out the Scrawlbox!", text)
         self.assertIn("Now returning to SCRAWLBOX TELNET", text)
         self.assertIn("Connection closed by foreign host.", text)

@@ -47,6 +47,7 @@ void BM_TrimWall(benchmark::State& state) {
     ReleaseOldWall();
     CopyFile(kMaster, kWallName);
     bench::SyncFile(kWallName);
+    sync();
     state.ResumeTiming();
     TrimWall();
   }

@@ -18,13 +18,11 @@ namespace {
 // frees its blocks, which on a large wall takes longer than the trim.
 platform::DosFile oldWall;
 
-WallEntry block[kWallBlockRecords];
-
 // The first record of the part of the wall a trim keeps, found from the
 // end: all records from there on are the newest `keep` live entries and
 // the erased ones among them. `erased` tells whether an erased record
 // stands in that part.
-uint32_t KeptFrom(platform::DosFile& wall, uint32_t records, uint32_t keep, bool& erased) {
+uint32_t KeptFrom(platform::DosFile& wall, uint32_t records, uint32_t keep, WallEntry* block, bool& erased) {
   uint32_t from = records;
   uint32_t live = 0;
   erased = false;
@@ -42,7 +40,7 @@ uint32_t KeptFrom(platform::DosFile& wall, uint32_t records, uint32_t keep, bool
 }
 
 // Copies the live records from `from` to the end, in their order.
-void CopyLive(platform::DosFile& wall, uint32_t from, uint32_t records, platform::DosFile& temp) {
+void CopyLive(platform::DosFile& wall, uint32_t from, uint32_t records, WallEntry* block, platform::DosFile& temp) {
   while (from < records) {
     uint32_t count = records - from < kWallBlockRecords ? records - from : kWallBlockRecords;
     if (wall.ReadAt(from, block, count) != count) platform::RunError(100, wall.Path());
@@ -66,8 +64,10 @@ void TrimWall() {
   wall.Reset(path, sizeof(WallEntry));
   uint32_t records = wall.FileSize();
   bool torn = wall.SizeInBytes() % sizeof(WallEntry) != 0;
+  // On the stack, where the reading screen's block was: no memory of its own.
+  WallEntry block[kWallBlockRecords];
   bool erased;
-  uint32_t from = KeptFrom(wall, records, WallConfig.MaxEntries, erased);
+  uint32_t from = KeptFrom(wall, records, WallConfig.MaxEntries, block, erased);
   if (from == 0 && !erased && !torn) {
     // Already trim: the file stays as it is, and readers on other nodes go
     // on seeing what is appended to it.
@@ -75,7 +75,7 @@ void TrimWall() {
     return;
   }
 
-  ReplaceWall(path, [&](platform::DosFile& temp) { CopyLive(wall, from, records, temp); });
+  ReplaceWall(path, [&](platform::DosFile& temp) { CopyLive(wall, from, records, block, temp); });
 }
 
 void ReplaceWall(const std::string& path, const std::function<void(platform::DosFile& temp)>& fill) {

@@ -70,7 +70,7 @@ bool EraseHeldEntry(const std::string& path, uint32_t number, const WallEntry& s
   }
   // Byte-identical records are indistinguishable, so marking any one of
   // them leaves the same wall.
-  static WallEntry block[kWallBlockRecords];
+  WallEntry block[kWallBlockRecords];
   uint32_t first = 0;
   while (uint32_t held = wall.ReadAt(first, block, kWallBlockRecords)) {
     for (uint32_t i = 0; i < held; ++i) {

@@ -1,12 +1,17 @@
 #include "platform/error_line.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 namespace platform {
 namespace {
+
+// A console that takes no output (Scroll Lock, a frozen session) must not
+// hold the program: a line to it waits this long for room, then is dropped.
+constexpr int kRoomWaitMs = 2000;
 
 std::string logPath;
 ErrorStamp logStamp = nullptr;
@@ -33,8 +38,15 @@ bool AppendToLog(std::string_view line) {
 
 }  // namespace
 
+bool ErrorLineHasRoom() {
+  if (!logPath.empty()) return true;
+  pollfd room = {STDERR_FILENO, POLLOUT, 0};
+  return poll(&room, 1, kRoomWaitMs) > 0;
+}
+
 void ReportError(std::string_view line) {
   if (!logPath.empty() && AppendToLog(line)) return;
+  if (!ErrorLineHasRoom()) return;
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   std::fflush(stderr);
 }

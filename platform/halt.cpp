@@ -13,6 +13,8 @@ namespace {
 // Constant-initialised, so that a registration made before main stays.
 constinit TerminalEnd terminalEnd = {};
 constinit LineEnd lineEnd = {};
+using LocksEnd = void (*)();
+constinit LocksEnd locksEnd = nullptr;
 
 constexpr int kMaxExitProcs = 8;
 ExitProc exitProcs[kMaxExitProcs];
@@ -32,6 +34,7 @@ void RunExitProcs() {
 
 void RegisterTerminalEnd(const TerminalEnd& end) { terminalEnd = end; }
 void RegisterLineEnd(const LineEnd& end) { lineEnd = end; }
+void RegisterLocksEnd(void (*release)()) { locksEnd = release; }
 
 void FinishPlatform() {
   if (lineEnd.drain) lineEnd.drain(kDrainAtExitMs);
@@ -93,11 +96,19 @@ void RunError(int code, std::string_view file) { RunError(code, file, RunErrorTe
 
 void RunError(int code, std::string_view file, std::string_view text) {
   if (!intercept) {
-    // The terminal first, so that the report is readable on it.
+    // The wall's lock first: no other node waits on this one's report.
+    if (locksEnd) locksEnd();
+    // A console that takes no output gets a bounded time for the report
+    // before the terminal is given back, so that the restore, when it has
+    // room, puts the report below the screen.
+    const bool reporting = ErrorLineHasRoom();
+    // The terminal next, so that the report is readable on it.
     if (terminalEnd.restore) terminalEnd.restore();
-    std::string line = "Runtime error " + std::to_string(code) + ": ";
-    line.append(text).append(": ").append(file);
-    ReportError(line);
+    if (reporting) {
+      std::string line = "Runtime error " + std::to_string(code) + ": ";
+      line.append(text).append(": ").append(file);
+      ReportError(line);
+    }
   }
   Halt(code);
 }

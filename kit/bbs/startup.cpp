@@ -17,6 +17,7 @@
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/halt.h"
+#include "platform/host/console_socket.h"
 #include "platform/start/platform_start.h"
 #include "platform/serial/driver.h"
 #include "platform/screen/text_screen.h"
@@ -48,6 +49,13 @@ void UseDesqViewAddress() {
   platform::SystemClock().Delay(1000);
 }
 
+// Who is on, for a monitor's greeting and the list of running nodes.
+platform::ConsoleCaption CallerCaption() {
+  static std::string name;
+  name = ProperName(CallerInfo.UserName.View());
+  return platform::ConsoleCaption{name, CallerInfo.TimeLeft};
+}
+
 }  // namespace
 
 void SetKitStartValues() {
@@ -76,6 +84,7 @@ void KitStartup() {
   const bool stdioLine = platform::SerialUsesStdio();
   platform::StartPlatform(!stdioLine);
   if (stdioLine) StartErrorLog();
+  platform::SetConsoleCaption(CallerCaption);
 
   SetVideoAddress();
   UseDesqViewAddress();

@@ -38,7 +38,11 @@ void ShowEntry(const WallEntry& entry, uint16_t number) {
   }
   SetColor(kRed, 7, 0);
   ShowText(kRed, 7, 0, "Entry ");
-  ShowLine(kRed, 14, 0, "#" + NumText(number));
+  // Appended, not "#" + text: g++ 12 at -O3 warns (-Wrestrict) about the
+  // copy inside operator+ of a literal and a temporary, wrongly.
+  std::string numbered(1, '#');
+  numbered += NumText(number);
+  ShowLine(kRed, 14, 0, numbered);
   ShowText(kRed, 7, 0, "Entered on ");
   ShowLine(kRed, 14, 0, entry.Date.View());
   ShowLine(kRed, 1, 0, RepeatChar(19, '-'));

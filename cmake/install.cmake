@@ -54,16 +54,20 @@ set(SCRAWL_MAINTAINER "Scrawlbox maintainers <maintainers@scrawlbox.invalid>"
 set(CPACK_PACKAGE_NAME scrawlbox)
 set(CPACK_PACKAGE_VENDOR Scrawlbox)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "graffiti-wall door for bulletin board systems")
-set(CPACK_PACKAGE_DESCRIPTION
-  "A door that BBS callers start from the board's menu to write entries of up to ten word-wrapped lines on a \
-wall shared by every node, read them one by one or search them by date, author or text, and, with a high \
-enough security level, erase them. It reads DORINFO1.DEF and DOOR.SYS drop files, works on serial lines, \
-telnet sockets, standard input and output or a loopback port, keeps the caller's time limit, notices idle \
-callers and lost carriers, and mirrors the visit on the sysop's console with a status bar.\n\
-.\n\
-The package holds the door (scrawldoor), its configuration editor (scrawlcfg), a wrapper that starts the door \
-for one node of a BBS (scrawl-node), a launcher to call the door with a telnet client (scrawl-telnet), the \
-sample screens and configuration, and manual pages.")
+set(CPACK_PACKAGE_DESCRIPTION [[
+A door that callers of a bulletin board system start from its menu to
+write entries of up to ten word-wrapped lines on a wall that every node
+shares, read them one by one or search them by date, author or text, and,
+with a high enough security level, erase them. It reads DORINFO1.DEF and
+DOOR.SYS drop files, works on serial lines, telnet sockets, standard input
+and output or a loopback port, keeps the caller's time limit, notices idle
+callers and lost carriers, and shows the visit on the sysop's console with
+a status line.
+
+The package holds the door (scrawldoor), its configuration editor
+(scrawlcfg), a wrapper that starts the door for one node of a BBS
+(scrawl-node), a launcher to call the door with a telnet client
+(scrawl-telnet), the sample screens and configuration, and manual pages.]])
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SCRAWL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -4,8 +4,8 @@
 #include "config/field_editor.h"
 #include "config/number_prompt.h"
 #include "config/record/wall_config.h"
-#include "platform/text_window.h"
-#include "platform/text_window_console.h"
+#include "config/window/text_window.h"
+#include "config/window/text_window_console.h"
 
 namespace {
 

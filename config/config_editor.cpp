@@ -4,8 +4,8 @@
 #include "config/field_editor.h"
 #include "config/file_exists.h"
 #include "config/record/wall_config.h"
-#include "platform/text_screen.h"
-#include "platform/text_window.h"
+#include "platform/screen/text_screen.h"
+#include "config/window/text_window.h"
 
 namespace {
 

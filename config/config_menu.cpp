@@ -2,8 +2,8 @@
 
 #include "config/config_dialogs.h"
 #include "config/console_routines.h"
-#include "platform/text_window.h"
-#include "platform/text_window_menu.h"
+#include "config/window/text_window.h"
+#include "config/window/text_window_menu.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "config/console_routines.h"
 
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/speaker.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 namespace {
 

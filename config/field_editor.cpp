@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "config/console_routines.h"
-#include "platform/keyboard.h"
-#include "platform/text_window_console.h"
+#include "platform/keyboard/keyboard.h"
+#include "config/window/text_window_console.h"
 
 bool InsertMode = false;
 uint16_t ExitKey = 0;

@@ -1,7 +1,7 @@
 #include "config/number_prompt.h"
 
 #include "config/console_routines.h"
-#include "platform/text_window_console.h"
+#include "config/window/text_window_console.h"
 
 namespace {
 

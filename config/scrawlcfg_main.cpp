@@ -4,9 +4,9 @@
 
 #include "config/config_editor.h"
 #include "platform/halt.h"
-#include "platform/host_terminal.h"
-#include "platform/platform_start.h"
-#include "platform/text_window_console.h"
+#include "platform/host/host_terminal.h"
+#include "platform/start/platform_start.h"
+#include "config/window/text_window_console.h"
 
 int main() {
   platform::StartPlatform(true);

@@ -7,7 +7,7 @@
 #include "kit/term/console.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 #include "platform/halt.h"
 
 char MenuKey = 0;

@@ -8,7 +8,7 @@
 #include "door/wall_entry.h"
 #include "door/wall_lock.h"
 #include "door/wall_paths.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "door/utility.h"
 
 #include "kit/term/text_routines.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/clock/clock.h"
+#include "platform/files/files.h"
 
 bool FileExists(std::string_view name) { return platform::CanOpenForReading(name); }
 

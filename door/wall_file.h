@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "door/wall_entry.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 // Creates an empty wall when there is none and checks that it opens, so
 // that a wall that cannot be written fails before the caller types.

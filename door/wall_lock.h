@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 // Held from construction to destruction; waits while another node holds it.
 // Take it only for work that does not wait for the caller.

@@ -1,6 +1,6 @@
 #include "door/wall_paths.h"
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 std::string WallPath() { return platform::ResolvePath(platform::FollowLinks(kWallName)); }
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "fuzz_world.h"
-#include "platform/console.h"
-#include "platform/text_screen.h"
+#include "platform/screen/console.h"
+#include "platform/screen/text_screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -20,12 +20,12 @@
 #include <string>
 
 #include "fuzz_world.h"
-#include "platform/line_calls.h"
-#include "platform/port_settings.h"
-#include "platform/serial.h"
-#include "platform/serial_port.h"
-#include "platform/telnet_codec.h"
-#include "platform/utf8_codec.h"
+#include "platform/serial/line_calls.h"
+#include "platform/serial/port_settings.h"
+#include "platform/serial/driver.h"
+#include "platform/serial/port.h"
+#include "platform/serial/telnet_codec.h"
+#include "platform/serial/utf8_codec.h"
 
 namespace {
 

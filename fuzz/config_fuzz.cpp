@@ -11,7 +11,7 @@
 #include "config/config_editor.h"
 #include "config/record/wall_config.h"
 #include "fuzz_world.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "kit/bbs/caller.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/watch.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/text_screen.h"
+#include "platform/screen/console.h"
+#include "platform/files/files.h"
+#include "platform/screen/text_screen.h"
 
 namespace {
 

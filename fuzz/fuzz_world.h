@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/fake_clock.h"
-#include "platform/fake_keyboard.h"
-#include "platform/fake_serial.h"
+#include "platform/fakes/fake_clock.h"
+#include "platform/fakes/fake_keyboard.h"
+#include "platform/fakes/fake_serial.h"
 #include "platform/halt.h"
 
 // One per input: the fakes live exactly as long as the input is run.

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "fuzz_world.h"
-#include "platform/key_decoder.h"
+#include "platform/host/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -22,8 +22,8 @@
 #include "kit/term/console.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/status.h"
-#include "platform/keyboard.h"
-#include "platform/text_screen.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/screen/text_screen.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_world.h"
-#include "platform/telnet_codec.h"
+#include "platform/serial/telnet_codec.h"
 
 namespace {
 

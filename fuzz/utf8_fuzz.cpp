@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fuzz_world.h"
-#include "platform/utf8_codec.h"
+#include "platform/serial/utf8_codec.h"
 
 namespace {
 

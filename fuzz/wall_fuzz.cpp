@@ -24,8 +24,8 @@
 #include "door/wall_search.h"
 #include "fuzz_world.h"
 #include "kit/bbs/exit_codes.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
+#include "platform/files/files.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace {
 

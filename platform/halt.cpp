@@ -4,11 +4,12 @@
 
 #include <cstdio>
 
-#include "platform/host_terminal.h"
-#include "platform/serial.h"
-
 namespace platform {
 namespace {
+
+// Constant-initialised, so that a registration made before main stays.
+constinit TerminalEnd terminalEnd = {};
+constinit LineEnd lineEnd = {};
 
 constexpr int kMaxExitProcs = 8;
 ExitProc exitProcs[kMaxExitProcs];
@@ -26,6 +27,20 @@ void RunExitProcs() {
 
 }  // namespace
 
+void RegisterTerminalEnd(const TerminalEnd& end) { terminalEnd = end; }
+void RegisterLineEnd(const LineEnd& end) { lineEnd = end; }
+
+void FinishPlatform() {
+  if (lineEnd.drain) lineEnd.drain(kDrainAtExitMs);
+  if (terminalEnd.restore) terminalEnd.restore();
+  if (lineEnd.restore) lineEnd.restore();
+}
+
+void RestorePlatformFromSignal() {
+  if (terminalEnd.restoreFromSignal) terminalEnd.restoreFromSignal();
+  if (lineEnd.restoreFromSignal) lineEnd.restoreFromSignal();
+}
+
 void SetExitProc(ExitProc proc) {
   for (int i = 0; i < exitProcCount; ++i)
     if (exitProcs[i] == proc) return;
@@ -41,12 +56,7 @@ void Halt(int code) {
   if (!halting) {
     halting = true;
     RunExitProcs();
-    if (!intercept) {
-      Fossil().Drain(kDrainAtExitMs);
-      HostTerminalPaint();
-      HostTerminalRestore();
-      Fossil().Restore();
-    }
+    if (!intercept) FinishPlatform();
   }
   if (intercept) {
     halting = false;
@@ -79,8 +89,7 @@ const char* RunErrorText(int code) {
 void RunError(int code, std::string_view file) {
   if (!intercept) {
     // The terminal first, so that the report is readable on it.
-    HostTerminalPaint();
-    HostTerminalRestore();
+    if (terminalEnd.restore) terminalEnd.restore();
     std::fprintf(stderr, "Runtime error %d: %s: %.*s\n", code, RunErrorText(code),
                  static_cast<int>(file.size()), file.data());
   }

@@ -6,6 +6,27 @@
 
 namespace platform {
 
+// How the sysop's terminal and the caller's line are given back, whatever
+// ends the program. The rooms that hold them register these when they
+// first take one, so that every room below can end the program.
+struct TerminalEnd {
+  void (*restore)();            // paints what is left, then mode, colours, cursor
+  void (*restoreFromSignal)();  // the same with async-signal-safe calls only
+};
+struct LineEnd {
+  void (*drain)(unsigned maxMs);
+  void (*restore)();  // after the terminal's, so that its reports are readable
+  void (*restoreFromSignal)();
+};
+void RegisterTerminalEnd(const TerminalEnd& end);
+void RegisterLineEnd(const LineEnd& end);
+
+// Sends what waits on the line (bounded), then gives back the terminal and
+// the line: the end of Halt, and of a return from main.
+void FinishPlatform();
+// Terminal and line given back with async-signal-safe calls, for fatal signals.
+void RestorePlatformFromSignal();
+
 using ExitProc = void (*)();
 
 // Puts the kit's exit procedure in front of any earlier one.

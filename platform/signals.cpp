@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include "platform/halt.h"
-#include "platform/host_terminal.h"
-#include "platform/serial.h"
 
 namespace platform {
 namespace {
@@ -23,8 +21,7 @@ void OnEndingSignal(int sig) {
 }
 
 void OnFatalSignal(int sig) {
-  HostTerminalRestoreFromSignal();
-  SerialRestoreFromSignal();
+  RestorePlatformFromSignal();
   signal(sig, SIG_DFL);
   raise(sig);
 }

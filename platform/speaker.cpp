@@ -1,17 +1,18 @@
 #include "platform/speaker.h"
 
-#include "platform/host_terminal.h"
-
 namespace platform {
 namespace {
 unsigned tones = 0;
-}
+void (*heard)() = nullptr;
+}  // namespace
 
 void Sound(unsigned, unsigned) {
   ++tones;
-  HostTerminalBell();
+  if (heard) heard();
 }
 
 unsigned ToneCount() { return tones; }
+
+void SetBell(void (*bell)()) { heard = bell; }
 
 }  // namespace platform

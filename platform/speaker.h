@@ -8,4 +8,8 @@ void Sound(unsigned hertz, unsigned milliseconds);
 // Tones sounded since the program started, for tests.
 unsigned ToneCount();
 
+// Where a tone is heard: the host terminal registers its bell when it takes
+// the terminal; without one a tone is only counted.
+void SetBell(void (*bell)());
+
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 void LoadConfig() {
   platform::DosFile file;

@@ -6,7 +6,7 @@
 #include "kit/bbs/caller.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/text_routines.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 bool DebugLogOn = false;
 

@@ -8,7 +8,7 @@
 #include "kit/bbs/exit_codes.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/status.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/halt.h"
 
 bool UseDoorSys = false;

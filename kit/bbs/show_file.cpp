@@ -13,10 +13,10 @@
 #include "kit/term/input.h"
 #include "kit/term/status.h"
 #include "kit/term/watch.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/text_screen.h"
+#include "platform/clock/clock.h"
+#include "platform/screen/console.h"
+#include "platform/files/files.h"
+#include "platform/screen/text_screen.h"
 
 namespace {
 

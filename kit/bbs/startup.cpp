@@ -14,12 +14,12 @@
 #include "kit/term/text_routines.h"
 #include "kit/term/video.h"
 #include "kit/term/watch.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/clock/clock.h"
+#include "platform/files/files.h"
 #include "platform/halt.h"
-#include "platform/platform_start.h"
-#include "platform/serial.h"
-#include "platform/text_screen.h"
+#include "platform/start/platform_start.h"
+#include "platform/serial/driver.h"
+#include "platform/screen/text_screen.h"
 
 platform::PString<255> ProgramDirectory;
 

@@ -5,8 +5,8 @@
 #include "kit/bbs/exit_codes.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/console.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/clock/clock.h"
+#include "platform/files/files.h"
 #include "platform/halt.h"
 
 namespace {

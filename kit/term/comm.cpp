@@ -2,9 +2,9 @@
 
 #include "kit/bbs/caller.h"
 #include "kit/bbs/exit_codes.h"
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 #include "platform/halt.h"
-#include "platform/serial.h"
+#include "platform/serial/driver.h"
 
 namespace fossil = platform::fossil;
 using platform::CallFossil;

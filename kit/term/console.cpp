@@ -7,9 +7,9 @@
 #include "kit/term/text_routines.h"
 #include "kit/term/video.h"
 #include "kit/term/watch.h"
-#include "platform/console.h"
+#include "platform/screen/console.h"
 #include "platform/halt.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 bool Snoop = true;
 bool StatusOn = false;

@@ -6,7 +6,7 @@
 #include "kit/term/console.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/video.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 uint8_t StatusPage = 1;
 platform::PString<78> StatusTop[11];

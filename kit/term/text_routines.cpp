@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 using platform::Cell;
 using platform::kScreenCols;

@@ -6,9 +6,9 @@
 #include "kit/term/console.h"
 #include "kit/term/status.h"
 #include "kit/term/video.h"
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 #include "platform/halt.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/signals.h"
 
 uint8_t IdleLimit = 5;

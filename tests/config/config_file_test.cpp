@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "config/record/wall_config.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/fake_world.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 
 #include "config/field_editor.h"
 #include "config/record/wall_config.h"
-#include "platform/text_window.h"
+#include "config/window/text_window.h"
 #include "editor_world.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "config/field_editor.h"
-#include "platform/fake_keyboard.h"
-#include "platform/text_screen.h"
-#include "platform/text_window.h"
+#include "platform/fakes/fake_keyboard.h"
+#include "platform/screen/text_screen.h"
+#include "config/window/text_window.h"
 #include "support/fake_world.h"
 
 class ScreenWatchKeys : public platform::FakeKeyboard {

@@ -6,9 +6,9 @@
 
 #include "config/console_routines.h"
 #include "platform/speaker.h"
-#include "platform/text_screen.h"
-#include "platform/text_window.h"
-#include "platform/text_window_console.h"
+#include "platform/screen/text_screen.h"
+#include "config/window/text_window.h"
+#include "config/window/text_window_console.h"
 #include "editor_world.h"
 
 namespace {

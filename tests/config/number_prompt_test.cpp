@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/speaker.h"
-#include "platform/text_window.h"
+#include "config/window/text_window.h"
 #include "support/fake_world.h"
 
 namespace {

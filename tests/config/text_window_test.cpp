@@ -1,13 +1,13 @@
-#include "platform/text_window.h"
+#include "config/window/text_window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/speaker.h"
-#include "platform/text_screen.h"
-#include "platform/text_window_console.h"
-#include "platform/text_window_menu.h"
+#include "platform/screen/text_screen.h"
+#include "config/window/text_window_console.h"
+#include "config/window/text_window_menu.h"
 #include "support/fake_world.h"
 
 namespace {

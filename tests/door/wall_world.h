@@ -14,7 +14,7 @@
 
 #include "config/record/wall_config.h"
 #include "door/wall_entry.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 
 #include "kit/bbs/caller.h"
 #include "kit/term/comm.h"
-#include "platform/serial.h"
+#include "platform/serial/driver.h"
 #include "support/kit_world.h"
 
 namespace fossil = platform::fossil;

@@ -6,7 +6,7 @@
 #include "kit/term/console.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/video.h"
-#include "platform/console.h"
+#include "platform/screen/console.h"
 #include "platform/speaker.h"
 #include "support/kit_world.h"
 

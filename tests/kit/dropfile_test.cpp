@@ -11,7 +11,7 @@
 #include "kit/bbs/startup.h"
 #include "kit/term/status.h"
 #include "kit/term/text_routines.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"
 

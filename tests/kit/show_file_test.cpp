@@ -8,9 +8,9 @@
 #include "kit/bbs/show_file.h"
 #include "kit/term/console.h"
 #include "kit/term/text_routines.h"
-#include "platform/keyboard.h"
-#include "platform/serial.h"
-#include "platform/text_screen.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/serial/driver.h"
+#include "platform/screen/text_screen.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"
 

@@ -10,7 +10,7 @@
 #include "kit/bbs/exit_codes.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/comm.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"
 

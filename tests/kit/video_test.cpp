@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/term/video.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 #include "support/fake_world.h"
 
 using platform::Screen;

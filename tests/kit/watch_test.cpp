@@ -7,7 +7,7 @@
 #include "kit/term/console.h"
 #include "kit/term/status.h"
 #include "kit/term/watch.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 #include "support/kit_world.h"
 
 namespace key = platform::key;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/fake_clock.h"
+#include "platform/clock/clock.h"
+#include "platform/fakes/fake_clock.h"
 
 using platform::DosTime;
 using platform::FakeClock;

@@ -2,8 +2,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/clock.h"
-#include "platform/serial.h"
+#include "platform/clock/clock.h"
+#include "platform/serial/driver.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The console's ANSI driver, as a table of byte streams and what they
 // leave on the text screen.
-#include "platform/console.h"
+#include "platform/screen/console.h"
 
 #include <string>
 #include <vector>
 
 #include "platform/speaker.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 #include "support/fake_world.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The host terminal on a pseudo-terminal: what it paints, the keys it
 // reads, and the mode it gives back.
-#include "platform/host_terminal.h"
+#include "platform/host/host_terminal.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/text_screen.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/screen/text_screen.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/key_decoder.h"
+#include "platform/host/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace {
 

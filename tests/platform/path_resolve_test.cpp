@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/fake_world.h"
 #include "support/temp_dir.h"
 

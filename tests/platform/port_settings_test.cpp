@@ -1,4 +1,4 @@
-#include "platform/port_settings.h"
+#include "platform/serial/port_settings.h"
 
 #include <gtest/gtest.h>
 

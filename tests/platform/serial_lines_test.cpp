@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 #include "support/real_ports.h"
 
 using namespace platform;

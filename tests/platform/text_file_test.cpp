@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/fake_world.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/utf8_codec.h"
+#include "platform/serial/utf8_codec.h"
 
 #include <gtest/gtest.h>
 

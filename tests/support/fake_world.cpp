@@ -1,8 +1,8 @@
 #include "support/fake_world.h"
 
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/text_screen.h"
+#include "platform/screen/console.h"
+#include "platform/files/files.h"
+#include "platform/screen/text_screen.h"
 
 void FakeWorld::SetUp() {
   clock.Set(1994, 3, 7, 10, 30, 15);

@@ -4,9 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/fake_clock.h"
-#include "platform/fake_keyboard.h"
-#include "platform/fake_serial.h"
+#include "platform/fakes/fake_clock.h"
+#include "platform/fakes/fake_keyboard.h"
+#include "platform/fakes/fake_serial.h"
 #include "platform/halt.h"
 
 class FakeWorld : public ::testing::Test {

@@ -13,7 +13,7 @@
 #include "kit/term/status.h"
 #include "kit/term/video.h"
 #include "kit/term/watch.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 #include "support/fake_world.h"
 
 class KitWorld : public FakeWorld {

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 
 using namespace platform;
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/line_calls.h"
-#include "platform/serial.h"
+#include "platform/serial/line_calls.h"
+#include "platform/serial/driver.h"
 
 class RealPortsTest : public ::testing::Test {
  protected:

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/console.h"
+#include "platform/screen/console.h"
 #include "platform/halt.h"
-#include "platform/keyboard.h"
-#include "platform/platform_start.h"
-#include "platform/text_screen.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/start/platform_start.h"
+#include "platform/screen/text_screen.h"
 
 namespace {
 

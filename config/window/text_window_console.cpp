@@ -1,0 +1,160 @@
+#include "config/window/text_window_console.h"
+
+#include "platform/keyboard/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/screen/text_screen.h"
+
+namespace platform {
+namespace {
+
+struct WindowConsole {
+  int left = 1;
+  int top = 1;
+  int right = kScreenCols;
+  int bottom = kScreenRows;
+  uint8_t attr = 0x07;
+};
+
+WindowConsole console;
+char lineBuffer[kMaxLineInput + 1];
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+void ScrollWindowUp() {
+  TextScreen& s = Screen();
+  for (int r = console.top; r < console.bottom; ++r)
+    for (int c = console.left; c <= console.right; ++c) s.At(c, r) = s.At(c, r + 1);
+  for (int c = console.left; c <= console.right; ++c) s.At(c, console.bottom) = Cell{' ', console.attr};
+}
+
+void LineFeed() {
+  TextScreen& s = Screen();
+  if (s.cursorRow < console.bottom) {
+    ++s.cursorRow;
+  } else {
+    ScrollWindowUp();
+  }
+}
+
+void Put(uint8_t ch) {
+  TextScreen& s = Screen();
+  switch (ch) {
+    case 7:
+      Sound(800, 200);
+      return;
+    case 8:
+      if (s.cursorCol > console.left) --s.cursorCol;
+      return;
+    case 10:
+      LineFeed();
+      return;
+    case 13:
+      s.cursorCol = console.left;
+      return;
+    default:
+      s.At(s.cursorCol, s.cursorRow) = Cell{ch, console.attr};
+      if (s.cursorCol < console.right) {
+        ++s.cursorCol;
+      } else {
+        s.cursorCol = console.left;
+        LineFeed();
+      }
+  }
+}
+
+// Takes back one echoed character, across a wrap when the line had one.
+void EraseEcho() {
+  TextScreen& s = Screen();
+  if (s.cursorCol > console.left) {
+    --s.cursorCol;
+  } else if (s.cursorRow > console.top) {
+    s.cursorCol = console.right;
+    --s.cursorRow;
+  } else {
+    return;
+  }
+  s.At(s.cursorCol, s.cursorRow) = Cell{' ', console.attr};
+}
+
+}  // namespace
+
+void SetTextWindow(int left, int top, int right, int bottom) {
+  console.left = Clamp(left, 1, kScreenCols);
+  console.top = Clamp(top, 1, kScreenRows);
+  console.right = Clamp(right, console.left, kScreenCols);
+  console.bottom = Clamp(bottom, console.top, kScreenRows);
+}
+
+int WinLeft() { return console.left; }
+int WinTop() { return console.top; }
+int WinWidth() { return console.right - console.left + 1; }
+int WinHeight() { return console.bottom - console.top + 1; }
+
+uint8_t WinTextAttr() { return console.attr; }
+void SetWinTextAttr(uint8_t attr) { console.attr = attr; }
+
+void WinGotoXY(int col, int row) {
+  TextScreen& s = Screen();
+  s.cursorCol = Clamp(console.left + col - 1, console.left, console.right);
+  s.cursorRow = Clamp(console.top + row - 1, console.top, console.bottom);
+}
+
+int WinWhereX() { return Screen().cursorCol - console.left + 1; }
+int WinWhereY() { return Screen().cursorRow - console.top + 1; }
+
+void WinWrite(std::string_view text) {
+  for (char c : text) Put(static_cast<uint8_t>(c));
+}
+
+void WinWriteLn(std::string_view text) {
+  WinWrite(text);
+  WinWrite("\r\n");
+}
+
+void WinClear() {
+  TextScreen& s = Screen();
+  for (int r = console.top; r <= console.bottom; ++r)
+    for (int c = console.left; c <= console.right; ++c) s.At(c, r) = Cell{' ', console.attr};
+  s.cursorCol = console.left;
+  s.cursorRow = console.top;
+}
+
+void WinPutText(int col, int row, std::string_view text) {
+  const int r = console.top + row - 1;
+  if (row < 1 || r > console.bottom) return;
+  TextScreen& s = Screen();
+  int c = console.left + col - 1;
+  for (char ch : text) {
+    if (c > console.right) break;
+    if (c >= console.left) s.At(c, r) = Cell{static_cast<uint8_t>(ch), console.attr};
+    ++c;
+  }
+}
+
+std::string_view WinReadLn() {
+  int length = 0;
+  for (;;) {
+    const uint16_t code = BiosKeyboard().ReadKey();
+    const uint8_t ch = static_cast<uint8_t>(code & 0xFF);
+    if (code == key::kEnter) break;
+    if (ch == 8) {
+      if (length > 0) {
+        --length;
+        EraseEcho();
+      }
+    } else if (ch == 27) {
+      for (; length > 0; --length) EraseEcho();
+    } else if (ch >= ' ') {
+      if (length == kMaxLineInput) {
+        Put(7);  // the console's answer to a full line
+      } else {
+        lineBuffer[length++] = static_cast<char>(ch);
+        Put(ch);
+      }
+    }
+  }
+  WinWrite("\r\n");
+  return std::string_view(lineBuffer, static_cast<size_t>(length));
+}
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#include "platform/files/file_support.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/halt.h"
+
+namespace platform {
+namespace {
+
+FileFault fault;
+
+bool DirectoryOfExists(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return true;  // the current directory
+  std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+void SetFileFault(FileFault f) { fault = std::move(f); }
+
+int InjectedFault(FileOp op, const std::string& path) { return fault ? fault(op, path) : 0; }
+
+int DosErrorCode(int err, bool writing) {
+  switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+    case EXDEV:
+    case EEXIST:
+    case ENOTEMPTY: return 5;
+    case EBADF: return 103;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 101;
+    default: return writing ? 101 : 100;
+  }
+}
+
+void FileFailed(int err, bool writing, const std::string& path) {
+  int code = DosErrorCode(err, writing);
+  if (code == 2 && !DirectoryOfExists(path)) code = 3;
+  RunError(code, path);
+}
+
+int ReadFully(int fd, void* data, size_t size, size_t& got) {
+  got = 0;
+  while (got < size) {
+    ssize_t n = read(fd, static_cast<char*>(data) + got, size - got);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (n == 0) {
+      return 0;
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+int WriteFully(int fd, const void* data, size_t size) {
+  size_t put = 0;
+  while (put < size) {
+    ssize_t n = write(fd, static_cast<const char*>(data) + put, size - put);
+    if (n > 0) {
+      put += static_cast<size_t>(n);
+    } else if (n == 0) {
+      return ENOSPC;
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+int OpenForReading(const std::string& path) {
+  if (path.empty()) return -1;
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  // Non-blocking was only for the open itself.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace platform

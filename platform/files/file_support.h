@@ -1,0 +1,30 @@
+// What the file units share: the fault seam's check, the run-time error of
+// a failed call, and loops that carry a transfer through EINTR and short
+// counts.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "platform/files/files.h"
+
+namespace platform {
+
+// The errno the installed fault asks for this operation (0 for none).
+int InjectedFault(FileOp op, const std::string& path);
+
+// Ends the program with the run-time error of a failed call. A missing
+// entry is "path not found" when its directory is missing too, as on DOS.
+[[noreturn]] void FileFailed(int err, bool writing, const std::string& path);
+
+// Reads until `size` bytes arrived or the file ended; `got` tells how many.
+// Returns 0 or the errno of the failed read.
+int ReadFully(int fd, void* data, size_t size, size_t& got);
+// Writes all of `size` bytes; a write that takes nothing counts as a full
+// disk. Returns 0 or the errno.
+int WriteFully(int fd, const void* data, size_t size);
+
+// A descriptor open for reading (-1 when it cannot be opened). Refuses
+// directories, and never blocks on a FIFO without a writer.
+int OpenForReading(const std::string& path);
+
+}  // namespace platform

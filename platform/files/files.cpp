@@ -1,0 +1,137 @@
+// Whole-file and directory operations: existence tests, the appended text
+// line, delete, rename, links, the current directory and the environment.
+#include "platform/files/files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/file_support.h"
+
+namespace platform {
+namespace {
+
+// As the kernel's own limit on links followed in one lookup.
+constexpr int kMaxLinkHops = 40;
+
+int OpenForAppending(const std::string& path, bool create) {
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0);
+  int fd;
+  do {
+    fd = open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+bool CanOpenForReading(std::string_view name) {
+  if (name.empty()) return false;
+  const std::string path = ResolvePath(name);
+  if (InjectedFault(FileOp::kOpen, path) != 0) return false;
+  int fd = OpenForReading(path);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool EntryExists(std::string_view name) {
+  if (name.empty()) return false;
+  struct stat st;
+  return stat(ResolvePath(name).c_str(), &st) == 0;
+}
+
+void AppendTextLine(std::string_view name, std::string_view line) {
+  const std::string path = ResolvePath(name);
+  int err = InjectedFault(FileOp::kOpen, path);
+  int fd = err == 0 ? OpenForAppending(path, false) : -1;
+  if (fd < 0) {
+    // A file that cannot be appended to is created; one that exists but
+    // refuses writing fails here as well, and is never truncated.
+    err = InjectedFault(FileOp::kCreate, path);
+    fd = err == 0 ? OpenForAppending(path, true) : -1;
+    if (fd < 0) FileFailed(err != 0 ? err : errno, true, path);
+  }
+  std::string text;
+  text.reserve(line.size() + 2);
+  text.append(line).append("\r\n");
+  // One write, so that lines of several nodes never interleave.
+  err = InjectedFault(FileOp::kWrite, path);
+  if (err == 0) err = WriteFully(fd, text.data(), text.size());
+  int closeErr = InjectedFault(FileOp::kClose, path);
+  if (close(fd) != 0 && closeErr == 0 && errno != EINTR) closeErr = errno;
+  if (err == 0) err = closeErr;
+  if (err != 0) FileFailed(err, true, path);
+}
+
+void EraseFile(std::string_view name) {
+  const std::string path = ResolvePath(name);
+  int err = InjectedFault(FileOp::kErase, path);
+  if (err == 0 && unlink(path.c_str()) != 0) err = errno;
+  if (err != 0) FileFailed(err, false, path);
+}
+
+void RenameFile(std::string_view from, std::string_view to) {
+  const std::string source = ResolvePath(from);
+  const std::string target = ResolvePath(to);
+  int err = InjectedFault(FileOp::kRename, source);
+  if (err == 0 && rename(source.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) FileFailed(err, false, source);
+}
+
+void TakeModeAndOwner(const DosFile& file, std::string_view like) {
+  struct stat old;
+  if (!file.IsOpen() || stat(ResolvePath(like).c_str(), &old) != 0) return;
+  [[maybe_unused]] int ignored = fchmod(file.Descriptor(), old.st_mode & 07777);
+  // Only a privileged process may give a file away; any may pass it to a
+  // group it belongs to.
+  if (fchown(file.Descriptor(), old.st_uid, old.st_gid) != 0) ignored = fchown(file.Descriptor(), static_cast<uid_t>(-1), old.st_gid);
+}
+
+std::string FollowLinks(std::string_view name) {
+  std::string path = ResolvePath(name);
+  char target[PATH_MAX];
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof target)) break;
+    std::string_view next(target, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    if (next.front() == '/' || slash == std::string::npos) {
+      path.assign(next);
+    } else {
+      path.resize(slash + 1);
+      path.append(next);
+    }
+  }
+  return path;
+}
+
+bool GetCurrentDir(std::string& dir) {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return false;
+  dir = buffer;
+  return true;
+}
+
+bool ChangeDir(std::string_view dir) {
+  if (dir.empty()) return true;
+  return chdir(ResolvePath(dir).c_str()) == 0;
+}
+
+std::string GetEnv(const char* name) {
+  const char* value = getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string ProgramDir() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe);
+  if (n <= 0 || n == static_cast<ssize_t>(sizeof exe)) return "./";
+  std::string dir(exe, static_cast<size_t>(n));
+  return dir.substr(0, dir.rfind('/') + 1);
+}
+
+}  // namespace platform

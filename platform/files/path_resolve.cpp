@@ -1,0 +1,74 @@
+// DOS names to Linux paths. The exact spelling is tried first, so that the
+// usual case costs one lstat and no directory is read.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/files/files.h"
+
+namespace platform {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// DOS folds only the letters A-Z; bytes of other scripts compare as they are.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+}
+
+// The entry of `dir` that is `name` but for case; of several, the first in
+// byte order, so that the choice does not depend on the directory's order.
+bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string& found) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  bool any = false;
+  while (dirent* entry = readdir(d)) {
+    std::string_view candidate(entry->d_name);
+    if (!SameIgnoringCase(candidate, name)) continue;
+    if (!any || candidate < found) found.assign(candidate);
+    any = true;
+  }
+  closedir(d);
+  return any;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view dosName) {
+  std::string path(dosName);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty() || Exists(path)) return path;
+
+  std::string resolved;
+  resolved.reserve(path.size());
+  std::string match;
+  // Once a part matches nothing, nothing below it can exist.
+  bool searching = true;
+  for (size_t start = 0;;) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string_view part(path.data() + start, end - start);
+    const size_t dirLength = resolved.size();
+    resolved += part;
+    if (searching && !part.empty() && part != "." && part != ".." && !Exists(resolved)) {
+      if (FindIgnoringCase(resolved.substr(0, dirLength), part, match)) {
+        resolved.replace(dirLength, part.size(), match);
+      } else {
+        searching = false;
+      }
+    }
+    if (end == path.size()) break;
+    resolved += '/';
+    start = end + 1;
+  }
+  return resolved;
+}
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#include "platform/host/screen_painter.h"
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+// PC colour number to ANSI colour digit.
+constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+// Appends to a buffer that is known to be large enough.
+struct Out {
+  char* start;
+  char* p;
+
+  void Put(const char* s) {
+    while (*s) *p++ = *s++;
+  }
+  void Num(int n) {
+    if (n >= 10) Num(n / 10);
+    *p++ = static_cast<char>('0' + n % 10);
+  }
+  void MoveTo(int col, int row) {
+    Put("\x1b[");
+    Num(row);
+    *p++ = ';';
+    Num(col);
+    *p++ = 'H';
+  }
+  // Always from a reset, so that nothing of an earlier colour lingers.
+  void Colour(uint8_t attr) {
+    Put("\x1b[0;");
+    if (attr & 0x80) Put("5;");
+    *p++ = (attr & 0x08) ? '9' : '3';
+    *p++ = kAnsiDigit[attr & 0x07];
+    Put(";4");
+    *p++ = kAnsiDigit[(attr >> 4) & 0x07];
+    *p++ = 'm';
+  }
+  size_t Size() const { return static_cast<size_t>(p - start); }
+};
+
+constexpr int kLongestCell = sizeof "\x1b[25;80H" - 1 + sizeof "\x1b[0;5;97;47m" - 1 + 3;
+static_assert(kLongestCell <= 23, "kMaxPaint counts 23 bytes a cell");
+
+bool Shows(const Cell& cell) {
+  bool blank = cell.ch == 0 || cell.ch == ' ' || cell.ch == 0xFF;
+  return !blank || (cell.attr & 0x70) != 0;
+}
+
+bool Same(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+bool BlockCursor(const TextScreen& screen) {
+  const int cellHeight = screen.videoMode == 7 ? 14 : 8;
+  const int start = screen.cursorStart & 0x1F;
+  const int end = screen.cursorEnd & 0x1F;
+  if (start > end) return true;  // a split cursor covers most of the cell
+  return (end - start + 1) * 2 >= cellHeight;
+}
+
+size_t ScreenPainter::Paint(const TextScreen& screen, char* out) {
+  Out o{out, out};
+  const bool all = !valid_;
+  if (all) {
+    // Line wrap off: painting the last column must never scroll.
+    o.Put("\x1b[?7l\x1b[0m\x1b[H\x1b[2J");
+    attr_ = -1;
+    col_ = 1;
+    row_ = 1;
+  }
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenCols; ++c) {
+      const Cell& cell = screen.At(c, r);
+      Cell& shown = shown_[r - 1][c - 1];
+      if (!all && Same(cell, shown)) continue;
+      if (row_ != r || col_ != c) o.MoveTo(c, r);
+      if (attr_ != cell.attr) o.Colour(cell.attr);
+      o.p += Cp437ToUtf8(cell.ch, o.p);
+      shown = cell;
+      attr_ = cell.attr;
+      row_ = r;
+      // At the last column terminals differ in where the cursor is left.
+      col_ = c < kScreenCols ? c + 1 : 0;
+    }
+  }
+  valid_ = true;
+
+  if (screen.CursorHidden()) {
+    if (hidden_ != 1) o.Put("\x1b[?25l");
+    hidden_ = 1;
+  } else {
+    const int col = Clamp(screen.cursorCol, 1, kScreenCols);
+    const int row = Clamp(screen.cursorRow, 1, kScreenRows);
+    if (row_ != row || col_ != col) o.MoveTo(col, row);
+    row_ = row;
+    col_ = col;
+    const int block = BlockCursor(screen) ? 1 : 0;
+    if (block_ != block) {
+      // Blinking, as the PC's cursor is.
+      if (linuxConsole_) {
+        o.Put(block ? "\x1b[?6c" : "\x1b[?2c");
+      } else {
+        o.Put(block ? "\x1b[1 q" : "\x1b[3 q");
+      }
+    }
+    block_ = block;
+    if (hidden_ != 0) o.Put("\x1b[?25h");
+    hidden_ = 0;
+  }
+  return o.Size();
+}
+
+size_t ScreenPainter::Finish(char* out) const {
+  Out o{out, out};
+  o.Put("\x1b[0m\x1b[?7h");
+  o.Put(linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q");
+  o.Put("\x1b[?25h");
+  if (valid_) {
+    const int below = LowestUsedRow() + 1;
+    if (below <= kScreenRows) {
+      o.MoveTo(1, below);
+    } else {
+      o.MoveTo(1, kScreenRows);
+      o.Put("\r\n");
+    }
+  }
+  return o.Size();
+}
+
+int ScreenPainter::LowestUsedRow() const {
+  for (int r = kScreenRows; r >= 1; --r)
+    for (int c = 1; c <= kScreenCols; ++c)
+      if (Shows(shown_[r - 1][c - 1])) return r;
+  return 0;
+}
+
+}  // namespace platform

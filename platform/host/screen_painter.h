@@ -1,0 +1,52 @@
+// Paints a real terminal by difference: keeps a copy of what it painted and
+// writes only the cells, colours and cursor that changed since, code page
+// 437 as UTF-8 and PC attributes as SGR. It only fills a buffer; the host
+// terminal writes it.
+#pragma once
+#include <cstddef>
+
+#include "platform/screen/text_screen.h"
+
+namespace platform {
+
+class ScreenPainter {
+ public:
+  // A cursor move, a colour and a three-byte glyph for every cell, plus the
+  // clearing and the cursor: no paint is larger.
+  static constexpr size_t kMaxPaint = kScreenRows * kScreenCols * 23 + 128;
+  static constexpr size_t kMaxFinish = 64;
+
+  // What the terminal shows is unknown (at start, after a resize): the next
+  // paint clears it and paints every cell.
+  void Invalidate() { valid_ = false; }
+  // The Linux console has its own cursor-shape sequence.
+  void SetLinuxConsole(bool on) { linuxConsole_ = on; }
+
+  // Bytes that bring the terminal from what was painted to `screen`, into
+  // `out` (kMaxPaint bytes); returns their count.
+  size_t Paint(const TextScreen& screen, char* out);
+
+  // Bytes that hand the terminal back: colours reset, line wrap on, the
+  // cursor shown in the terminal's own shape, on a new line below what was
+  // painted. Async-signal-safe (it only reads memory).
+  size_t Finish(char* out) const;
+
+  // The lowest row that shows something (0 when none).
+  int LowestUsedRow() const;
+
+ private:
+  Cell shown_[kScreenRows][kScreenCols];
+  bool valid_ = false;
+  int attr_ = -1;  // the terminal's colours as a PC attribute; -1 unknown
+  int col_ = 0;    // the terminal's cursor; 0 unknown
+  int row_ = 0;
+  int hidden_ = -1;
+  int block_ = -1;
+  bool linuxConsole_ = false;
+};
+
+// A BIOS cursor shape seen as a terminal's: block when it fills at least
+// half of the character cell (insert mode's 2-7), else underline (6-7).
+bool BlockCursor(const TextScreen& screen);
+
+}  // namespace platform

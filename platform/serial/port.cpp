@@ -1,0 +1,263 @@
+#include "platform/serial/port.h"
+
+#include <errno.h>
+
+#include "platform/serial/line_calls.h"
+#include "platform/serial/driver.h"
+#include "platform/signals.h"
+
+namespace platform {
+namespace {
+
+// Room means room for the widest character (three bytes of UTF-8), beyond
+// a reserve that only telnet answers may use.
+constexpr size_t kWidestChar = 3;
+constexpr size_t kTelnetReserve = 32;
+// Half a buffer goes out at once; otherwise at most this often, so that a
+// burst of characters costs a few writes and a lone echo goes out at once.
+constexpr size_t kFlushAt = 2048;
+constexpr int64_t kServiceMs = 20;
+// How long a status call with a full buffer waits for the line, so that a
+// sender polling for room does not spin on a slow modem.
+constexpr int kStatusWaitMs = 50;
+// A full buffer that the line took nothing from for this long is a
+// transmit time-out.
+constexpr int64_t kStallMs = 30000;
+constexpr int kAwaitSliceMs = 1000;
+// Reading the clock costs as much as the rest of a call, and a screen makes
+// a status call and a send per character: calls in a burst look at it only
+// this often. The first call after a wait and a send into an empty buffer
+// (a lone echo) always look.
+constexpr int kCallsPerClockLook = 32;
+
+int64_t Now() { return Calls().nowMs(); }
+
+bool Transient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+
+}  // namespace
+
+bool SerialPort::Open(const PortSettings& s, std::string& why) {
+  if (!OpenSerialLine(s, line_, why)) {
+    state_ = State::Failed;
+    return false;
+  }
+  state_ = State::Open;
+  device_ = s.kind == PortSettings::Kind::Device;
+  telnet_ = s.telnet;
+  utf8_ = s.utf8;
+  carrier_ = true;
+  interrupted_ = false;
+  telnetCodec_ = TelnetCodec{};
+  utf8In_ = Utf8ToCp437{};
+  tx_.Clear();
+  rx_.Clear();
+  lastProgress_ = Now();
+  lastService_ = lastProgress_ - kServiceMs;  // the first call looks at the line
+  lookAtClock_ = true;
+  callsSinceLook_ = 0;
+  if (telnet_) {
+    uint8_t offer[6];
+    int n = telnetCodec_.Offer(offer);
+    for (int i = 0; i < n; ++i) tx_.Push(offer[i]);
+  }
+  return true;
+}
+
+void SerialPort::Close() {
+  CloseSerialLine(line_);
+  state_ = State::Unopened;
+  carrier_ = false;
+  tx_.Clear();
+  rx_.Clear();
+}
+
+bool SerialPort::HasRoom() const { return tx_.Free() >= kTelnetReserve + kWidestChar; }
+
+bool SerialPort::Stalled() const { return !tx_.Empty() && Now() - lastProgress_ >= kStallMs; }
+
+uint16_t SerialPort::StatusBits() const {
+  uint16_t ax = 0;
+  if (!rx_.Empty()) ax |= fossil::kDataReady;
+  // A gone line takes everything (and drops it); a stalled one is let
+  // through to service 01h, which reports the time-out.
+  if (!carrier_ || HasRoom() || Stalled() || interrupted_) ax |= fossil::kRoomToSend;
+  if (tx_.Empty()) ax |= fossil::kSendEmpty;
+  if (carrier_) ax |= fossil::kCarrier;
+  return ax;
+}
+
+bool SerialPort::ServiceDue() {
+  if (!lookAtClock_ && ++callsSinceLook_ < kCallsPerClockLook) return false;
+  lookAtClock_ = false;
+  callsSinceLook_ = 0;
+  return Now() - lastService_ >= kServiceMs;
+}
+
+void SerialPort::Queue(uint8_t byte) {
+  if (tx_.Empty()) lastProgress_ = Now();
+  tx_.Push(byte);
+}
+
+uint16_t SerialPort::Send(uint8_t byte) {
+  while (carrier_ && !HasRoom()) {
+    // The program is ending: the byte is dropped, and no time-out answer
+    // turns a hang-up's exit code into another.
+    if (interrupted_) return StatusBits();
+    int64_t left = kStallMs - (Now() - lastProgress_);
+    if (left <= 0) return StatusBits() | fossil::kTimeout;
+    AwaitLine(static_cast<int>(left < kAwaitSliceMs ? left : kAwaitSliceMs));
+  }
+  if (!carrier_) return StatusBits();
+  if (tx_.Empty()) lookAtClock_ = true;
+  uint8_t wire[kWidestChar];
+  int n = 1;
+  if (utf8_)
+    n = Cp437ToLine(byte, wire);
+  else
+    wire[0] = byte;
+  for (int i = 0; i < n; ++i) {
+    if (!telnet_) {
+      Queue(wire[i]);
+      continue;
+    }
+    uint8_t encoded[2];
+    int m = TelnetCodec::Encode(wire[i], encoded);
+    for (int j = 0; j < m; ++j) Queue(encoded[j]);
+  }
+  if (tx_.Size() >= kFlushAt || ServiceDue()) Service();
+  return StatusBits();
+}
+
+uint16_t SerialPort::Receive() {
+  if (rx_.Empty()) Fill();
+  if (rx_.Empty()) return fossil::kTimeout;
+  return rx_.Pop();
+}
+
+uint16_t SerialPort::Status() {
+  if (carrier_ && ServiceDue()) Service();
+  if (carrier_ && !HasRoom() && !interrupted_) AwaitLine(kStatusWaitMs);
+  return StatusBits();
+}
+
+void SerialPort::FlowControl(uint8_t bits) {
+  if (device_) SetDeviceFlowControl(line_, bits);
+}
+
+void SerialPort::Service() {
+  lastService_ = Now();
+  Flush();
+  Fill();
+  if (carrier_ && line_.modemLines && !DeviceCarrier(line_)) LoseCarrier();
+}
+
+void SerialPort::Flush() {
+  if (!carrier_ || tx_.Empty()) return;
+  ssize_t n = Calls().write(line_.out, tx_.Data(), tx_.Size());
+  if (n > 0) {
+    tx_.Consume(static_cast<size_t>(n));
+    lastProgress_ = Now();
+  } else if (n < 0 && !Transient(errno)) {
+    LoseCarrier();  // EPIPE, ECONNRESET, EIO: the caller is gone
+  }
+}
+
+void SerialPort::Fill() {
+  if (!carrier_ || rx_.Free() == 0) return;
+  uint8_t wire[512];
+  size_t want = rx_.Free() < sizeof wire ? rx_.Free() : sizeof wire;
+  ssize_t n = Calls().read(line_.in, wire, want);
+  if (n == 0 || (n < 0 && !Transient(errno))) {
+    LoseCarrier();  // end of file, a reset, or EIO from a hung-up terminal
+    return;
+  }
+  // Each byte from the line gives at most one for the door, so all fit.
+  for (ssize_t i = 0; i < n; ++i) Decode(wire[i]);
+}
+
+void SerialPort::Decode(uint8_t byte) {
+  int b = byte;
+  if (telnet_) {
+    TelnetReply reply;
+    b = telnetCodec_.Receive(byte, reply);
+    // Answers may use the reserve; a client that floods requests without
+    // reading loses the answers, not the door's output.
+    if (reply.size > 0 && tx_.Free() >= static_cast<size_t>(reply.size))
+      for (int i = 0; i < reply.size; ++i) Queue(reply.bytes[i]);
+    if (b < 0) return;
+  }
+  if (utf8_) {
+    b = utf8In_.Feed(static_cast<uint8_t>(b));
+    if (b < 0) return;
+  }
+  rx_.Push(static_cast<uint8_t>(b));
+}
+
+void SerialPort::LoseCarrier() {
+  carrier_ = false;
+  tx_.Clear();
+}
+
+int SerialPort::WaitDescriptors(pollfd* fds, int max) const {
+  if (state_ != State::Open || !carrier_) return 0;
+  lookAtClock_ = true;  // a wait follows: time has passed when it ends
+  const short in = rx_.Free() > 0 ? POLLIN : 0;
+  const short out = tx_.Empty() ? 0 : POLLOUT;
+  if (line_.in == line_.out) {
+    if (max < 1) return 0;
+    fds[0] = pollfd{line_.in, static_cast<short>(in | out), 0};
+    return 1;
+  }
+  if (max < 2) return 0;
+  // Without events the descriptors are still watched for a hang-up.
+  fds[0] = pollfd{line_.in, in, 0};
+  fds[1] = pollfd{line_.out, out, 0};
+  return 2;
+}
+
+void SerialPort::OnReady(const pollfd* fds, int count) {
+  if (state_ != State::Open) return;
+  constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
+  bool seen = false;
+  for (int i = 0; i < count && carrier_; ++i) {
+    const pollfd& p = fds[i];
+    if (p.revents == 0 || (p.fd != line_.in && p.fd != line_.out)) continue;
+    seen = true;
+    if (p.fd == line_.in && (p.revents & (POLLIN | kGone))) {
+      // What arrived before a hang-up is still the caller's.
+      Fill();
+      if ((p.revents & kGone) && rx_.Free() == 0) LoseCarrier();
+    }
+    if (p.fd == line_.out && (p.revents & POLLOUT)) Flush();
+    if (p.fd == line_.out && p.fd != line_.in && (p.revents & kGone)) LoseCarrier();
+  }
+  if (seen && carrier_ && line_.modemLines && !DeviceCarrier(line_)) LoseCarrier();
+}
+
+void SerialPort::AwaitLine(int timeoutMs) {
+  pollfd fds[3];
+  int n = WaitDescriptors(fds, 2);
+  const int signalAt = n;
+  if (SignalWakeFd() >= 0) fds[n++] = pollfd{SignalWakeFd(), POLLIN, 0};
+  int ready = Calls().poll(fds, static_cast<nfds_t>(n), timeoutMs);
+  if (ready <= 0) return;
+  if (signalAt < n && fds[signalAt].revents) {
+    interrupted_ = true;
+    CheckSignals();
+  }
+  OnReady(fds, signalAt);
+}
+
+void SerialPort::Drain(int64_t deadlineMs) {
+  if (state_ != State::Open) return;
+  for (;;) {
+    Flush();
+    int64_t left = deadlineMs - Now();
+    if (!carrier_ || tx_.Empty() || left <= 0) return;
+    pollfd p{line_.out, POLLOUT, 0};
+    int ready = Calls().poll(&p, 1, static_cast<int>(left < kAwaitSliceMs ? left : kAwaitSliceMs));
+    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) LoseCarrier();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#include "platform/start/platform_start.h"
+
+#include <cstdlib>
+
+#include "platform/halt.h"
+#include "platform/host/host_terminal.h"
+#include "platform/signals.h"
+
+namespace platform {
+
+void StartPlatform(bool takeTerminal) {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  InstallSignalHandlers();
+  // A return from main or an exit() ends without Halt: the caller's last
+  // output, the terminal and the line must come back all the same.
+  std::atexit(FinishPlatform);
+  HostTerminalStart(takeTerminal);
+}
+
+}  // namespace platform

@@ -43,8 +43,10 @@ def needed_libraries(program):
 
 class Layout(unittest.TestCase):
     def test_programs_samples_readme_and_a_manual_page_for_every_program(self):
-        self.assertEqual(sorted(os.listdir(BIN)), sorted(PROGRAMS))
-        for name in PROGRAMS:
+        installed = os.listdir(BIN)
+        self.assertEqual(sorted(set(PROGRAMS) - set(installed)), [])
+        for name in installed:
+            self.assertTrue(name.startswith("scrawl"), "a name that says whose it is: " + name)
             self.assertTrue(os.access(os.path.join(BIN, name), os.X_OK), name)
             self.assertTrue(os.path.isfile(os.path.join(MAN1, name + ".1")), "no manual page for " + name)
         for name in SAMPLE_FILES:

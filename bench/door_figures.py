@@ -4,6 +4,7 @@ reference measured in the same run, and returns a Figure."""
 
 import os
 import select
+import signal
 import socket
 import statistics
 import subprocess
@@ -229,12 +230,12 @@ def idle_at_the_menu(seconds):
 
 # Start-up ------------------------------------------------------------------
 
-def reference_start(sent_file, count):
-    """Seconds from the spawn of bytes_reference to its last byte."""
+def reference_start(sent_file, count, program="bytes_reference_c"):
+    """Seconds from the spawn of a bytes reference to its last byte."""
     line = LineAndConsole()
     try:
         started = time.monotonic()
-        reference = line.spawn([bench_path("bytes_reference"), sent_file])
+        reference = line.spawn([bench_path(program), sent_file])
         read_line(line.line, count)
         elapsed = time.monotonic() - started
     finally:
@@ -245,32 +246,45 @@ def reference_start(sent_file, count):
 
 def first_menu_byte(runs):
     """Median time from the spawn to the menu's first byte on the caller's
-    line, against a program that writes the same bytes; the two take turns,
-    so that the machine's load falls on both alike."""
+    line, against a C program that writes the same bytes, each clock
+    started once its console and line are built; beside it the older
+    measure, the door's clock started before its harness objects and a C++
+    reference. Door and references take turns, so that the machine's load
+    falls on all alike."""
     node = node_dir()
-    door_times, reference_times = [], []
+    door_times, door_times_before_objects, c_times, cxx_times = [], [], [], []
     try:
         for run in range(runs + 1):
             started = time.monotonic()
             with RawDoor([harness.DOOR], node.path, caller=True) as door:
                 door.type_caller("x")  # typed ahead: the title's prompt passes at once
                 at = door.wait_for(MENU_START)
-                elapsed = door.arrived(at) - started
+                arrived = door.arrived(at)
+                spawned = door.spawned
                 sent = bytes(door.caller_bytes[:at + 1])
             if run == 0:
                 # The first run warms the caches and gives the bytes.
                 node.write("first_menu.bytes", sent)
                 continue
-            door_times.append(elapsed)
-            reference_times.append(reference_start(node.file("first_menu.bytes"), len(sent)))
+            door_times.append(arrived - spawned)
+            door_times_before_objects.append(arrived - started)
+            c_times.append(reference_start(node.file("first_menu.bytes"), len(sent)))
+            cxx_times.append(reference_start(node.file("first_menu.bytes"), len(sent), "bytes_reference"))
     finally:
         node.remove()
     door_ms = 1000 * statistics.median(door_times)
-    reference_ms = 1000 * statistics.median(reference_times)
-    return Figure("start to the first menu byte (median of %d)" % runs, door_ms, "ms",
-                  "%.2f ms (bytes_reference, the same %d bytes)" % (reference_ms, len(sent)),
-                  "<= 2x the reference", door_ms <= 2 * reference_ms,
-                  "%.2fx the reference" % (door_ms / reference_ms))
+    old_door_ms = 1000 * statistics.median(door_times_before_objects)
+    c_ms = 1000 * statistics.median(c_times)
+    cxx_ms = 1000 * statistics.median(cxx_times)
+    return [
+        Figure("start to the first menu byte (median of %d)" % runs, door_ms, "ms",
+               "%.2f ms (bytes_reference_c, the same %d bytes)" % (c_ms, len(sent)),
+               "<= 2x the reference", door_ms <= 2 * c_ms, "%.2fx the reference" % (door_ms / c_ms)),
+        Figure("start to the first menu byte, the older measure (median of %d)" % runs, old_door_ms, "ms",
+               "%.2f ms (bytes_reference, C++ with iostreams)" % cxx_ms,
+               "<= 2x the reference", old_door_ms <= 2 * cxx_ms,
+               "%.2fx the reference; the door's clock started before its harness objects" % (old_door_ms / cxx_ms)),
+    ]
 
 
 # Output throughput ---------------------------------------------------------
@@ -387,3 +401,158 @@ def visit_peak_memory():
     return Figure("peak memory of a whole visit (VmHWM)", door_kib / 1024, "MiB",
                   "%.2f MiB (bytes_reference: a minimal C++ program)" % (reference_kib / 1024),
                   "< 4 MiB", door_kib < 4 * 1024, "VmRSS at the goodbye %.2f MiB" % (door_rss / 1024))
+
+
+# System calls on a slow line -----------------------------------------------
+
+class SysCalls:
+    """`strace -c` attached to a running process: start() returns once it
+    is attached, stop() detaches and returns {name: (calls, errors)} and the
+    seconds counted."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    def start(self):
+        self.out = os.path.join(os.environ.get("TMPDIR", "/tmp"), "scrawl-strace-%d" % self.pid)
+        self.tracer = subprocess.Popen(["strace", "-c", "-f", "-o", self.out, "-p", str(self.pid)],
+                                       stderr=subprocess.PIPE, text=True)
+        while "attached" not in self.tracer.stderr.readline():
+            if self.tracer.poll() is not None:
+                raise RuntimeError("strace could not attach to %d" % self.pid)
+        self.started = time.monotonic()
+
+    def stop(self):
+        self.tracer.send_signal(signal.SIGINT)
+        self.tracer.wait()
+        seconds = time.monotonic() - self.started
+        counts = {}
+        with open(self.out) as f:
+            for line in f:
+                fields = line.split()
+                # % time, seconds, usecs/call, calls, [errors,] syscall
+                if len(fields) in (5, 6) and fields[0][0].isdigit() and fields[-1] != "total":
+                    counts[fields[-1]] = (int(fields[3]), int(fields[4]) if len(fields) == 6 else 0)
+        os.remove(self.out)
+        return counts, seconds
+
+
+def per_second(counts, seconds):
+    return sum(calls for calls, _ in counts.values()) / seconds
+
+
+def busiest(counts, seconds, most=4):
+    names = sorted(counts, key=lambda n: -counts[n][0])[:most]
+    return ", ".join("%s %.1f" % (n, counts[n][0] / seconds) for n in names)
+
+
+class PacedCaller:
+    """The caller's end of a socket pair, read at 115,200 bps; the door's
+    end has a kernel buffer of a few KiB, as a serial port's or a modem's,
+    so that the door meets the line's pace rather than a local socket's
+    200 KiB."""
+
+    def __init__(self):
+        self.line, self.door_end = socket.socketpair()
+        self.door_end.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4096)
+        self.line.setblocking(False)
+        self.received = 0
+        self.budget = 0.0
+        self.last = time.monotonic()
+
+    def handed_over(self):
+        self.door_end.close()
+
+    def pump(self, seconds=0.005):
+        time.sleep(seconds)
+        now = time.monotonic()
+        self.budget = min(self.budget + (now - self.last) * LINE_115200, LINE_115200 / 10)
+        self.last = now
+        while self.budget >= 1:
+            try:
+                data = self.line.recv(int(self.budget))
+            except BlockingIOError:
+                return
+            if not data:
+                return
+            self.received += len(data)
+            self.budget -= len(data)
+
+    def close(self):
+        self.line.close()
+        self.door_end.close()
+
+
+def count_while_paced(pid, caller, seconds, pump=lambda: None):
+    """System calls of `pid` over `seconds` while `caller` reads at the
+    line's pace, once the first 16 KiB have arrived."""
+    while caller.received < 16384:
+        caller.pump()
+        pump()
+    calls = SysCalls(pid)
+    calls.start()
+    while time.monotonic() - calls.started < seconds:
+        caller.pump()
+        pump()
+    return calls.stop()
+
+
+def slow_line_calls(seconds):
+    """System calls a second while a title goes out at 115,200 bps, against
+    cat of the same file into the same line; then reads that poll did not
+    announce while the door idles at its menu."""
+    title = mebibyte_of_ansi()[:(seconds + 8) * int(LINE_115200)]
+    node = node_dir(title=title)
+    caller = PacedCaller()
+    try:
+        fd = caller.door_end.fileno()
+        with harness.door(node, env={"FOSSIL_COM1": "fd:%d" % fd}, extra_fds=[fd]) as door:
+            caller.handed_over()
+            counts, window = count_while_paced(door.process.pid, caller, seconds, lambda: door.pump(0))
+        caller.close()
+        caller = PacedCaller()
+        cat = subprocess.Popen(["cat", node.file("scrawl.ans")], stdout=caller.door_end)
+        caller.handed_over()
+        try:
+            cat_counts, cat_window = count_while_paced(cat.pid, caller, seconds)
+        finally:
+            cat.kill()
+            cat.wait()
+    finally:
+        caller.close()
+        node.remove()
+    rate = per_second(counts, window)
+    figures = [Figure("system calls while a title goes out at 115,200 bps (%.0f s)" % window, rate, "calls/s",
+                      "%.1f calls/s (cat of the same file into the same line)" % per_second(cat_counts, cat_window),
+                      "<= 100 calls/s", rate <= 100,
+                      "%.4f calls a byte; most: %s" % (rate / LINE_115200, busiest(counts, window)), digits=1)]
+
+    node = node_dir()
+    reference_line = LineAndConsole()
+    reference = None
+    try:
+        with harness.door(node, caller=True) as door:
+            door.wait_caller(TITLE_PROMPT)
+            door.type_caller("x")
+            door.wait_caller(b"Your Choice?")
+            reference = reference_line.spawn([bench_path("idle_reference")])
+            time.sleep(0.5)
+            calls, reference_calls = SysCalls(door.process.pid), SysCalls(reference.pid)
+            calls.start()
+            reference_calls.start()
+            while time.monotonic() - calls.started < seconds:
+                door.pump(0.1)
+            counts, window = calls.stop()
+            reference_counts, reference_window = reference_calls.stop()
+    finally:
+        if reference is not None:
+            reference.kill()
+            reference.wait()
+        reference_line.close()
+        node.remove()
+    blind = sum(counts.get(name, (0, 0))[1] for name in ("read", "recvfrom", "recvmsg"))
+    figures.append(Figure("reads that poll did not announce, idle at the menu (%.0f s)" % window, blind, "reads",
+                          "%.1f calls/s in all (idle_reference), the door %.1f calls/s"
+                          % (per_second(reference_counts, reference_window), per_second(counts, window)),
+                          "0", blind == 0, "most: %s" % busiest(counts, window), digits=0))
+    return figures

@@ -1,5 +1,6 @@
-// TrimWall of a 100,000-entry wall, against copying the same file with a
-// plain read and write loop, in one scratch directory.
+// TrimWall of a 100,000-entry wall, against writing the records it keeps
+// and (the older reference) copying the same file with a plain read and
+// write loop, in one scratch directory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -93,6 +94,37 @@ void BM_CopyWall(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t{kEntries} * int64_t{sizeof(WallEntry)});
 }
 BENCHMARK(BM_CopyWall)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the trim must write at the least: the kept records (the newest
+// MaxEntries live ones), read from the end of the file and made durable
+// as the trim makes its output.
+void BM_CopyKept(benchmark::State& state) {
+  TheScratch();
+  constexpr int kKept = 255;
+  // Enough records from the end to hold the kept live ones.
+  constexpr int kSpan = kKept + kKept / (kErasedEvery - 1) + 1;
+  static WallEntry span[kSpan];
+  static WallEntry keptRecords[kKept];
+  for (auto _ : state) {
+    int in = open(kMaster, O_RDONLY);
+    int out = open("kept.dat", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (in < 0 || out < 0) std::abort();
+    const off_t from = static_cast<off_t>(kEntries - kSpan) * static_cast<off_t>(sizeof(WallEntry));
+    if (pread(in, span, sizeof span, from) != static_cast<ssize_t>(sizeof span)) std::abort();
+    int first = kSpan;
+    int kept = 0;
+    while (first > 0 && kept < kKept) kept += !IsErased(span[--first]);
+    int gathered = 0;
+    for (int i = first; i < kSpan; ++i)
+      if (!IsErased(span[i])) keptRecords[gathered++] = span[i];
+    const ssize_t size = static_cast<ssize_t>(gathered * sizeof(WallEntry));
+    if (write(out, keptRecords, static_cast<size_t>(size)) != size || fsync(out) != 0) std::abort();
+    close(in);
+    close(out);
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t{kKept} * int64_t{sizeof(WallEntry)});
+}
+BENCHMARK(BM_CopyKept)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/record/wall_config.h"
+#include "door/entry_layout.h"
 #include "door/utility.h"
 #include "door/wall_entry.h"
 #include "door/wall_file.h"
@@ -19,14 +20,14 @@
 namespace {
 
 constexpr uint8_t kBlack = 0;
-constexpr uint8_t kRed = 4;
-// 53 columns, so that the signature starts in column 54: nine full blocks
-// (code 219) for callers who see the background screen.
-constexpr std::string_view kAnsiFiller =
-    "  \xDB     \xDB     \xDB     \xDB     \xDB     \xDB     \xDB     \xDB     \xDB  ";
-static_assert(kAnsiFiller.size() == 53);
-constexpr std::string_view kPlainFiller = "                                                     ";
-static_assert(kPlainFiller.size() == 53);
+
+// The entry goes to the caller and the local screen alike.
+class CallerPen : public EntryPen {
+ public:
+  void Text(uint8_t back, uint8_t fore, std::string_view text) override { ShowText(back, fore, 0, text); }
+  void Line(uint8_t back, uint8_t fore, std::string_view text) override { ShowLine(back, fore, 0, text); }
+  void NewLine() override { ::NewLine(); }
+};
 
 bool MayErase() { return static_cast<int32_t>(CallerInfo.SecurityLevel) >= WallConfig.SysopLevel; }
 
@@ -36,22 +37,9 @@ void ShowEntry(const WallEntry& entry, uint16_t number) {
     ShowFile(4, 0, 0, "scbkg", "");
     GotoXY(1, 1);
   }
-  SetColor(kRed, 7, 0);
-  ShowText(kRed, 7, 0, "Entry ");
-  // Appended, not "#" + text: g++ 12 at -O3 warns (-Wrestrict) about the
-  // copy inside operator+ of a literal and a temporary, wrongly.
-  std::string numbered(1, '#');
-  numbered += NumText(number);
-  ShowLine(kRed, 14, 0, numbered);
-  ShowText(kRed, 7, 0, "Entered on ");
-  ShowLine(kRed, 14, 0, entry.Date.View());
-  ShowLine(kRed, 1, 0, RepeatChar(19, '-'));
-  for (const auto& line : entry.Lines)
-    if (!line.Empty()) ShowLine(kRed, 10, 0, line.View());
-  NewLine();
-  ShowText(kRed, 15, 0, ansi ? kAnsiFiller : kPlainFiller);
-  ShowText(kRed, 7, 0, "-- ");
-  ShowLine(kRed, 14, 0, entry.Author.View());
+  SetColor(kEntryBack, kEntryFore, 0);
+  CallerPen pen;
+  DrawEntry(pen, entry, number, ansi);
   if (ansi) GotoXY(14, 1);
 }
 

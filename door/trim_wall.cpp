@@ -67,13 +67,19 @@ void TrimWall() {
     return;
   }
 
+  ReplaceWall(path, [&](platform::DosFile& temp) {
+    CopyNewest(wall, temp, count.live > keep ? count.live - keep : 0);
+    wall.Close();
+  });
+}
+
+void ReplaceWall(const std::string& path, const std::function<void(platform::DosFile& temp)>& fill) {
   std::string tempPath = BesideWall(path, kTempName);
   platform::DosFile temp;
   temp.Rewrite(tempPath, sizeof(WallEntry));
   platform::TakeModeAndOwner(temp, path);
-  CopyNewest(wall, temp, count.live > keep ? count.live - keep : 0);
+  fill(temp);
   temp.Flush();
   temp.Close();
-  wall.Close();
   platform::RenameFile(tempPath, path);
 }

@@ -1,8 +1,18 @@
 // The upkeep of the wall at the end of a door run: erased entries leave the
 // file and at most MaxEntries of the newest live ones stay, in their order.
 #pragma once
+#include <functional>
+#include <string>
+
+#include "platform/files/files.h"
 
 // The new wall is written beside the real one, flushed, and put in place by
 // one rename, so that the wall is whole at every moment; other nodes wait
 // on the wall lock meanwhile.
 void TrimWall();
+
+// The trim's way of writing a wall, for a program that holds the wall lock
+// on `path`: `fill` writes the new wall's records to a temporary file
+// beside it, which takes the old wall's mode and owner, is flushed and
+// replaces the wall by one rename.
+void ReplaceWall(const std::string& path, const std::function<void(platform::DosFile& temp)>& fill);

@@ -63,6 +63,10 @@ bool EraseEntry(uint32_t number, const WallEntry& seen) {
   std::string path = WallPath();
   if (!FileExists(path)) return false;
   WallLock lock(path);
+  return EraseHeldEntry(path, number, seen);
+}
+
+bool EraseHeldEntry(const std::string& path, uint32_t number, const WallEntry& seen) {
   platform::DosFile wall;
   wall.Reset(path, sizeof(WallEntry));
   uint32_t records = wall.FileSize();

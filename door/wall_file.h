@@ -3,6 +3,7 @@
 // under the wall lock and reaches the disk before the lock is let go.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "door/wall_entry.h"
 #include "platform/files/files.h"
@@ -25,3 +26,5 @@ bool ReadNextEntry(platform::DosFile& wall, WallEntry& entry);
 // is looked for where it stood and then anywhere else, byte for byte;
 // false when it is no longer on the wall unchanged and nothing was erased.
 bool EraseEntry(uint32_t number, const WallEntry& seen);
+// The same on the wall at `path`, for a program that holds its lock.
+bool EraseHeldEntry(const std::string& path, uint32_t number, const WallEntry& seen);

@@ -11,10 +11,17 @@
 class WallLock {
  public:
   explicit WallLock(const std::string& wallPath);
+  // Waits at most `seconds`, for the sysop's tools, which have no caller's
+  // watch to wait under; Held() tells whether the lock was had.
+  WallLock(const std::string& wallPath, unsigned seconds);
   ~WallLock();
   WallLock(const WallLock&) = delete;
   WallLock& operator=(const WallLock&) = delete;
 
+  bool Held() const { return held_; }
+
  private:
+  void Open(const std::string& wallPath);
   platform::DosFile file_;
+  bool held_ = false;
 };

@@ -2,7 +2,9 @@
 
 #include "platform/files/files.h"
 
-std::string WallPath() { return platform::ResolvePath(platform::FollowLinks(kWallName)); }
+std::string WallPath() { return WallPath(kWallName); }
+
+std::string WallPath(std::string_view name) { return platform::ResolvePath(platform::FollowLinks(name)); }
 
 std::string BesideWall(const std::string& wallPath, const char* name) {
   size_t slash = wallPath.rfind(platform::kDirSeparator);

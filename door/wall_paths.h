@@ -3,6 +3,7 @@
 // beside that real file, so that all nodes meet on the same ones.
 #pragma once
 #include <string>
+#include <string_view>
 
 constexpr char kWallName[] = "scrawl.dat";
 constexpr char kTempName[] = "scrawl.tmp";
@@ -11,6 +12,8 @@ constexpr char kLockName[] = "scrawl.lck";
 // The real wall file: "scrawl.dat" found without regard to case, then
 // followed through any symbolic links.
 std::string WallPath();
+// The same for a wall of another name or place.
+std::string WallPath(std::string_view name);
 // A file of the given name in the directory of the real wall, found
 // without regard to case.
 std::string BesideWall(const std::string& wallPath, const char* name);

@@ -3,14 +3,18 @@
 // memory: reads hand the bytes over in chunks of any size, writes take as
 // many as the input says. Two bytes come first:
 //   0  bit 0 telnet, bit 1 UTF-8, bit 2 end of file after the bytes,
+//      bit 3 the line is a socket (else a pair of pipes),
 //      bits 4-7 the most bytes one read gives (0: as many as asked)
 //   1  the most bytes one write takes (0: none, a client that never reads)
 // The door echoes every byte it receives, as its line input does. Each
 // byte from the line gives the door one byte at most, a plain line passes
 // them all unchanged, and everything the door sends reaches a line that
 // takes it encoded as its settings say, telnet answers only between whole
-// characters.
+// characters. The line is never read or written where poll did not
+// announce it ready, nor a write offered more than the line's bound.
 #include <errno.h>
+#include <limits.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,12 +46,15 @@ struct Wire {
   size_t takes = 0;
   std::string out;
   int64_t nowMs = 0;
+  // What the last poll announced, used up by the call it allowed.
+  bool readable = false;
+  bool writable = false;
 };
 Wire wire;
 
 bool Readable() { return wire.at < wire.in.size() || wire.endOfFile; }
 
-ssize_t Read(int, void* data, size_t size) {
+ssize_t Give(void* data, size_t size) {
   if (wire.at == wire.in.size()) {
     if (wire.endOfFile) return 0;
     errno = EAGAIN;
@@ -60,7 +67,7 @@ ssize_t Read(int, void* data, size_t size) {
   return static_cast<ssize_t>(n);
 }
 
-ssize_t Write(int, const void* data, size_t size) {
+ssize_t Take(const void* data, size_t size) {
   size_t n = std::min(size, wire.takes);
   if (n == 0) {
     errno = EAGAIN;
@@ -70,6 +77,30 @@ ssize_t Write(int, const void* data, size_t size) {
   return static_cast<ssize_t>(n);
 }
 
+// A pipe blocks: it is read and written only once poll announced it, and
+// a write offers no more than a pipe takes whole once it has room.
+ssize_t Read(int, void* data, size_t size) {
+  FUZZ_CHECK(wire.readable);
+  wire.readable = false;
+  return Give(data, size);
+}
+ssize_t Write(int, const void* data, size_t size) {
+  FUZZ_CHECK(wire.writable);
+  FUZZ_CHECK(size <= PIPE_BUF);
+  wire.writable = false;
+  return Take(data, size);
+}
+
+// A socket's calls never block.
+ssize_t Recv(int, void* data, size_t size, int flags) {
+  FUZZ_CHECK(flags & MSG_DONTWAIT);
+  return Give(data, size);
+}
+ssize_t Send(int, const void* data, size_t size, int flags) {
+  FUZZ_CHECK(flags & MSG_DONTWAIT);
+  return Take(data, size);
+}
+
 // Never blocks: a wait that nothing ends lets its whole time pass.
 int Poll(pollfd* fds, nfds_t count, int timeoutMs) {
   int ready = 0;
@@ -77,6 +108,8 @@ int Poll(pollfd* fds, nfds_t count, int timeoutMs) {
     fds[i].revents = 0;
     if ((fds[i].events & POLLIN) && Readable()) fds[i].revents |= POLLIN;
     if ((fds[i].events & POLLOUT) && wire.takes > 0) fds[i].revents |= POLLOUT;
+    if (fds[i].revents & POLLIN) wire.readable = true;
+    if (fds[i].revents & POLLOUT) wire.writable = true;
     if (fds[i].revents != 0) ++ready;
   }
   wire.nowMs += ready > 0 ? 1 : (timeoutMs > 0 ? timeoutMs : 1);
@@ -113,10 +146,18 @@ std::string ClientData(bool telnet, bool utf8) {
   return data;
 }
 
+// Real descriptors, so that the line learns its kind from them; the calls
+// on them are the fakes above.
 int PipeEnd(int end) {
   static int fds[2] = {-1, -1};
   if (fds[0] < 0 && pipe(fds) != 0) PropertyFailed("a pipe can be made", __FILE__, __LINE__);
   return fds[end];
+}
+int SocketEnd() {
+  static int fds[2] = {-1, -1};
+  if (fds[0] < 0 && socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+    PropertyFailed("a socket pair can be made", __FILE__, __LINE__);
+  return fds[0];
 }
 
 }  // namespace
@@ -130,12 +171,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   wire.endOfFile = (data[0] & 4) != 0;
   wire.chunk = data[0] >> 4;
   wire.takes = data[1] == 255 ? SIZE_MAX : data[1];
-  platform::Calls() = platform::LineCalls{Write, Read, Poll, ModemBits, NowMs};
+  platform::Calls() = platform::LineCalls{Write, Read, Send, Recv, Poll, ModemBits, NowMs};
 
   platform::PortSettings settings;
-  settings.kind = platform::PortSettings::Kind::DescriptorPair;
-  settings.in = PipeEnd(0);
-  settings.out = PipeEnd(1);
+  if (data[0] & 8) {
+    settings.kind = platform::PortSettings::Kind::Descriptor;
+    settings.in = settings.out = SocketEnd();
+  } else {
+    settings.kind = platform::PortSettings::Kind::DescriptorPair;
+    settings.in = PipeEnd(0);
+    settings.out = PipeEnd(1);
+  }
   settings.telnet = telnet;
   settings.utf8 = utf8;
   platform::SerialPort port;

@@ -37,6 +37,14 @@ void InstallSignalHandlers() {
   ending.sa_handler = OnEndingSignal;
   sigemptyset(&ending.sa_mask);
   for (int sig : {SIGHUP, SIGTERM, SIGINT}) sigaction(sig, &ending, nullptr);
+  // Signals whose default would kill the program with the terminal and the
+  // line left raw end it the same way, unless the BBS started it with them
+  // ignored (a background shell ignores SIGQUIT): those stay ignored.
+  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU}) {
+    struct sigaction found = {};
+    if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &ending, nullptr);
+  }
   struct sigaction fatal = {};
   fatal.sa_handler = OnFatalSignal;
   sigemptyset(&fatal.sa_mask);

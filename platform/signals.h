@@ -1,7 +1,8 @@
 // Signals as the program's ends: SIGHUP is a hang-up (exit code 1, as a lost
-// carrier), SIGTERM and SIGINT end the program with 128 + the signal, each
-// through Halt with the terminal restored. Fatal signals restore the
-// terminal and then take their default action.
+// carrier); SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and SIGXCPU
+// end the program with 128 + the signal; each through Halt with the terminal
+// and the line restored. Fatal signals restore them and then take their
+// default action. SIGPIPE and SIGXFSZ are ignored: failed writes instead.
 #pragma once
 
 namespace platform {

@@ -16,7 +16,9 @@ for readme in sorted(top.rglob("README.md")):
     if uses_line is None or room.startswith(("build", ".")):
         continue
     rooms += 1
-    allowed = {room} | {u.strip() for u in uses_line.group(1).split(",") if "/" in u or u.strip() == "platform"}
+    # Folder names only: a note such as "(nothing of the project)" names none.
+    names = {u.strip() for u in uses_line.group(1).split(",")}
+    allowed = {room} | {name for name in names if re.fullmatch(r"[\w.-]+(/[\w.-]+)*", name)}
     for source in sorted(readme.parent.glob("*.[ch]*")):
         for header in include.findall(source.read_text()):
             used = header.rsplit("/", 1)[0] if "/" in header else room

@@ -54,6 +54,40 @@ void PathChar(char ch) {
   if (StatusOn && platform::Screen().cursorRow > kLastBodyRow) GuardStatus();
 }
 
+// A stretch of characters through the character path: to the caller in
+// one block, and drawn with the status line guarded after every character
+// that leaves the body, as one at a time would.
+void PathRun(std::string_view run) {
+  if (!BlockOutput) {
+    for (char ch : run) PathChar(ch);
+    return;
+  }
+  if (run.empty()) return;
+  SendBlock(run);
+  if (!Snoop) return;
+  const int lowest = StatusOn ? kLastBodyRow : platform::kScreenRows;
+  while (!run.empty()) {
+    run.remove_prefix(platform::ConsoleWriteRun(run, lowest));
+    if (StatusOn && platform::Screen().cursorRow > kLastBodyRow) GuardStatus();
+  }
+}
+
+// The characters that are codes rather than text, ESC aside.
+constexpr uint32_t kCodes = 1u << kCtrlA | 1u << kCtrlB | 1u << kCtrlC | 1u << kCtrlD | 1u << kCtrlE |
+                            1u << kCtrlF | 1u << kCtrlK | 1u << kCtrlL | 1u << kCtrlW;
+
+inline bool ClearsScreen(std::string_view line, size_t k) {
+  return k + 3 < line.size() && line[k + 1] == '[' && line[k + 2] == '2' && (line[k + 3] == 'J' || line[k + 3] == 'j');
+}
+
+// True when the character at k shows as itself.
+inline bool Plain(std::string_view line, size_t k) {
+  const uint8_t c = static_cast<uint8_t>(line[k]);
+  if (c >= 32) return true;
+  if (c == kEsc) return !ClearsScreen(line, k);
+  return !(kCodes >> c & 1);
+}
+
 void SetTextColour(uint8_t colour) { SetColor(0, colour, 0); }
 
 void WaitForEnter() {
@@ -83,70 +117,87 @@ bool Pause(const Display& display) {
   return false;
 }
 
+// The piece for the code at k, acted on and sent, with the line end when
+// it is the line's last; gives the position of the code's last character.
+size_t ShowCode(std::string_view line, size_t k, Display& display, ShowPiece& piece) {
+  piece.Set(line.substr(k, 1));
+  switch (line[k]) {
+    case kCtrlA:
+      piece.Clear();
+      WaitForEnter();
+      break;
+    case kCtrlB:
+    case kCtrlC: piece.Clear(); break;
+    case kCtrlD:
+      piece.Clear();
+      display.pagingSuppressed = false;
+      break;
+    case kCtrlE:
+      piece.Clear();
+      display.pagingSuppressed = true;
+      break;
+    case kCtrlL:
+      piece.Clear();
+      ClearScreen();
+      break;
+    case kCtrlW:
+      piece.Clear();
+      platform::SystemClock().Delay(1000);
+      break;
+    default: break;
+  }
+  // Each test below looks at the character the one before left k on, so
+  // that a code may follow a code.
+  if (At(line, k) == kCtrlF) {
+    ++k;
+    CallerCode(At(line, k), piece);
+  }
+  if (At(line, k) == kCtrlK) {
+    ++k;
+    k = KitCode(line, k, piece);
+  }
+  if (At(line, k) == kEsc) {
+    if (ClearsScreen(line, k)) {
+      k += 3;
+      piece.Clear();
+      ClearScreen();
+    } else {
+      piece.Set("\x1b");
+    }
+  }
+  if (At(line, k) == kCtrlW) {
+    platform::SystemClock().Delay(1000);
+    piece.Clear();
+  }
+  if (k + 1 >= line.size()) piece.Append("\r\n");
+  PathRun(piece.View());
+  return k;
+}
+
 // One line of the file, its codes acted on; true when the display stops.
-bool ShowFileLine(std::string_view line, Display& display, ShowPiece& piece) {
+// Text between codes goes out in runs, the line end with the last one;
+// one character at a time, each is taken as a code would be.
+bool ShowFileLine(std::string& line, Display& display, ShowPiece& piece) {
   if (line.empty()) {
-    PathChar('\r');
-    PathChar('\n');
+    PathRun("\r\n");
     return false;
   }
-  for (size_t k = 0; k < line.size(); ++k) {
-    piece.Set(line.substr(k, 1));
-    switch (line[k]) {
-      case kCtrlA:
-        piece.Clear();
-        WaitForEnter();
-        break;
-      case kCtrlB:
-      case kCtrlC: piece.Clear(); break;
-      case kCtrlD:
-        piece.Clear();
-        display.pagingSuppressed = false;
-        break;
-      case kCtrlE:
-        piece.Clear();
-        display.pagingSuppressed = true;
-        break;
-      case kCtrlL:
-        piece.Clear();
-        ClearScreen();
-        break;
-      case kCtrlW:
-        piece.Clear();
-        platform::SystemClock().Delay(1000);
-        break;
-      default: break;
-    }
-    // Each test below looks at the character the one before left k on, so
-    // that a code may follow a code.
-    if (At(line, k) == kCtrlF) {
-      ++k;
-      CallerCode(At(line, k), piece);
-    }
-    if (At(line, k) == kCtrlK) {
-      ++k;
-      k = KitCode(line, k, piece);
-    }
-    if (At(line, k) == kEsc) {
-      if (k + 3 < line.size() && line.substr(k + 1, 2) == "[2" && (line[k + 3] == 'J' || line[k + 3] == 'j')) {
-        k += 3;
-        piece.Clear();
-        ClearScreen();
-      } else {
-        piece.Set("\x1b");
-      }
-    }
-    if (At(line, k) == kCtrlW) {
-      platform::SystemClock().Delay(1000);
-      piece.Clear();
-    }
-    bool last = k + 1 >= line.size();
-    if (last) piece.Append("\r\n");
-    for (char ch : piece.View()) PathChar(ch);
-    if (last && display.promptColour != 0 && display.pageCount >= kPageLength && !display.pagingSuppressed) {
-      display.pageCount = 0;
-      if (display.pauseMode != 0 && Pause(display)) return true;
-    }
+  const size_t size = line.size();
+  line += "\r\n";
+  const std::string_view text = std::string_view(line).substr(0, size);
+  const bool runs = BlockOutput;
+  size_t run = 0;  // where the text not yet sent starts
+  for (size_t k = 0; k < size; ++k) {
+    if (runs && Plain(text, k)) continue;
+    PathRun(text.substr(run, k - run));
+    k = ShowCode(text, k, display, piece);
+    run = k + 1;
+  }
+  // After text, the line end goes with it; a code at the end sent its own.
+  if (run < size) PathRun(std::string_view(line).substr(run));
+  if (display.promptColour != 0 && display.pageCount >= kPageLength && !display.pagingSuppressed) {
+    display.pageCount = 0;
+    if (display.pauseMode != 0 && Pause(display)) return true;
   }
   return false;
 }

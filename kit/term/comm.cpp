@@ -10,11 +10,13 @@ namespace fossil = platform::fossil;
 using platform::CallFossil;
 
 bool NoOutputWait = false;
+bool BlockOutput = true;
 
 namespace {
 
 constexpr uint16_t kProbePort = 0x00FF;
 constexpr uint8_t kCtsRtsOnly = 0x02;
+constexpr size_t kLargestBlock = 0xFFFF;  // what CX can count
 // How long output may find no room while the carrier holds before the
 // line counts as stuck: a transmit time-out, as the driver's own would be.
 constexpr int kRoomWaitSeconds = 60;
@@ -83,6 +85,27 @@ void SendChar(char ch) {
   if (answer.ax & fossil::kTimeout) platform::Halt(exitcode::kTransmitTimeout);
 }
 
+void SendBlock(std::string_view bytes) {
+  if (CallerInfo.LocalMode) return;
+  if (!NoOutputWait) WaitForRoom();
+  const uint8_t* next = reinterpret_cast<const uint8_t*>(bytes.data());
+  size_t left = bytes.size();
+  while (left > 0) {
+    const uint16_t count = static_cast<uint16_t>(left < kLargestBlock ? left : kLargestBlock);
+    uint16_t taken = platform::CallFossilBlock(next, count, Port());
+    if (taken > count) taken = count;
+    next += taken;
+    left -= taken;
+    if (taken == 0 && left > 0) {
+      // No room: the next byte waits for it by the single character's
+      // rules, which also report the driver's transmit time-out.
+      SendChar(static_cast<char>(*next));
+      ++next;
+      --left;
+    }
+  }
+}
+
 bool CharWaiting() { return !CallerInfo.LocalMode && (LineStatus() & fossil::kDataReady); }
 
 char ReceiveChar() {
@@ -103,6 +126,7 @@ void SetFlowControl() {
 
 void ResetComm() {
   NoOutputWait = false;
+  BlockOutput = true;
   initService = 0;
   present = false;
 }

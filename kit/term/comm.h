@@ -2,12 +2,19 @@
 // driver is never called.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 extern bool NoOutputWait;  // SendChar does not wait for room (OUTBUFF=ON)
+// Output goes to the driver in blocks (service 19h) where it comes in runs;
+// off, every character is a SendChar of its own.
+extern bool BlockOutput;
 
 bool FossilPresent();
 void InitFossil(uint8_t port);
 void SendChar(char ch);
+// Sends the bytes as SendChar would one by one, with one wait for room (and
+// look at the carrier) for the whole run; nothing in local mode.
+void SendBlock(std::string_view bytes);
 bool CharWaiting();
 char ReceiveChar();
 bool CarrierOn();

@@ -1,5 +1,6 @@
 #include "kit/term/console.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "kit/bbs/caller.h"
@@ -35,7 +36,18 @@ bool EchoLocally() { return CallerInfo.LocalMode || Snoop; }
 
 void ToCaller(std::string_view bytes) {
   if (CallerInfo.LocalMode) return;
+  if (BlockOutput) {
+    SendBlock(bytes);
+    return;
+  }
   for (char c : bytes) SendChar(c);
+}
+
+// The caller hears a bell; the sysop's screen does not show it.
+void EchoWithoutBells(std::string_view bytes) {
+  for (size_t bell; (bell = bytes.find(kBell)) != std::string_view::npos; bytes.remove_prefix(bell + 1))
+    platform::ConsoleWrite(bytes.substr(0, bell));
+  platform::ConsoleWrite(bytes);
 }
 
 void ClearLocalLines(int first, int last) {
@@ -67,13 +79,26 @@ void ShowString(std::string_view text, std::string_view mode, uint8_t back, uint
     CheckTime();
     SetColor(back, fore, blink);
   }
-  for (std::string_view part : {text, lineEnd}) {
-    for (char c : part) {
-      if (CallerInfo.LocalMode) {
-        platform::ConsoleWrite(static_cast<uint8_t>(c));  // BEL included: the console beeps
-      } else {
-        SendChar(c);
-        if (Snoop && c != kBell) platform::ConsoleWrite(static_cast<uint8_t>(c));
+  if (BlockOutput) {
+    // Text and line end as one run.
+    char run[kTextCapacity + 2];
+    std::copy(lineEnd.begin(), lineEnd.end(), std::copy(text.begin(), text.end(), run));
+    const std::string_view bytes(run, text.size() + lineEnd.size());
+    if (CallerInfo.LocalMode) {
+      platform::ConsoleWrite(bytes);  // BEL included: the console beeps
+    } else {
+      SendBlock(bytes);
+      if (Snoop) EchoWithoutBells(bytes);
+    }
+  } else {
+    for (std::string_view part : {text, lineEnd}) {
+      for (char c : part) {
+        if (CallerInfo.LocalMode) {
+          platform::ConsoleWrite(static_cast<uint8_t>(c));
+        } else {
+          SendChar(c);
+          if (Snoop && c != kBell) platform::ConsoleWrite(static_cast<uint8_t>(c));
+        }
       }
     }
   }
@@ -97,30 +122,30 @@ void NewLine() {
   }
 }
 
-void SetColor(uint8_t back, uint8_t fore, uint8_t blink) {
-  if (CallerInfo.Ansi != 1) return;
+std::string AnsiColorCode(uint8_t back, uint8_t fore, uint8_t blink) {
   char bold = '0';
   if (fore >= 8) {
     fore = static_cast<uint8_t>(fore - 8);
     bold = '1';
   }
-  char seq[16];
-  int n = 0;
-  seq[n++] = kEsc;
-  seq[n++] = '[';
+  // Short enough to stay inside the string: nothing is allocated.
+  std::string seq = {kEsc, '['};
   if (blink == 1) {
-    seq[n++] = bold;
-    seq[n++] = ';';
-    seq[n++] = '5';
+    seq += bold;
+    seq += ";5";
   } else {
-    seq[n++] = '0';
-    seq[n++] = ';';
-    seq[n++] = bold;
+    seq += "0;";
+    seq += bold;
   }
   // Colours outside the table are the caller's mistake; masking keeps them
   // inside it.
-  for (char c : {';', '3', kAnsiColor[fore & 7], ';', '4', kAnsiColor[back & 7], 'm'}) seq[n++] = c;
-  std::string_view sequence(seq, static_cast<size_t>(n));
+  for (char c : {';', '3', kAnsiColor[fore & 7], ';', '4', kAnsiColor[back & 7], 'm'}) seq += c;
+  return seq;
+}
+
+void SetColor(uint8_t back, uint8_t fore, uint8_t blink) {
+  if (CallerInfo.Ansi != 1) return;
+  std::string sequence = AnsiColorCode(back, fore, blink);
   ToCaller(sequence);
   LocalWrite(sequence);  // whatever Snoop says
 }

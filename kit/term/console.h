@@ -4,6 +4,7 @@
 // foreground, blink, then the text.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 extern bool Snoop;     // the caller's output is echoed locally
@@ -19,6 +20,9 @@ void ShowLine(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text);
 void ShowText(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text);
 void NewLine();
 void SetColor(uint8_t back, uint8_t fore, uint8_t blink);
+// The ANSI sequence SetColor sends for a PC colour, for programs that write
+// screens to files.
+std::string AnsiColorCode(uint8_t back, uint8_t fore, uint8_t blink);
 void ClearScreen();
 void GotoXY(int row, int col);
 void EraseBack(char fill);

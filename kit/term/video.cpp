@@ -91,6 +91,13 @@ void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destT
     LastWinError = 9;
     return;
   }
+  // Whole lines on the screen are one piece of video memory, as a scroll's are.
+  if (width == kScreenCols && left == 1 && destLeft == 1 && top >= 1 && destTop >= 1 &&
+      bottom <= kScreenRows && destTop + height - 1 <= kScreenRows) {
+    std::memmove(CellAt(IndexOf(1, destTop)), CellAt(IndexOf(1, top)),
+                 static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(Cell));
+    return;
+  }
   // Buffered whole first, so that source and destination may overlap.
   Cell* out = buffer;
   for (int r = 0; r < height; ++r, out += width) CopyRun(IndexOf(left, top + r), width, out);
@@ -101,7 +108,13 @@ void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destT
 void ScrollArea(int left, int top, int right, int bottom) {
   LastWinError = 0;
   MoveBlock(left, top + 1, right, bottom, left, top);
-  for (int at = IndexOf(left, bottom), end = at + (right - left + 1); at < end; ++at)
+  int at = IndexOf(left, bottom);
+  const int end = at + (right - left + 1);
+  if (at >= 0 && end <= kCells) {
+    for (Cell* cell = CellAt(at); at < end; ++at, ++cell) cell->ch = ' ';
+    return;
+  }
+  for (; at < end; ++at)
     if (Cell* cell = CellAt(at)) cell->ch = ' ';
 }
 

@@ -22,7 +22,7 @@ size_t FakeSerial::CountCalls(uint8_t ah) const {
 }
 
 void FakeSerial::Int14(Int14Regs& r) {
-  calls.push_back(Call{r.ah(), r.al(), r.dx});
+  calls.push_back(Call{r.ah(), r.al(), r.dx, r.cx});
   switch (r.ah()) {
     case fossil::kInitExtended:
       r.ax = answers1C ? kFossilSignature : 0x1C00;
@@ -35,6 +35,18 @@ void FakeSerial::Int14(Int14Regs& r) {
       if (carrierDropsAfter >= 0 && sent.size() >= static_cast<size_t>(carrierDropsAfter)) carrier = false;
       r.ax = sendTimesOut ? fossil::kTimeout : 0;
       return;
+    case fossil::kSendBlock: {
+      size_t take = room ? r.cx : 0;
+      if (blockTakes >= 0 && take > static_cast<size_t>(blockTakes)) take = static_cast<size_t>(blockTakes);
+      // A line that is gone takes nothing more.
+      size_t taken = 0;
+      for (; taken < take && carrier; ++taken) {
+        sent.push_back(static_cast<char>(r.esdi[taken]));
+        if (carrierDropsAfter >= 0 && sent.size() >= static_cast<size_t>(carrierDropsAfter)) carrier = false;
+      }
+      r.ax = static_cast<uint16_t>(taken);
+      return;
+    }
     case fossil::kReceive:
       if (Available()) {
         r.ax = input_.front().byte;

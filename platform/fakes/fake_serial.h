@@ -17,6 +17,7 @@ class FakeSerial : public SerialDriver {
     uint8_t ah;
     uint8_t al;
     uint16_t dx;
+    uint16_t cx = 0;  // a block's count
   };
 
   // Which initialisation services answer with the signature.
@@ -27,6 +28,8 @@ class FakeSerial : public SerialDriver {
   bool sendTimesOut = false;  // answer of 01h with AH bit 7
   // Carrier drops after this many characters were sent (-1: never).
   int carrierDropsAfter = -1;
+  // The most that one block send (19h) takes (-1: all of it).
+  int blockTakes = -1;
 
   // Bytes the caller sends, each available from a clock time on (see
   // FakeKeyboard).
@@ -34,7 +37,7 @@ class FakeSerial : public SerialDriver {
   bool InputPending() const { return !input_.empty(); }
 
   std::vector<Call> calls;
-  std::string sent;  // every character of service 01h
+  std::string sent;  // every character of services 01h and 19h, in order
 
   void Int14(Int14Regs& regs) override;
 

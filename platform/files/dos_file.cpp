@@ -134,6 +134,17 @@ void DosFile::Lock() {
   if (err != 0) FileFailed(err, false, path_);
 }
 
+bool DosFile::TryLock() {
+  if (fd_ < 0) RunError(kNotOpen, path_);
+  int err = InjectedFault(FileOp::kLock, path_);
+  while (err == 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) err = errno;
+  }
+  if (err != 0) FileFailed(err, false, path_);
+  return true;
+}
+
 void DosFile::Unlock() {
   if (fd_ < 0) RunError(kNotOpen, path_);
   int err = InjectedFault(FileOp::kLock, path_);

@@ -44,6 +44,13 @@ bool EntryExists(std::string_view name) {
   return stat(ResolvePath(name).c_str(), &st) == 0;
 }
 
+EntryKind KindOf(std::string_view name) {
+  struct stat st;
+  if (name.empty() || stat(ResolvePath(name).c_str(), &st) != 0) return EntryKind::kNone;
+  if (S_ISREG(st.st_mode)) return EntryKind::kFile;
+  return S_ISDIR(st.st_mode) ? EntryKind::kDirectory : EntryKind::kOther;
+}
+
 void AppendTextLine(std::string_view name, std::string_view line) {
   const std::string path = ResolvePath(name);
   int err = InjectedFault(FileOp::kOpen, path);

@@ -61,6 +61,8 @@ class DosFile {
   // waits for other holders, the door's processes on other nodes as well as
   // another DosFile of this process on the same file.
   void Lock();
+  // The lock if no one else holds it, at once; false when another does.
+  bool TryLock();
   void Unlock();
 
   bool IsOpen() const { return fd_ >= 0; }
@@ -109,6 +111,9 @@ bool CanOpenForReading(std::string_view name);
 // A directory search with every attribute allowed: any entry of that name
 // (a symbolic link counts by what it leads to).
 bool EntryExists(std::string_view name);
+// What a name leads to, links followed.
+enum class EntryKind { kNone, kFile, kDirectory, kOther };
+EntryKind KindOf(std::string_view name);
 // Appends one line (and CR LF) to a text file, creating it when needed.
 void AppendTextLine(std::string_view name, std::string_view line);
 void EraseFile(std::string_view name);

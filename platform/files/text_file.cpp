@@ -6,12 +6,30 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 namespace {
 
 constexpr char kEndOfFile = 26;
 
 bool EndsText(char c) { return c == '\r' || c == '\n' || c == kEndOfFile; }
+
+// How many bytes from `bytes` on are above ^Z, so that none of them can end
+// the text: a machine word at a time, as a line's bytes almost all are.
+size_t AboveEndOfFile(const char* bytes, size_t count) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  constexpr uint64_t kBound = kOnes * (kEndOfFile + 1);
+  size_t i = 0;
+  for (uint64_t word; i + sizeof word <= count; i += sizeof word) {
+    std::memcpy(&word, bytes + i, sizeof word);
+    if ((word - kBound) & ~word & kHighs) break;  // a byte at or below ^Z
+  }
+  while (i < count && static_cast<uint8_t>(bytes[i]) > kEndOfFile) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -70,7 +88,11 @@ bool TextFile::ReadLine(std::string& line, size_t maxLength) {
       return true;
     }
     const size_t start = pos_;
-    while (pos_ < end_ && !EndsText(buffer_[pos_])) ++pos_;
+    for (;;) {
+      pos_ += AboveEndOfFile(buffer_ + pos_, end_ - pos_);
+      if (pos_ == end_ || EndsText(buffer_[pos_])) break;
+      ++pos_;  // a control character that is text
+    }
     any = true;
     const size_t room = line.size() < maxLength ? maxLength - line.size() : 0;
     const size_t run = pos_ - start;

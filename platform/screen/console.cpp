@@ -1,5 +1,7 @@
 #include "platform/screen/console.h"
 
+#include <cstring>
+
 #include "platform/screen/ansi_parser.h"
 #include "platform/speaker.h"
 #include "platform/screen/text_screen.h"
@@ -24,9 +26,8 @@ constexpr uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void ScrollUp(uint8_t attr) {
   TextScreen& s = Screen();
-  for (int r = 1; r < kScreenRows; ++r)
-    for (int c = 1; c <= kScreenCols; ++c) s.At(c, r) = s.At(c, r + 1);
-  for (int c = 1; c <= kScreenCols; ++c) s.At(c, kScreenRows) = Cell{' ', attr};
+  std::memmove(&s.cells[0], &s.cells[1], sizeof s.cells - sizeof s.cells[0]);
+  for (Cell& cell : s.cells[kScreenRows - 1]) cell = Cell{' ', attr};
 }
 
 void LineFeed(ConsoleState& st) {
@@ -164,16 +165,12 @@ void Sequence(ConsoleState& st, const AnsiSequence& seq) {
   }
 }
 
-}  // namespace
+// What Control draws rather than acts on.
+bool IsGlyph(uint8_t ch) { return ch >= 0x20 || (ch != 7 && ch != 8 && ch != 9 && ch != 10 && ch != 13 && ch != 27); }
 
-void ConsoleWrite(uint8_t byte) {
-  ConsoleState& st = State();
-  // The BIOS cursor is anyone's to set; a stray one must not write outside
-  // the screen.
-  TextScreen& s = Screen();
-  s.cursorCol = Clamp(s.cursorCol, 1, kScreenCols);
-  s.cursorRow = Clamp(s.cursorRow, 1, kScreenRows);
-  switch (st.parser.Feed(byte)) {
+// What the parser's answer for `byte` does on the screen.
+void Act(ConsoleState& st, AnsiParser::Result result, uint8_t byte) {
+  switch (result) {
     case AnsiParser::Result::kNone:
       return;
     case AnsiParser::Result::kByte:
@@ -189,8 +186,63 @@ void ConsoleWrite(uint8_t byte) {
   }
 }
 
-void ConsoleWrite(std::string_view bytes) {
-  for (char c : bytes) ConsoleWrite(static_cast<uint8_t>(c));
+// The BIOS cursor is anyone's to set; a stray one must not write outside
+// the screen. Within a write only the driver moves it, inside the screen.
+void ClampCursor(TextScreen& s) {
+  s.cursorCol = Clamp(s.cursorCol, 1, kScreenCols);
+  s.cursorRow = Clamp(s.cursorRow, 1, kScreenRows);
+}
+
+}  // namespace
+
+void ConsoleWrite(uint8_t byte) {
+  ClampCursor(Screen());
+  ConsoleState& st = State();
+  Act(st, st.parser.Feed(byte), byte);
+}
+
+void ConsoleWrite(std::string_view bytes) { ConsoleWriteRun(bytes, kScreenRows); }
+
+size_t ConsoleWriteRun(std::string_view bytes, int lowestRow) {
+  ConsoleState& st = State();
+  TextScreen& s = Screen();
+  ClampCursor(s);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t n = bytes.size();
+  size_t i = 0;
+  // Below already: the first byte is the whole of this write.
+  if (n > 0 && s.cursorRow > lowestRow) {
+    Act(st, st.parser.Feed(p[0]), p[0]);
+    return 1;
+  }
+  while (i < n) {
+    if (!st.parser.InGround() || !IsGlyph(p[i])) {
+      // A control character or a whole sequence; the bytes before the
+      // last one of it move nothing.
+      size_t used;
+      const AnsiParser::Result result = st.parser.Feed(p + i, n - i, used);
+      i += used;
+      Act(st, result, p[i - 1]);
+      if (s.cursorRow > lowestRow) return i;
+      continue;
+    }
+    // Plain glyphs along the cursor's row, in one stretch.
+    Cell* row = s.cells[s.cursorRow - 1];
+    const uint8_t attr = st.attr;
+    int col = s.cursorCol - 1;
+    do {
+      row[col++] = Cell{p[i++], attr};
+    } while (i < n && col < kScreenCols && IsGlyph(p[i]));
+    if (col < kScreenCols) {
+      s.cursorCol = col + 1;
+      continue;
+    }
+    // ANSI.SYS wraps at once after column 80, not on the next character.
+    s.cursorCol = 1;
+    LineFeed(st);
+    if (s.cursorRow > lowestRow) return i;
+  }
+  return n;
 }
 
 uint8_t ConsoleAttr() { return State().attr; }

@@ -23,6 +23,14 @@ class ByteQueue {
     bytes_[tail_++] = byte;
     return true;
   }
+  // Appends what fits of `count` bytes; how many that was.
+  size_t Append(const uint8_t* data, size_t count) {
+    if (tail_ + count > N) Compact();
+    if (count > N - tail_) count = N - tail_;
+    std::memcpy(bytes_ + tail_, data, count);
+    tail_ += count;
+    return count;
+  }
   uint8_t Pop() {
     uint8_t b = bytes_[head_++];
     if (head_ == tail_) head_ = tail_ = 0;

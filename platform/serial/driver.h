@@ -1,5 +1,6 @@
 // The serial driver (a FOSSIL) reached as INT 14h: service in AH, port in
-// DX (00FFh for the probe), character or parameter in AL, answer in AX.
+// DX (00FFh for the probe), character or parameter in AL, a block's count
+// in CX and its buffer at ES:DI, answer in AX.
 #pragma once
 #include <poll.h>
 
@@ -12,6 +13,7 @@ struct Int14Regs {
   uint16_t bx = 0;
   uint16_t cx = 0;
   uint16_t dx = 0;
+  const uint8_t* esdi = nullptr;  // ES:DI: the buffer of a block service
 
   uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
   uint8_t al() const { return static_cast<uint8_t>(ax & 0xFF); }
@@ -25,6 +27,7 @@ constexpr uint8_t kReceive = 0x02;
 constexpr uint8_t kStatus = 0x03;
 constexpr uint8_t kInit = 0x04;
 constexpr uint8_t kFlowControl = 0x0F;
+constexpr uint8_t kSendBlock = 0x19;  // takes what fits of CX bytes at ES:DI, answers how many
 constexpr uint8_t kInitExtended = 0x1C;
 // Status answer of service 03h.
 constexpr uint16_t kDataReady = 0x0100;    // AH bit 0
@@ -47,9 +50,9 @@ class SerialDriver {
   virtual void OnReady(const pollfd* /*fds*/, int /*count*/) {}
   // Sends what is buffered, waiting at most the given time.
   virtual void Drain(unsigned /*maxMs*/) {}
-  // Gives the lines back as they were found (terminal modes, descriptor
-  // flags) and reports ports that could not be opened; at exit, after the
-  // host terminal is restored.
+  // Gives the lines back as they were found (terminal modes) and reports
+  // ports that could not be opened; at exit, after the host terminal is
+  // restored.
   virtual void Restore() {}
 };
 
@@ -79,6 +82,17 @@ inline Int14Regs CallFossil(uint8_t service, uint8_t al, uint16_t dx, uint16_t b
   r.dx = dx;
   Fossil().Int14(r);
   return r;
+}
+
+// Service 19h on the installed driver: how many of the bytes it took.
+inline uint16_t CallFossilBlock(const uint8_t* bytes, uint16_t count, uint16_t dx) {
+  Int14Regs r;
+  r.ax = static_cast<uint16_t>(fossil::kSendBlock << 8);
+  r.cx = count;
+  r.dx = dx;
+  r.esdi = bytes;
+  Fossil().Int14(r);
+  return r.ax;
 }
 
 }  // namespace platform

@@ -2,12 +2,22 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/serial/line_calls.h"
 
 namespace platform {
 namespace {
+
+// What a polled terminal may be offered after it announced room: the
+// terminal layer announces it only with fewer than 256 bytes queued in the
+// driver, and a pseudo-terminal then takes 2 KiB at least.
+constexpr size_t kTerminalWrite = 1024;
 
 // Bytes pass untouched both ways and keys come one at a time: no echo, no
 // line editing, no signals from the caller's Ctrl-C, no CR/LF changes.
@@ -43,25 +53,44 @@ bool AdoptDescriptor(SerialLine& line, int fd, int access, std::string& why) {
     why = "descriptor " + std::to_string(fd) + " is not open";
     return false;
   }
-  int mode = flags & O_ACCMODE;
-  bool fits = mode == O_RDWR || mode == access;
-  if (!fits) {
+  int opened = flags & O_ACCMODE;
+  if (opened != O_RDWR && opened != access) {
     why = "descriptor " + std::to_string(fd) + " is not open for " + AccessName(access);
     return false;
   }
-  SerialLine::Found& f = line.found[line.foundCount++];
-  f.fd = fd;
-  f.flags = flags;
-  f.terminal = tcgetattr(fd, &f.mode) == 0;
-  // The transmit buffer writes what the line takes and never blocks on it.
-  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  if (f.terminal) {
-    termios raw = f.mode;
+  // One found non-blocking is so by the BBS's choice; any other is shared
+  // and blocking, and each call on it is bounded instead.
+  struct stat st = {};
+  const bool known = fstat(fd, &st) == 0;
+  LineIo io = LineIo::Polled;
+  size_t bound = kTerminalWrite;
+  if (flags & O_NONBLOCK) {
+    io = LineIo::NonBlocking;
+    bound = SIZE_MAX;
+  } else if (known && S_ISSOCK(st.st_mode)) {
+    io = LineIo::Socket;
+    bound = SIZE_MAX;
+  } else if (known && S_ISFIFO(st.st_mode)) {
+    // A pipe announces room when a page of it is free: PIPE_BUF bytes or
+    // fewer then go in whole.
+    bound = PIPE_BUF;
+  }
+  termios found;
+  if (tcgetattr(fd, &found) == 0) {
+    line.found[line.foundCount++] = SerialLine::Found{fd, found};
+    termios raw = found;
     MakeRaw(raw);
     tcsetattr(fd, TCSANOW, &raw);
   }
-  if (access != O_WRONLY) line.in = fd;
-  if (access != O_RDONLY) line.out = fd;
+  if (access != O_WRONLY) {
+    line.in = fd;
+    line.inIo = io;
+  }
+  if (access != O_RDONLY) {
+    line.out = fd;
+    line.outIo = io;
+    line.writeBound = bound;
+  }
   return true;
 }
 
@@ -88,14 +117,24 @@ void RestoreSerialLineFromSignal(const SerialLine& line) {
   // how it was found.
   for (int i = line.foundCount - 1; i >= 0; --i) {
     const SerialLine::Found& f = line.found[i];
-    if (f.terminal) tcsetattr(f.fd, TCSANOW, &f.mode);
-    fcntl(f.fd, F_SETFL, f.flags);
+    tcsetattr(f.fd, TCSANOW, &f.mode);
   }
 }
 
 void RestoreSerialLine(SerialLine& line) {
   RestoreSerialLineFromSignal(line);
   line.foundCount = 0;
+}
+
+ssize_t ReadLine(const SerialLine& line, void* data, size_t size) {
+  if (line.inIo == LineIo::Socket) return Calls().recv(line.in, data, size, MSG_DONTWAIT);
+  return Calls().read(line.in, data, size);
+}
+
+ssize_t WriteLine(const SerialLine& line, const void* data, size_t size) {
+  if (size > line.writeBound) size = line.writeBound;
+  if (line.outIo == LineIo::Socket) return Calls().send(line.out, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+  return Calls().write(line.out, data, size);
 }
 
 void CloseSerialLine(SerialLine& line) {

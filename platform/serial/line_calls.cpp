@@ -1,6 +1,7 @@
 #include "platform/serial/line_calls.h"
 
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,7 +23,7 @@ int64_t NowMs() {
 
 }  // namespace
 
-LineCalls RealLineCalls() { return LineCalls{::write, ::read, ::poll, ModemBits, NowMs}; }
+LineCalls RealLineCalls() { return LineCalls{::write, ::read, ::send, ::recv, ::poll, ModemBits, NowMs}; }
 
 LineCalls& Calls() {
   static LineCalls calls = RealLineCalls();

@@ -11,7 +11,11 @@ namespace platform {
 struct LineCalls {
   ssize_t (*write)(int fd, const void* data, size_t size);
   ssize_t (*read)(int fd, void* data, size_t size);
-  int (*poll)(pollfd* fds, nfds_t count, int timeoutMs);
+  // On a socket, with MSG_DONTWAIT.
+  ssize_t (*send)(int fd, const void* data, size_t size, int flags);
+  ssize_t (*recv)(int fd, void* data, size_t size, int flags);
+  using PollCall = int (*)(pollfd* fds, nfds_t count, int timeoutMs);
+  PollCall poll;
   // The modem lines of a serial device (TIOCM_* bits); -1 when it has none.
   int (*modemBits)(int fd, int* bits);
   // A cheap monotonic clock in milliseconds.

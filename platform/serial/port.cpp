@@ -3,6 +3,7 @@
 #include <errno.h>
 
 #include "platform/serial/line_calls.h"
+#include "platform/serial/line.h"
 #include "platform/serial/driver.h"
 #include "platform/signals.h"
 
@@ -15,6 +16,8 @@ constexpr size_t kWidestChar = 3;
 constexpr size_t kTelnetReserve = 32;
 // Half a buffer goes out at once; otherwise at most this often, so that a
 // burst of characters costs a few writes and a lone echo goes out at once.
+// A line that refused bytes is tried again only when poll announces room
+// or at the next of these ticks, so that a slow line costs no calls per byte.
 constexpr size_t kFlushAt = 2048;
 constexpr int64_t kServiceMs = 20;
 // How long a status call with a full buffer waits for the line, so that a
@@ -29,6 +32,9 @@ constexpr int kAwaitSliceMs = 1000;
 // this often. The first call after a wait and a send into an empty buffer
 // (a lone echo) always look.
 constexpr int kCallsPerClockLook = 32;
+
+// A descriptor that hung up or failed, whatever else poll says of it.
+constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 
 int64_t Now() { return Calls().nowMs(); }
 
@@ -47,6 +53,7 @@ bool SerialPort::Open(const PortSettings& s, std::string& why) {
   utf8_ = s.utf8;
   carrier_ = true;
   interrupted_ = false;
+  refused_ = false;
   telnetCodec_ = TelnetCodec{};
   utf8In_ = Utf8ToCp437{};
   tx_.Clear();
@@ -98,6 +105,11 @@ void SerialPort::Queue(uint8_t byte) {
   tx_.Push(byte);
 }
 
+// Inline: it runs for every character of a screen.
+inline void SerialPort::AfterQueue() {
+  if ((tx_.Size() >= kFlushAt && !refused_) || ServiceDue()) Service();
+}
+
 uint16_t SerialPort::Send(uint8_t byte) {
   while (carrier_ && !HasRoom()) {
     // The program is ending: the byte is dropped, and no time-out answer
@@ -105,10 +117,16 @@ uint16_t SerialPort::Send(uint8_t byte) {
     if (interrupted_) return StatusBits();
     int64_t left = kStallMs - (Now() - lastProgress_);
     if (left <= 0) return StatusBits() | fossil::kTimeout;
-    AwaitLine(static_cast<int>(left < kAwaitSliceMs ? left : kAwaitSliceMs));
+    Look(static_cast<int>(left < kAwaitSliceMs ? left : kAwaitSliceMs), true);
   }
   if (!carrier_) return StatusBits();
   if (tx_.Empty()) lookAtClock_ = true;
+  Take(byte);
+  AfterQueue();
+  return StatusBits();
+}
+
+void SerialPort::Take(uint8_t byte) {
   uint8_t wire[kWidestChar];
   int n = 1;
   if (utf8_)
@@ -124,19 +142,59 @@ uint16_t SerialPort::Send(uint8_t byte) {
     int m = TelnetCodec::Encode(wire[i], encoded);
     for (int j = 0; j < m; ++j) Queue(encoded[j]);
   }
-  if (tx_.Size() >= kFlushAt || ServiceDue()) Service();
-  return StatusBits();
+}
+
+size_t SerialPort::TakePlain(const uint8_t* bytes, size_t count, size_t most) {
+  // As many as a byte at a time would find room for.
+  const size_t reserve = kTelnetReserve + kWidestChar - 1;
+  const size_t room = tx_.Free() > reserve ? tx_.Free() - reserve : 0;
+  if (most > room) most = room;
+  if (count > most) count = most;
+  if (count > 0 && tx_.Empty()) lastProgress_ = Now();
+  return tx_.Append(bytes, count);
+}
+
+uint16_t SerialPort::SendBlock(const uint8_t* bytes, uint16_t count) {
+  // A gone line takes everything and drops it, as service 01h does.
+  if (!carrier_) return count;
+  if (tx_.Empty()) lookAtClock_ = true;
+  const bool plain = !utf8_ && !telnet_;
+  size_t taken = 0;
+  // Half a buffer goes out at once, as it does byte by byte; once the line
+  // has refused bytes, the rest only fills the buffer, and the sender's
+  // wait for room waits for the line.
+  bool lineTakes = !refused_;
+  bool serviced = false;
+  while (taken < count) {
+    if (lineTakes && tx_.Size() >= kFlushAt) {
+      const size_t before = tx_.Size();
+      Service();
+      serviced = true;
+      if (!carrier_) return count;
+      lineTakes = !refused_ && tx_.Size() < before;
+      continue;
+    }
+    if (!HasRoom()) break;
+    if (!plain) {
+      Take(bytes[taken++]);
+      continue;
+    }
+    const size_t most = lineTakes ? kFlushAt - tx_.Size() : tx_.Free();
+    taken += TakePlain(bytes + taken, count - taken, most);
+  }
+  if (!serviced && ServiceDue()) Service();
+  return static_cast<uint16_t>(taken);
 }
 
 uint16_t SerialPort::Receive() {
-  if (rx_.Empty()) Fill();
+  if (rx_.Empty() && carrier_) Look(0, false);
   if (rx_.Empty()) return fossil::kTimeout;
   return rx_.Pop();
 }
 
 uint16_t SerialPort::Status() {
   if (carrier_ && ServiceDue()) Service();
-  if (carrier_ && !HasRoom() && !interrupted_) AwaitLine(kStatusWaitMs);
+  if (carrier_ && !HasRoom() && !interrupted_) Look(kStatusWaitMs, true);
   return StatusBits();
 }
 
@@ -146,14 +204,16 @@ void SerialPort::FlowControl(uint8_t bits) {
 
 void SerialPort::Service() {
   lastService_ = Now();
-  Flush();
-  Fill();
-  if (carrier_ && line_.modemLines && !DeviceCarrier(line_)) LoseCarrier();
+  // One look tells what may be written and what has arrived: nothing is
+  // read that poll did not announce.
+  if (!Look(0, false) && carrier_ && line_.modemLines && !DeviceCarrier(line_)) LoseCarrier();
 }
 
 void SerialPort::Flush() {
   if (!carrier_ || tx_.Empty()) return;
-  ssize_t n = Calls().write(line_.out, tx_.Data(), tx_.Size());
+  const size_t offered = tx_.Size() < line_.writeBound ? tx_.Size() : line_.writeBound;
+  ssize_t n = WriteLine(line_, tx_.Data(), offered);
+  refused_ = n < static_cast<ssize_t>(offered);
   if (n > 0) {
     tx_.Consume(static_cast<size_t>(n));
     lastProgress_ = Now();
@@ -166,7 +226,7 @@ void SerialPort::Fill() {
   if (!carrier_ || rx_.Free() == 0) return;
   uint8_t wire[512];
   size_t want = rx_.Free() < sizeof wire ? rx_.Free() : sizeof wire;
-  ssize_t n = Calls().read(line_.in, wire, want);
+  ssize_t n = ReadLine(line_, wire, want);
   if (n == 0 || (n < 0 && !Transient(errno))) {
     LoseCarrier();  // end of file, a reset, or EIO from a hung-up terminal
     return;
@@ -216,12 +276,16 @@ int SerialPort::WaitDescriptors(pollfd* fds, int max) const {
 }
 
 void SerialPort::OnReady(const pollfd* fds, int count) {
-  if (state_ != State::Open) return;
-  constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
+  if (state_ == State::Open) Handle(fds, count);
+}
+
+bool SerialPort::Handle(const pollfd* fds, int count) {
   bool seen = false;
   for (int i = 0; i < count && carrier_; ++i) {
     const pollfd& p = fds[i];
-    if (p.revents == 0 || (p.fd != line_.in && p.fd != line_.out)) continue;
+    if (p.fd != line_.in && p.fd != line_.out) continue;
+    if (p.fd == line_.out && (p.events & POLLOUT) && !(p.revents & POLLOUT)) refused_ = true;
+    if (p.revents == 0) continue;
     seen = true;
     if (p.fd == line_.in && (p.revents & (POLLIN | kGone))) {
       // What arrived before a hang-up is still the caller's.
@@ -232,31 +296,41 @@ void SerialPort::OnReady(const pollfd* fds, int count) {
     if (p.fd == line_.out && p.fd != line_.in && (p.revents & kGone)) LoseCarrier();
   }
   if (seen && carrier_ && line_.modemLines && !DeviceCarrier(line_)) LoseCarrier();
+  return seen;
 }
 
-void SerialPort::AwaitLine(int timeoutMs) {
+bool SerialPort::Look(int timeoutMs, bool watchSignals) {
   pollfd fds[3];
   int n = WaitDescriptors(fds, 2);
+  if (n == 0) return false;
   const int signalAt = n;
-  if (SignalWakeFd() >= 0) fds[n++] = pollfd{SignalWakeFd(), POLLIN, 0};
+  if (watchSignals && SignalWakeFd() >= 0) fds[n++] = pollfd{SignalWakeFd(), POLLIN, 0};
   int ready = Calls().poll(fds, static_cast<nfds_t>(n), timeoutMs);
-  if (ready <= 0) return;
+  if (ready < 0) return false;
+  if (ready == 0) {
+    if (!tx_.Empty()) refused_ = true;
+    return false;
+  }
   if (signalAt < n && fds[signalAt].revents) {
     interrupted_ = true;
     CheckSignals();
   }
-  OnReady(fds, signalAt);
+  return Handle(fds, signalAt);
 }
 
 void SerialPort::Drain(int64_t deadlineMs) {
   if (state_ != State::Open) return;
   for (;;) {
-    Flush();
-    int64_t left = deadlineMs - Now();
-    if (!carrier_ || tx_.Empty() || left <= 0) return;
+    if (!carrier_ || tx_.Empty()) return;
+    const int64_t left = deadlineMs - Now();
     pollfd p{line_.out, POLLOUT, 0};
-    int ready = Calls().poll(&p, 1, static_cast<int>(left < kAwaitSliceMs ? left : kAwaitSliceMs));
-    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) LoseCarrier();
+    const int wait = left <= 0 ? 0 : static_cast<int>(left < kAwaitSliceMs ? left : kAwaitSliceMs);
+    int ready = Calls().poll(&p, 1, wait);
+    if (ready > 0 && (p.revents & POLLOUT))
+      Flush();
+    else if (ready > 0 && (p.revents & kGone))
+      LoseCarrier();
+    if (left <= 0) return;
   }
 }
 

@@ -27,6 +27,9 @@ class SerialPort {
   uint16_t Send(uint8_t byte);
   uint16_t Receive();
   uint16_t Status();
+  // Service 19h: takes what fits of the block into the transmit buffer,
+  // sending as a burst of 01h calls would; how many bytes it took.
+  uint16_t SendBlock(const uint8_t* bytes, uint16_t count);
   // Service 0Fh: applies to a serial device only.
   void FlowControl(uint8_t bits);
 
@@ -48,14 +51,26 @@ class SerialPort {
   // Time for the line's work, looking at the clock only now and then.
   bool ServiceDue();
   void Queue(uint8_t byte);
+  // After bytes were queued: the line's work when half the buffer waits
+  // (unless the line just refused bytes) or when it is due.
+  void AfterQueue();
+  // One character of the door's, as the line's codecs have it.
+  void Take(uint8_t byte);
+  // Plain bytes straight into the buffer, at most `most`; how many.
+  size_t TakePlain(const uint8_t* bytes, size_t count, size_t most);
   void Decode(uint8_t byte);
   // The line's work: what waits goes out, what arrived comes in, DCD is read.
   void Service();
+  // One write and one read, each only where poll announced the line ready.
   void Flush();
   void Fill();
   void LoseCarrier();
-  // Blocks until the line can take or give bytes, or the timeout.
-  void AwaitLine(int timeoutMs);
+  // Acts on a poll's answer for the line's descriptors; true when one of
+  // them had an event.
+  bool Handle(const pollfd* fds, int count);
+  // Polls the line for at most `timeoutMs` (0: just a look), with the
+  // signal pipe when `watchSignals`, and acts on the answer.
+  bool Look(int timeoutMs, bool watchSignals);
 
   State state_ = State::Unopened;
   SerialLine line_;
@@ -66,6 +81,9 @@ class SerialPort {
   // A signal arrived while waiting for room: the program is ending, and
   // a full buffer must no longer hold it.
   bool interrupted_ = false;
+  // The line took less than it was offered, or had no room when poll
+  // looked: no write until poll announces room or the next tick.
+  bool refused_ = false;
   TelnetCodec telnetCodec_;
   Utf8ToCp437 utf8In_;
   int64_t lastService_ = 0;

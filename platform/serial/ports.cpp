@@ -18,7 +18,13 @@ const char* const kVariables[kPorts] = {"FOSSIL_COM1", "FOSSIL_COM2", "FOSSIL_CO
 
 // A port that cannot be opened is a driver that does not answer: sends
 // are dropped, status reports room and carrier, nothing is received.
-void NoAnswer(Int14Regs& r) { r.ax = r.ah() == fossil::kStatus ? fossil::kRoomToSend | fossil::kCarrier : 0; }
+void NoAnswer(Int14Regs& r) {
+  if (r.ah() == fossil::kSendBlock) {
+    r.ax = r.cx;
+    return;
+  }
+  r.ax = r.ah() == fossil::kStatus ? fossil::kRoomToSend | fossil::kCarrier : 0;
+}
 
 std::string PortValue(int port) {
   const char* value = std::getenv(kVariables[port]);
@@ -29,8 +35,8 @@ class RealPortsDriver final : public SerialDriver {
  public:
   void Int14(Int14Regs& r) override {
     const uint8_t service = r.ah();
-    // A screen makes a status call and a send per character: those two on
-    // an open port come first.
+    // Output makes a status call and a send per character or block: those
+    // on an open port come first.
     if (r.dx < kPorts && ports_[r.dx].state() == SerialPort::State::Open) {
       if (service == fossil::kStatus) {
         r.ax = ports_[r.dx].Status();
@@ -38,6 +44,10 @@ class RealPortsDriver final : public SerialDriver {
       }
       if (service == fossil::kSend) {
         r.ax = ports_[r.dx].Send(r.al());
+        return;
+      }
+      if (service == fossil::kSendBlock) {
+        r.ax = ports_[r.dx].SendBlock(r.esdi, r.cx);
         return;
       }
     }
@@ -63,6 +73,9 @@ class RealPortsDriver final : public SerialDriver {
         return;
       case fossil::kSend:
         r.ax = port->Send(r.al());
+        return;
+      case fossil::kSendBlock:
+        r.ax = port->SendBlock(r.esdi, r.cx);
         return;
       case fossil::kReceive:
         r.ax = port->Receive();

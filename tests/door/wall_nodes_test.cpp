@@ -11,59 +11,13 @@
 
 #include "door/trim_wall.h"
 #include "door/wall_file.h"
+#include "node_processes.h"
 #include "wall_world.h"
 
 namespace {
 
 constexpr int kNodes = 8;
 constexpr int kEntriesPerNode = 25;
-
-std::string EntryName(int node, int n) { return "node " + std::to_string(node) + " entry " + std::to_string(n); }
-
-// Every line carries a pattern of its entry, so that a record put together
-// from two writes shows.
-WallEntry NodeEntry(int node, int n) {
-  WallEntry entry = {};
-  entry.Lines[0] = EntryName(node, n);
-  for (int line = 1; line < kEntryLines; ++line)
-    entry.Lines[line] = std::string(75, static_cast<char>('A' + (node * 31 + n * 7 + line) % 26));
-  entry.Author = "NODE " + std::to_string(node);
-  entry.Date = "3/7/94";
-  return entry;
-}
-
-bool IsWhole(const WallEntry& entry) {
-  int node = -1, n = -1;
-  if (std::sscanf(entry.Lines[0].Str().c_str(), "node %d entry %d", &node, &n) != 2) return false;
-  WallEntry expected = NodeEntry(node, n);
-  if (!IsErased(entry) && !(entry.Author == expected.Author.View())) return false;
-  for (int line = 0; line < kEntryLines; ++line)
-    if (entry.Lines[line].View() != expected.Lines[line].View()) return false;
-  return entry.Date == expected.Date.View();
-}
-
-// Runs `body` in a child process; its exit status is the result.
-pid_t Spawn(const std::function<void()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int code = 0;
-    try {
-      body();
-    } catch (const platform::HaltCalled& halt) {
-      code = 100 + halt.code;
-    } catch (...) {
-      code = 99;
-    }
-    _exit(code);
-  }
-  return pid;
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
-}
 
 }  // namespace
 

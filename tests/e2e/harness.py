@@ -141,6 +141,7 @@ class Program:
         else:
             slave = None
             stdio = dict(stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.spawned = time.monotonic()  # what a start-up is timed from, once the objects above are built
         self.process = subprocess.Popen(argv, cwd=cwd, env=full_env, pass_fds=pass_fds,
                                         start_new_session=True, **stdio)
         self.slave = slave

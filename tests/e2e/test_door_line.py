@@ -1,7 +1,12 @@
 """The door with a remote caller on its line: a socket pair, a pseudo-terminal
 as a serial device, a telnet line, and a port that cannot be opened."""
 
+import fcntl
 import os
+import select
+import signal
+import socket
+import termios
 import unittest
 
 import harness
@@ -111,6 +116,81 @@ class DoorOnTheLine(unittest.TestCase):
             self.assertEqual(door.wait_exit(), 4)
             door.pump(0.1)
             self.assertEqual(bytes(door.caller_bytes), b"")
+
+
+class DoorEndsOnTheBbsLine(unittest.TestCase):
+    """The line is the BBS's own descriptor (a socket or its pseudo-terminal),
+    which the BBS keeps using after the door."""
+
+    def setUp(self):
+        self.node = harness.NodeDir()
+        self.node.write("scrawl.cfg", harness.config_record(max_entries=10))
+        self.node.write("DORINFO1.DEF", harness.dorinfo(bbs="Night Owl", port="COM1"))
+        # A title far longer than the line holds: the door is still sending
+        # it when it is ended.
+        self.node.write("scrawl.ans", b"\x1b[1;33mThe wall, once more.\r\n" * 20000)
+
+    def tearDown(self):
+        self.node.remove()
+
+    def lines(self):
+        """(name, the BBS's descriptor handed to the door, the caller's end)."""
+        bbs, caller = socket.socketpair()
+        master, slave = os.openpty()
+        self.addCleanup(bbs.close)
+        self.addCleanup(caller.close)
+        self.addCleanup(os.close, master)
+        self.addCleanup(os.close, slave)
+        return [("socket", bbs.fileno(), caller.fileno()), ("pseudo-terminal", slave, master)]
+
+    def start(self, fd):
+        door = harness.door(self.node, env={"FOSSIL_COM1": "fd:%d" % fd}, extra_fds=[fd])
+        self.addCleanup(door.close)
+        return door
+
+    def wait_for_bytes(self, door, caller):
+        door.wait_until(lambda: select.select([caller], [], [], 0)[0], what="the title on the line")
+
+    @staticmethod
+    def read_some(fd):
+        while select.select([fd], [], [], 0)[0]:
+            try:
+                if not os.read(fd, 65536):
+                    break
+            except OSError:
+                break
+        return True
+
+    def test_killed_door_leaves_the_descriptor_as_it_was(self):
+        for name, fd, caller in self.lines():
+            with self.subTest(name):
+                before = fcntl.fcntl(fd, fcntl.F_GETFL)
+                door = self.start(fd)
+                self.wait_for_bytes(door, caller)
+                self.assertEqual(fcntl.fcntl(fd, fcntl.F_GETFL), before)
+                os.kill(door.process.pid, signal.SIGKILL)
+                self.assertEqual(door.wait_exit(), -signal.SIGKILL)
+                self.assertEqual(fcntl.fcntl(fd, fcntl.F_GETFL), before)
+                self.assertFalse(before & os.O_NONBLOCK)
+
+    def test_other_deadly_signals_restore_console_and_line(self):
+        for sig in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU):
+            with self.subTest(signal.Signals(sig).name):
+                master, slave = os.openpty()
+                self.addCleanup(os.close, master)
+                self.addCleanup(os.close, slave)
+                line_mode = termios.tcgetattr(slave)
+                door = self.start(slave)
+                self.wait_for_bytes(door, master)
+                self.assertNotEqual(termios.tcgetattr(slave), line_mode, "the line is raw")
+                door.process.send_signal(sig)
+                # The caller reads on, so that the end is not held by the
+                # bounded drain of what the door still had to send.
+                door.wait_until(lambda: self.read_some(master) and door.process.poll() is not None,
+                                what="the door's end")
+                self.assertEqual(door.wait_exit(), 128 + sig)
+                self.assertEqual(door.terminal_mode(), door.initial_mode)
+                self.assertEqual(termios.tcgetattr(slave), line_mode)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 """The programs as installed (`cmake --install` into a prefix, or the Debian
 package unpacked): what lies where, the manual pages, and one visit through
 each installed program, found by the wrapper and the launcher without
-options. SCRAWL_INSTALLED names the prefix; SCRAWL_STATIC_RUNTIME says how
+options, and the wall tool on the wall a visit wrote. SCRAWL_INSTALLED names the prefix; SCRAWL_STATIC_RUNTIME says how
 the programs were linked."""
 
 import os
@@ -20,7 +20,7 @@ PREFIX = os.environ.get("SCRAWL_INSTALLED", "")
 BIN = os.path.join(PREFIX, "bin")
 SAMPLES = os.path.join(PREFIX, "share", "scrawlbox")
 MAN1 = os.path.join(PREFIX, "share", "man", "man1")
-PROGRAMS = ["scrawldoor", "scrawlcfg", "scrawl-node", "scrawl-telnet"]
+PROGRAMS = ["scrawldoor", "scrawlcfg", "scrawl-wall", "scrawl-node", "scrawl-telnet"]
 SAMPLE_FILES = ["scrawl.cfg", "scrawl.ans", "scrawl.asc", "scbkg.ans", "scbkg.asc"]
 # What a manual page must tell a sysop, besides its name and synopsis.
 MAN_SECTIONS = ["OPTIONS", "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES"]
@@ -56,7 +56,9 @@ class Layout(unittest.TestCase):
 
     def test_the_programs_carry_the_cxx_run_time_when_linked_to_copy(self):
         static = os.environ.get("SCRAWL_STATIC_RUNTIME", "").upper() in ("ON", "1", "TRUE", "YES")
-        for name in ("scrawldoor", "scrawlcfg"):
+        programs = [name for name in os.listdir(BIN) if read(os.path.join(BIN, name))[:4] == b"\x7fELF"]
+        self.assertEqual(sorted(set(["scrawldoor", "scrawlcfg", "scrawl-wall"]) - set(programs)), [])
+        for name in programs:
             libraries = needed_libraries(os.path.join(BIN, name))
             with self.subTest(program=name, libraries=libraries):
                 self.assertIn("libc.so.6", libraries)
@@ -67,8 +69,7 @@ class Layout(unittest.TestCase):
         for page in sorted(os.listdir(MAN1)):
             path = os.path.join(MAN1, page)
             with self.subTest(page=page):
-                groff = subprocess.run(["groff", "-ww", "-man", "-Tutf8", path], capture_output=True, text=True)
-                self.assertEqual((groff.returncode, groff.stderr), (0, ""))
+                # --warnings=w: groff's -ww, every warning it has.
                 man = subprocess.run(["man", "--warnings=w", "-l", path], capture_output=True, text=True, env=env)
                 self.assertEqual((man.returncode, man.stderr), (0, ""))
                 headings = [line for line in man.stdout.splitlines() if line and not line[0].isspace()]
@@ -85,7 +86,7 @@ class InstalledVisits(unittest.TestCase):
             shutil.copy(os.path.join(SAMPLES, name), home.path)
         return home
 
-    def test_a_visit_through_the_wrapper_runs_the_door_beside_it(self):
+    def test_a_visit_through_the_wrapper_runs_the_door_beside_it_and_the_wall_tool_lists_it(self):
         home = self.door_home()
         bbs = harness.NodeDir(screens=False)
         self.addCleanup(bbs.remove)
@@ -113,6 +114,11 @@ class InstalledVisits(unittest.TestCase):
             self.assertEqual(door.wait_exit(), 0)
         wall = read(os.path.join(home.path, "wall", "scrawl.dat"))
         self.assertEqual([(e[0], e[1]) for e in vs.entries(wall)], [(["Installed and working"], "Anna Install")])
+
+        listed = subprocess.run([os.path.join(BIN, "scrawl-wall"), "--wall", os.path.join(home.path, "wall"), "list"],
+                                capture_output=True, text=True, timeout=20)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertRegex(listed.stdout, r"^1 +\S+ +Anna Install +Installed and working\n$")
 
     def test_a_telnet_visit_through_the_launcher_fills_its_home_from_the_samples(self):
         user_home = tempfile.mkdtemp(prefix="scrawl-user-")

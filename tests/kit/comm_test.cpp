@@ -110,6 +110,51 @@ TEST_F(CommTest, WithOutbuffOnEachCharacterIsExactlyOneDriverCall) {
   EXPECT_EQ(line.sent, "hello");
 }
 
+TEST_F(CommTest, ABlockIsOneWaitForRoomAndOneDriverCall) {
+  RemoteCaller(false);
+  CallerInfo.ComPort = 2;
+  SendBlock("hello");
+  EXPECT_EQ(Calls(line), "03:00:0002 19:00:0002");
+  EXPECT_EQ(line.calls.back().cx, 5);
+  EXPECT_EQ(line.sent, "hello");
+
+  line.calls.clear();
+  NoOutputWait = true;  // OUTBUFF=ON: the block alone
+  SendBlock(" world");
+  EXPECT_EQ(Calls(line), "19:00:0002");
+  EXPECT_EQ(line.sent, "hello world");
+}
+
+TEST_F(CommTest, WhatTheDriverDoesNotTakeOfABlockGoesOnByTheCharactersRules) {
+  RemoteCaller(false);
+  line.blockTakes = 4;
+  SendBlock("a block in parts");
+  EXPECT_EQ(line.sent, "a block in parts");
+  EXPECT_EQ(line.CountCalls(0x19), 4u);
+  EXPECT_EQ(line.CountCalls(0x01), 0u);
+
+  // A driver that takes nothing: each byte waits for room as SendChar does.
+  line.sent.clear();
+  line.calls.clear();
+  line.blockTakes = 0;
+  SendBlock("xy");
+  EXPECT_EQ(line.sent, "xy");
+  EXPECT_EQ(line.CountCalls(0x01), 2u);
+  EXPECT_EQ(line.CountCalls(0x03), 3u);  // the block's wait, then each character's
+}
+
+TEST_F(CommTest, ABlockToALineWithNoRoomEndsWith7AfterAMinuteAndLocalModeSendsNothing) {
+  SendBlock("local");
+  EXPECT_TRUE(line.calls.empty());
+
+  FullLine full;
+  platform::InstallFossil(&full);
+  RemoteCaller(false);
+  EXPECT_HALT(SendBlock("stuck"), 7);
+  EXPECT_EQ(full.sent, "");
+  EXPECT_GE(clock.Elapsed(), 59000u);
+}
+
 TEST_F(CommTest, ATransmitTimeOutEndsWith7) {
   RemoteCaller(false);
   line.sendTimesOut = true;

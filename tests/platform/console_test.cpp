@@ -96,6 +96,49 @@ TEST_F(ConsoleTest, DrawsByteStreamsAsAnsiSysDoes) {
   }
 }
 
+TEST_F(ConsoleTest, ARunDrawsWhatByteByByteDraws) {
+  for (const Case& c : kCases) {
+    platform::ResetScreen();
+    platform::ResetConsole();
+    for (char b : c.bytes) platform::ConsoleWrite(static_cast<uint8_t>(b));
+    const platform::TextScreen byBytes = Screen();
+    platform::ResetScreen();
+    platform::ResetConsole();
+    platform::ConsoleWrite(c.bytes);
+    for (int r = 1; r <= platform::kScreenRows; ++r)
+      for (int col = 1; col <= platform::kScreenCols; ++col)
+        ASSERT_TRUE(Screen().At(col, r).ch == byBytes.At(col, r).ch && Screen().At(col, r).attr == byBytes.At(col, r).attr)
+            << c.what << " at " << col << "," << r;
+    EXPECT_EQ(Screen().cursorCol, byBytes.cursorCol) << c.what;
+    EXPECT_EQ(Screen().cursorRow, byBytes.cursorRow) << c.what;
+  }
+}
+
+TEST_F(ConsoleTest, ARunStopsAfterTheByteThatTakesTheCursorBelowItsRows) {
+  struct Stop {
+    const char* what;
+    int col, row;
+    std::string bytes;
+    size_t written;
+    int rowAfter;
+  };
+  const Stop stops[] = {
+      {"glyphs wrap past column 80", 75, 23, "abcdefghij", 6, 24},
+      {"a line feed", 1, 23, "ab\ncd", 3, 24},
+      {"a cursor move", 1, 10, "x\x1b[24;1Hy", 8, 24},
+      {"below already: one byte", 1, 24, "abc", 1, 24},
+      {"never below", 1, 1, "abc\r\ndef", 8, 2},
+  };
+  for (const Stop& stop : stops) {
+    platform::ResetScreen();
+    platform::ResetConsole();
+    Screen().cursorCol = stop.col;
+    Screen().cursorRow = stop.row;
+    EXPECT_EQ(platform::ConsoleWriteRun(stop.bytes, 23), stop.written) << stop.what;
+    EXPECT_EQ(Screen().cursorRow, stop.rowAfter) << stop.what;
+  }
+}
+
 TEST_F(ConsoleTest, SequenceSplitAcrossWritesStillActs) {
   platform::ConsoleWrite("\x1b");
   platform::ConsoleWrite("[1;3");

@@ -10,20 +10,38 @@ using namespace platform;
 
 namespace {
 
-int writes = 0;
-int reads = 0;
+// What the driver asks of a socket line.
+int sends = 0;
+int receives = 0;
+int polls = 0;
 int modemReads = 0;
-ssize_t CountedWrite(int fd, const void* data, size_t size) {
-  ++writes;
-  return RealLineCalls().write(fd, data, size);
+LineCalls::PollCall countedPoll = nullptr;
+ssize_t CountedSend(int fd, const void* data, size_t size, int flags) {
+  ++sends;
+  return RealLineCalls().send(fd, data, size, flags);
 }
-ssize_t CountedRead(int fd, void* data, size_t size) {
-  ++reads;
-  return RealLineCalls().read(fd, data, size);
+ssize_t CountedRecv(int fd, void* data, size_t size, int flags) {
+  ++receives;
+  return RealLineCalls().recv(fd, data, size, flags);
+}
+int CountedPoll(pollfd* fds, nfds_t count, int timeoutMs) {
+  ++polls;
+  return countedPoll(fds, count, timeoutMs);
 }
 int CountedModemBits(int fd, int* bits) {
   ++modemReads;
   return RealLineCalls().modemBits(fd, bits);
+}
+// Counts from here on, the poll in use (real or passing fake time) kept.
+void CountLineCalls() {
+  Calls().send = CountedSend;
+  Calls().recv = CountedRecv;
+  Calls().modemBits = CountedModemBits;
+  if (Calls().poll != CountedPoll) {
+    countedPoll = Calls().poll;
+    Calls().poll = CountedPoll;
+  }
+  sends = receives = polls = modemReads = 0;
 }
 int clockReads = 0;
 int64_t CountedFakeNow() {
@@ -57,14 +75,11 @@ class SerialBuffer : public RealPortsTest {
   }
 };
 
-TEST_F(SerialBuffer, ThousandCharactersCostAFewWritesAndNoCallsPerStatus) {
+TEST_F(SerialBuffer, ThousandCharactersCostAFewCallsAndNoReadOfNothing) {
   UseFakeTime();  // a burst shorter than the flush interval, on any machine
   int caller = SmallSocketLine();
   ASSERT_EQ(Init(), kFossilSignature);
-  Calls().write = CountedWrite;
-  Calls().read = CountedRead;
-  Calls().modemBits = CountedModemBits;
-  writes = reads = modemReads = 0;
+  CountLineCalls();
   std::string text;
   for (int i = 0; i < 1000; ++i) {
     ASSERT_TRUE(Status() & fossil::kRoomToSend);
@@ -72,10 +87,32 @@ TEST_F(SerialBuffer, ThousandCharactersCostAFewWritesAndNoCallsPerStatus) {
     Send(static_cast<uint8_t>(text.back()));
   }
   Fossil().Drain(1000);
-  EXPECT_LE(writes, 3);
-  EXPECT_LE(reads, 3);
+  EXPECT_LE(sends + polls, 6);
+  EXPECT_EQ(receives, 0);    // nothing arrived, so nothing is read
   EXPECT_EQ(modemReads, 0);  // a socket has no modem lines to read
   EXPECT_EQ(ReadPeer(caller, 1000), text);
+}
+
+TEST_F(SerialBuffer, ASlowLineCostsNoCallsPerByte) {
+  UseFakeTime();
+  int caller = SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  // The kernel's buffer and the driver's are full, as on a slow line.
+  FillUntilNoRoom();
+  CountLineCalls();
+  // The caller takes a little at a time and the door sends what finds room:
+  // the line takes its bytes in runs, with a few calls for each.
+  size_t sent = 0;
+  std::string got;
+  for (int round = 0; round < 40; ++round) {
+    char buf[512];
+    ssize_t n = recv(caller, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+    for (int i = 0; i < 1000 && (Status() & fossil::kRoomToSend); ++i, ++sent) Send('z');
+  }
+  ASSERT_GT(sent, 10000u);
+  EXPECT_LE(sends + polls, static_cast<int>(sent / 100)) << sends << " sends, " << polls << " polls";
+  EXPECT_EQ(receives, 0);
 }
 
 TEST_F(SerialBuffer, ABurstLooksAtTheClockNowAndThenAndStillGoesOutOnTime) {
@@ -83,8 +120,8 @@ TEST_F(SerialBuffer, ABurstLooksAtTheClockNowAndThenAndStillGoesOutOnTime) {
   int caller = SmallSocketLine();
   ASSERT_EQ(Init(), kFossilSignature);
   Calls().nowMs = CountedFakeNow;
-  Calls().write = CountedWrite;
-  clockReads = writes = 0;
+  CountLineCalls();
+  clockReads = 0;
   // A screen's characters: a status call and a send each.
   for (int i = 0; i < 1000; ++i) {
     ASSERT_TRUE(Status() & fossil::kRoomToSend);
@@ -93,13 +130,13 @@ TEST_F(SerialBuffer, ABurstLooksAtTheClockNowAndThenAndStillGoesOutOnTime) {
   EXPECT_LE(clockReads, 100);
   // Within the flush interval the burst waits in the buffer; once the
   // interval has passed, a few more calls of the burst notice it.
-  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(sends, 0);
   fakeNow += 25;
   for (int i = 0; i < 32; ++i) {
     Status();
     Send('y');
   }
-  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(sends, 1);
   EXPECT_EQ(ReadPeer(caller, 1032), std::string(1000, 'x') + std::string(32, 'y'));
 }
 
@@ -160,6 +197,42 @@ TEST_F(SerialBuffer, CallerHangingUpDuringAFullBufferDropsWhatWaits) {
   EXPECT_FALSE(ax & fossil::kTimeout);
   EXPECT_FALSE(ax & fossil::kCarrier);
   EXPECT_EQ(Status() & (fossil::kRoomToSend | fossil::kSendEmpty), fossil::kRoomToSend | fossil::kSendEmpty);
+}
+
+TEST_F(SerialBuffer, ABlockTakesWhatFitsAndEverythingTakenArrivesInOrder) {
+  int caller = SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  std::string text;
+  for (int i = 0; i < 60000; ++i) text += static_cast<char>('a' + i % 26);
+  // The line and the buffer fill: the block is taken only in part, and
+  // then there is no room, as after sends one by one.
+  const size_t first = SendBlock(text);
+  ASSERT_GE(first, 4000u);
+  ASSERT_LT(first, text.size());
+  EXPECT_FALSE(Status() & fossil::kRoomToSend);
+  EXPECT_EQ(SendBlock(text.substr(first)), 0);
+  // As the caller reads, the rest is taken in the blocks that follow.
+  std::string got;
+  size_t taken = first;
+  for (int pass = 0; pass < 20000 && got.size() < text.size(); ++pass) {
+    if (taken < text.size() && (Status() & fossil::kRoomToSend)) taken += SendBlock(text.substr(taken, 65535));
+    char buf[8192];
+    ssize_t n = recv(caller, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+    if (taken == text.size()) Fossil().Drain(0);
+  }
+  EXPECT_EQ(taken, text.size());
+  EXPECT_TRUE(got == text) << got.size() << " of " << text.size() << " bytes arrived";
+}
+
+TEST_F(SerialBuffer, ALineThatIsGoneTakesAWholeBlockAndDropsIt) {
+  int caller = SmallSocketLine();
+  ASSERT_EQ(Init(), kFossilSignature);
+  FillUntilNoRoom();
+  close(caller);
+  Send('z');  // finds the hang-up
+  EXPECT_EQ(SendBlock("never sent"), 10);
+  EXPECT_FALSE(Carrier());
 }
 
 TEST_F(SerialBuffer, WaitWatchesForRoomOnlyWhileBytesWait) {

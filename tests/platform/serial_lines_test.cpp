@@ -202,7 +202,7 @@ TEST_F(SerialLines, StdioTerminalIsRawWhileOpenAndRestoredAtExit) {
   EXPECT_FALSE(flagsAfter & O_NONBLOCK);
 }
 
-TEST_F(SerialLines, InheritedDescriptorGetsItsFlagsBack) {
+TEST_F(SerialLines, InheritedDescriptorKeepsItsFlags) {
   SocketLine();
   const int fd = atoi(getenv("FOSSIL_COM1") + 3);
   const int before = fcntl(fd, F_GETFL);
@@ -210,8 +210,11 @@ TEST_F(SerialLines, InheritedDescriptorGetsItsFlagsBack) {
   // Flow control alone, as kit start-up asks it, leaves the line untouched.
   CallFossil(fossil::kFlowControl, 0x02, 0);
   EXPECT_EQ(fcntl(fd, F_GETFL), before);
+  // The BBS shares the descriptor's flags: the door bounds its calls
+  // instead of making it non-blocking.
   ASSERT_EQ(Init(), kFossilSignature);
-  EXPECT_TRUE(fcntl(fd, F_GETFL) & O_NONBLOCK);
+  SendText("hello");
+  EXPECT_EQ(fcntl(fd, F_GETFL), before);
   Fossil().Restore();
   EXPECT_EQ(fcntl(fd, F_GETFL), before);
 }
@@ -226,6 +229,8 @@ TEST_F(SerialLines, TcpWithTelnetOffersCharacterModeAndSpeaksTelnet) {
   EXPECT_EQ(ReadPeer(bbs, 6), "\xff\xfb\x01\xff\xfb\x03");
   SendText("A\xff" "B");
   EXPECT_EQ(ReadPeer(bbs, 4), "A\xff\xff" "B");
+  EXPECT_EQ(SendBlock("C\xff" "D"), 3);
+  EXPECT_EQ(ReadPeer(bbs, 4), "C\xff\xff" "D");
   // Enter split across two reads is still one CR; a refused option is
   // answered; a doubled 255 arrives once.
   WritePeer(bbs, "x\r");
@@ -243,6 +248,8 @@ TEST_F(SerialLines, Utf8OverTelnetTranslatesBothWays) {
   EXPECT_EQ(ReadPeer(caller, 6), "\xff\xfb\x01\xff\xfb\x03");
   SendText("\xb0\xdb" "a\x1b[0m");
   EXPECT_EQ(ReadPeer(caller, 11), "\xe2\x96\x91\xe2\x96\x88" "a\x1b[0m");
+  EXPECT_EQ(SendBlock("\xdb\xff" "b"), 3);
+  EXPECT_EQ(ReadPeer(caller, 6), "\xe2\x96\x88\xc2\xa0" "b");  // 255 is a no-break space
   // A character split across reads still arrives whole.
   WritePeer(caller, "caf\xc3");
   EXPECT_EQ(ReceiveFor(300, 3), "caf");
@@ -264,6 +271,7 @@ TEST_F(SerialLines, UnopenablePortAnswersNoSignatureButRoomAndCarrier) {
     EXPECT_NE(Init(), kFossilSignature) << value;
     EXPECT_NE(CallFossil(fossil::kInit, 0, 0).ax, kFossilSignature) << value;
     EXPECT_EQ(Send('x'), 0) << value;
+    EXPECT_EQ(SendBlock("dropped"), 7) << value;
     EXPECT_EQ(Status(), fossil::kRoomToSend | fossil::kCarrier) << value;
     EXPECT_EQ(CallFossil(fossil::kReceive, 0, 0).al(), 0) << value;
     testing::internal::CaptureStderr();

@@ -64,6 +64,22 @@ TEST_F(TextFileTest, LongLinesAreTakenWholeOrCutWithTheirRestSkipped) {
   EXPECT_EQ(ReadBytesAsLines(bytes, 255), (Lines{std::string(255, 'x'), std::string(255, 'y'), "end"}));
 }
 
+TEST_F(TextFileTest, ALineEndsWhereverItsEndFallsInAMachineWord) {
+  using namespace std::string_literals;
+  // Bytes read eight at a time: each end, and bytes just above and below
+  // the ends, at every place of a word.
+  for (size_t at = 0; at < 18; ++at) {
+    const std::string before = std::string(at, '\xb1') + "\x1b\x1c\x80\xff"s;
+    for (const std::string& end : {"\r"s, "\n"s, "\x1a"s}) {
+      const Lines lines = ReadBytesAsLines(before + end + "rest");
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines[0], before) << at;
+      EXPECT_EQ(lines.size(), end == "\x1a" ? 1u : 2u) << at;
+    }
+    EXPECT_EQ(ReadBytesAsLines(before + "\x01\x19" + before), (Lines{before + "\x01\x19" + before})) << at;
+  }
+}
+
 TEST_F(TextFileTest, ACrLfSplitByTheReadBufferIsOneLineEnd) {
   for (size_t before : {4094u, 4095u, 4096u}) {
     const std::string first(before, 'a');

@@ -58,6 +58,10 @@ void RealPortsTest::SendText(const std::string& text) {
   for (char c : text) Send(static_cast<uint8_t>(c));
 }
 
+uint16_t RealPortsTest::SendBlock(const std::string& bytes, uint16_t dx) {
+  return CallFossilBlock(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()), dx);
+}
+
 std::string RealPortsTest::ReceiveFor(unsigned ms, size_t want) {
   std::string got;
   const int64_t end = SteadyMs() + ms;

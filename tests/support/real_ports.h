@@ -21,6 +21,8 @@ class RealPortsTest : public ::testing::Test {
   static uint16_t Status(uint16_t dx = 0);
   static uint16_t Send(uint8_t byte, uint16_t dx = 0);
   static void SendText(const std::string& text);
+  // Service 19h with the bytes; how many it took.
+  static uint16_t SendBlock(const std::string& bytes, uint16_t dx = 0);
   static bool Carrier() { return Status() & platform::fossil::kCarrier; }
   // What the door receives within `ms`, waiting in the platform's wait.
   static std::string ReceiveFor(unsigned ms, size_t want);

@@ -1,0 +1,45 @@
+#include "door/entry_layout.h"
+
+#include <string>
+
+#include "kit/term/text_routines.h"
+
+namespace {
+
+constexpr uint8_t kHeadingFore = 14;
+constexpr uint8_t kRuleFore = 1;
+constexpr uint8_t kTextFore = 10;
+constexpr uint8_t kFillerFore = 15;
+// 53 columns, so that the signature starts in column 54: nine full blocks
+// (code 219) for callers who see the background screen.
+constexpr std::string_view kAnsiFiller =
+    "  \xDB     \xDB     \xDB     \xDB     \xDB     \xDB     \xDB     \xDB     \xDB  ";
+static_assert(kAnsiFiller.size() == 53);
+constexpr std::string_view kPlainFiller = "                                                     ";
+static_assert(kPlainFiller.size() == 53);
+// The number, the date and the rule above the text; the empty row and the
+// signature below it.
+constexpr int kFrameRows = 5;
+
+}  // namespace
+
+void DrawEntry(EntryPen& pen, const WallEntry& entry, uint32_t number, bool blocks) {
+  pen.Text(kEntryBack, kEntryFore, "Entry ");
+  pen.Line(kEntryBack, kHeadingFore, "#" + std::to_string(number));
+  pen.Text(kEntryBack, kEntryFore, "Entered on ");
+  pen.Line(kEntryBack, kHeadingFore, VisibleText(entry.Date.View()));
+  pen.Line(kEntryBack, kRuleFore, RepeatChar(19, '-'));
+  for (const auto& line : entry.Lines)
+    if (!line.Empty()) pen.Line(kEntryBack, kTextFore, VisibleText(line.View()));
+  pen.NewLine();
+  pen.Text(kEntryBack, kFillerFore, blocks ? kAnsiFiller : kPlainFiller);
+  pen.Text(kEntryBack, kEntryFore, "-- ");
+  pen.Line(kEntryBack, kHeadingFore, VisibleText(entry.Author.View()));
+}
+
+int EntryRows(const WallEntry& entry) {
+  int rows = kFrameRows;
+  for (const auto& line : entry.Lines)
+    if (!line.Empty()) ++rows;
+  return rows;
+}

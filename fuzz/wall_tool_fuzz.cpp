@@ -1,0 +1,204 @@
+// A wall file as the disk may hold it, through scrawl-wall: listed, each
+// entry shown, exported as text, JSON and an ANSI screen, and checked and
+// repaired. One byte comes first: the export's --last (0 for all). Whatever
+// the bytes, no control character of theirs reaches the output, the UTF-8
+// is well formed, the JSON parses, and the repair keeps every whole record.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/wall_entry.h"
+#include "door/wall_paths.h"
+#include "fuzz_world.h"
+#include "tools/wall/wall_check.h"
+#include "tools/wall/wall_export.h"
+#include "tools/wall/wall_listing.h"
+#include "tools/wall/wall_target.h"
+
+namespace {
+
+constexpr size_t kRecord = sizeof(WallEntry);
+// Enough to reach every kind of record without making long walls slow.
+constexpr uint32_t kShownAtMost = 40;
+
+bool IsControl(unsigned char c) { return c < 32 || c == 127; }
+
+// Well-formed UTF-8 whose characters are none of the C0 or C1 controls;
+// the line ends given are allowed.
+bool CleanUtf8(std::string_view text, std::string_view lineEnds) {
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  for (size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (IsControl(c) && lineEnds.find(static_cast<char>(c)) == std::string_view::npos) return false;
+      ++i;
+      continue;
+    }
+    size_t more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+    if (c < 0xC2 || c > 0xF4 || i + more >= text.size()) return false;
+    char32_t code = c & (0x3F >> more);
+    for (size_t k = 1; k <= more; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < kLeast[more] || (code >= 0x80 && code < 0xA0)) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+// The JSON the export writes: arrays, objects, strings, whole numbers,
+// true and false.
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view text) : text_(text) {}
+  bool Document() { return Value() && (Blank(), at_ == text_.size()); }
+  int objects = 0;
+
+ private:
+  void Blank() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n')) ++at_;
+  }
+  bool Take(char c) {
+    Blank();
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+  bool Word(std::string_view word) {
+    Blank();
+    if (text_.substr(at_, word.size()) != word) return false;
+    at_ += word.size();
+    return true;
+  }
+  bool String() {
+    if (!Take('"')) return false;
+    while (at_ < text_.size() && text_[at_] != '"') {
+      if (IsControl(static_cast<unsigned char>(text_[at_]))) return false;
+      if (text_[at_] == '\\') {
+        if (++at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\\')) return false;
+      }
+      ++at_;
+    }
+    return Take('"');
+  }
+  template <typename Item>
+  bool List(char close, Item item) {
+    if (Take(close)) return true;
+    do
+      if (!item()) return false;
+    while (Take(','));
+    return Take(close);
+  }
+  bool Value() {
+    Blank();
+    if (at_ >= text_.size()) return false;
+    char c = text_[at_];
+    if (c == '[') return Take('[') && List(']', [&] { return Value(); });
+    if (c == '{') {
+      ++objects;
+      return Take('{') && List('}', [&] { return String() && Take(':') && Value(); });
+    }
+    if (c == '"') return String();
+    if (c >= '0' && c <= '9') {
+      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+      return true;
+    }
+    return Word("true") || Word("false");
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
+// The ANSI screen without its own colour, clear and cursor sequences: what
+// is left is the entries' text and the line ends.
+std::string WithoutOwnSequences(const std::string& screen) {
+  std::string text;
+  for (size_t i = 0; i < screen.size(); ++i) {
+    if (screen[i] == '\x1b' && i + 1 < screen.size() && screen[i + 1] == '[') {
+      size_t end = i + 2;
+      while (end < screen.size() && ((screen[end] >= '0' && screen[end] <= '9') || screen[end] == ';')) ++end;
+      if (end < screen.size() && (screen[end] == 'm' || screen[end] == 'J' || screen[end] == 'H')) {
+        i = end;
+        continue;
+      }
+    }
+    text += screen[i];
+  }
+  return text;
+}
+
+void CheckNoControls(const std::string& cp437, std::string_view lineEnds) {
+  for (char c : cp437) {
+    auto u = static_cast<unsigned char>(c);
+    FUZZ_CHECK(!IsControl(u) || lineEnds.find(c) != std::string_view::npos);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint32_t last = data[0];
+  const std::string file(Bytes(data + 1, size - 1));
+  FuzzWorld world;
+
+  walltool::WallRecords wall;
+  wall.records.resize(file.size() / kRecord);
+  if (!wall.records.empty()) std::memcpy(wall.records.data(), file.data(), wall.records.size() * kRecord);
+  wall.partialBytes = static_cast<uint32_t>(file.size() % kRecord);
+  const auto records = static_cast<uint32_t>(wall.records.size());
+
+  walltool::WallHealth health = walltool::Examine(wall);
+  FUZZ_CHECK(health.live + health.erased == records);
+  FUZZ_CHECK(health.Sound() == (health.damaged.empty() && wall.partialBytes == 0));
+  for (uint32_t number : health.damaged) FUZZ_CHECK(number >= 1 && number <= records);
+
+  for (bool all : {false, true}) {
+    std::string out;
+    std::vector<uint32_t> chosen = walltool::EntriesToList(wall, all);
+    FUZZ_CHECK(chosen.size() == (all ? records : health.live));
+    walltool::ListEntries(wall, chosen, walltool::Charset::kUtf8, out);
+    FUZZ_CHECK(CleanUtf8(out, "\n"));
+    size_t lines = 0;
+    for (char c : out) lines += c == '\n';
+    FUZZ_CHECK(lines == chosen.size());
+    out.clear();
+    walltool::ListEntries(wall, chosen, walltool::Charset::kCp437, out);
+    CheckNoControls(out, "\n");
+  }
+  for (uint32_t number = 1; number <= records && number <= kShownAtMost; ++number) {
+    std::string out;
+    walltool::ShowEntry(wall, number, walltool::Charset::kUtf8, out);
+    FUZZ_CHECK(CleanUtf8(out, "\n"));
+  }
+
+  std::vector<uint32_t> chosen = walltool::NewestLive(wall, last);
+  FUZZ_CHECK(chosen.size() == (last != 0 && health.live > last ? last : health.live));
+  std::string text, json, ansi;
+  walltool::ExportText(wall, chosen, walltool::Charset::kUtf8, text);
+  FUZZ_CHECK(CleanUtf8(text, "\n"));
+  walltool::ExportJson(wall, chosen, json);
+  FUZZ_CHECK(CleanUtf8(json, "\n"));
+  JsonReader reader(json);
+  FUZZ_CHECK(reader.Document());
+  FUZZ_CHECK(static_cast<size_t>(reader.objects) == chosen.size());
+  walltool::ExportAnsi(wall, chosen, ansi);
+  CheckNoControls(WithoutOwnSequences(ansi), "\r\n");
+
+  // The check and repair on the file itself: every whole record stays.
+  WriteScratchFile(kWallName, file);
+  RemoveScratchFile(kTempName);
+  std::string report;
+  int exit = -1;
+  FUZZ_CHECK(RunToEnd([&] { exit = walltool::CheckWall(walltool::FindWall(""), true, report); }) == kReturned);
+  FUZZ_CHECK(exit == (health.damaged.empty() ? 0 : 1));
+  FUZZ_CHECK(ReadScratchFile(kWallName) == file.substr(0, records * kRecord));
+  FUZZ_CHECK((report.find("\nsound\n") != std::string::npos) == health.damaged.empty());
+  return 0;
+}

@@ -1,0 +1,29 @@
+// The soundness of a wall: its records, live and erased, those whose length
+// bytes claim more than their field holds, and a record cut short at the
+// end, which the repair drops as the trim would write the wall.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/wall/wall_target.h"
+
+namespace walltool {
+
+struct WallHealth {
+  uint32_t live = 0;
+  uint32_t erased = 0;
+  std::vector<uint32_t> damaged;  // entry numbers
+  uint32_t partialBytes = 0;
+  bool Sound() const { return damaged.empty() && partialBytes == 0; }
+};
+
+// A length byte beyond its field: the door shows the field whole.
+bool IsDamaged(const WallEntry& entry);
+WallHealth Examine(const WallRecords& wall);
+
+// The report of the wall at `path`, repaired first when asked; the exit
+// code says whether the wall is sound now.
+int CheckWall(const std::string& path, bool repair, std::string& out);
+
+}  // namespace walltool

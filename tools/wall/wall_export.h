@@ -1,0 +1,33 @@
+// The newest live entries for other programs: plain text, JSON for a web
+// page, or an ANSI screen in code page 437 for a BBS's logon sequence,
+// drawn as the reading screen draws them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/wall/wall_output.h"
+#include "tools/wall/wall_target.h"
+
+namespace walltool {
+
+// A screen of the ANSI export, the lines a BBS shows before it pauses.
+constexpr int kScreenLines = 24;
+// The author the writing screen stores for an unsigned entry.
+constexpr std::string_view kAnonymous = "ANONYMOUS";
+
+// Positions (from 0) of the newest `last` live entries, oldest first; all
+// of them when `last` is 0.
+std::vector<uint32_t> NewestLive(const WallRecords& wall, uint32_t last);
+
+// Each entry as the reading screen shows it without ANSI, one empty line
+// between two.
+void ExportText(const WallRecords& wall, const std::vector<uint32_t>& chosen, Charset charset, std::string& out);
+// An array of {number, date, author, anonymous, lines}, texts in UTF-8.
+void ExportJson(const WallRecords& wall, const std::vector<uint32_t>& chosen, std::string& out);
+// The entries from a cleared screen, newest last, in screens of at most
+// kScreenLines lines: one that does not fit on a screen starts the next,
+// so that a BBS that pauses every screenful never splits an entry.
+void ExportAnsi(const WallRecords& wall, const std::vector<uint32_t>& chosen, std::string& out);
+
+}  // namespace walltool

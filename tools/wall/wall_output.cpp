@@ -1,0 +1,55 @@
+#include "tools/wall/wall_output.h"
+
+#include "kit/term/console.h"
+#include "kit/term/text_routines.h"
+#include "platform/cp437.h"
+
+namespace walltool {
+
+void AppendIn(std::string& out, std::string_view cp437, Charset charset) {
+  if (charset == Charset::kCp437) {
+    out.append(cp437);
+    return;
+  }
+  char glyph[4];
+  for (char c : cp437) {
+    auto byte = static_cast<uint8_t>(c);
+    if (byte < 128)
+      out += c;
+    else
+      out.append(glyph, static_cast<size_t>(platform::Cp437ToUtf8(byte, glyph)));
+  }
+}
+
+void AppendVisible(std::string& out, std::string_view stored, Charset charset) {
+  AppendIn(out, VisibleText(stored), charset);
+}
+
+void PlainPen::Text(uint8_t, uint8_t, std::string_view text) { AppendIn(out_, text, charset_); }
+
+void PlainPen::Line(uint8_t back, uint8_t fore, std::string_view text) {
+  Text(back, fore, text);
+  NewLine();
+}
+
+void PlainPen::NewLine() { out_ += '\n'; }
+
+void AnsiPen::Text(uint8_t back, uint8_t fore, std::string_view text) {
+  int colour = back * 16 + fore;
+  if (colour != colour_) out_ += AnsiColorCode(back, fore, 0);
+  colour_ = colour;
+  out_.append(text);
+}
+
+void AnsiPen::Line(uint8_t back, uint8_t fore, std::string_view text) {
+  Text(back, fore, text);
+  NewLine();
+}
+
+void AnsiPen::NewLine() {
+  if (colour_ >= 0) out_ += "\x1b[0m";
+  colour_ = -1;
+  out_ += "\r\n";
+}
+
+}  // namespace walltool

@@ -1,0 +1,50 @@
+// How the tool writes the wall's texts: every stored text made visible
+// (control characters as '?', as the door's screens show them), then in
+// UTF-8 for the sysop's terminal and the web, or in code page 437 as stored
+// for a BBS; and the pens that draw an entry as the reading screen does,
+// as plain text or as an ANSI screen.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "door/entry_layout.h"
+
+namespace walltool {
+
+enum class Charset { kUtf8, kCp437 };
+
+// Appends a text of code page 437, already visible, in the charset.
+void AppendIn(std::string& out, std::string_view cp437, Charset charset);
+// Appends a stored text: made visible, then in the charset.
+void AppendVisible(std::string& out, std::string_view stored, Charset charset);
+
+// Lines without colours, each ended by LF.
+class PlainPen : public EntryPen {
+ public:
+  PlainPen(std::string& out, Charset charset) : out_(out), charset_(charset) {}
+  void Text(uint8_t back, uint8_t fore, std::string_view text) override;
+  void Line(uint8_t back, uint8_t fore, std::string_view text) override;
+  void NewLine() override;
+
+ private:
+  std::string& out_;
+  Charset charset_;
+};
+
+// Code page 437 in the door's ANSI colours, each line ended by CR LF with
+// the colours reset first, so that no background runs on into a line the
+// terminal scrolls in.
+class AnsiPen : public EntryPen {
+ public:
+  explicit AnsiPen(std::string& out) : out_(out) {}
+  void Text(uint8_t back, uint8_t fore, std::string_view text) override;
+  void Line(uint8_t back, uint8_t fore, std::string_view text) override;
+  void NewLine() override;
+
+ private:
+  std::string& out_;
+  int colour_ = -1;  // background * 16 + foreground in force; -1 for the terminal's own
+};
+
+}  // namespace walltool

@@ -1,0 +1,63 @@
+#include "tools/wall/wall_target.h"
+
+#include "door/wall_paths.h"
+#include "kit/term/text_routines.h"
+#include "platform/files/files.h"
+#include "tools/wall/wall_tool_exit.h"
+
+namespace walltool {
+namespace {
+
+// Stops the program unless the wall at `path` is there and a regular file.
+void RequireWall(const std::string& path) {
+  switch (platform::KindOf(path)) {
+    case platform::EntryKind::kFile: return;
+    case platform::EntryKind::kNone: ToolFailed(kExitNoWall, "no wall: " + VisibleText(path) + " does not exist");
+    default: ToolFailed(kExitNotAFile, "not a wall: " + VisibleText(path) + " is not a regular file");
+  }
+}
+
+}  // namespace
+
+std::string FindWall(const std::string& given) {
+  std::string name = given.empty() ? std::string(kWallName) : given;
+  if (platform::KindOf(name) == platform::EntryKind::kDirectory) {
+    if (name.back() != '/') name += '/';
+    name += kWallName;
+  }
+  std::string path = WallPath(name);
+  RequireWall(path);
+  return path;
+}
+
+ToolLock::ToolLock(const std::string& wallPath) {
+  lock_.emplace(wallPath, kLockSeconds);
+  if (!lock_->Held()) {
+    Release();
+    ToolFailed(kExitBusy, "the wall is busy: its lock " + VisibleText(BesideWall(wallPath, kLockName)) +
+                              " was not had in " + std::to_string(kLockSeconds) + " seconds");
+  }
+  if (platform::KindOf(wallPath) != platform::EntryKind::kFile) {
+    // Removed or replaced by hand while we waited.
+    Release();
+    RequireWall(wallPath);
+  }
+}
+
+WallRecords ReadRecords(const std::string& path) {
+  platform::DosFile wall;
+  wall.Reset(path, sizeof(WallEntry));
+  WallRecords wallRecords;
+  wallRecords.records.resize(wall.FileSize());
+  wallRecords.partialBytes = static_cast<uint32_t>(wall.SizeInBytes() % sizeof(WallEntry));
+  for (WallEntry& entry : wallRecords.records) wall.Read(&entry);
+  wall.Close();
+  return wallRecords;
+}
+
+WallRecords ReadRecordsLocked(const std::string& path) {
+  ToolLock lock(path);
+  return ReadRecords(path);
+}
+
+}  // namespace walltool

@@ -1,0 +1,85 @@
+#include "tools/wall/wall_tool.h"
+
+#include "tools/wall/wall_check.h"
+#include "tools/wall/wall_erase.h"
+#include "tools/wall/wall_export.h"
+#include "tools/wall/wall_listing.h"
+#include "tools/wall/wall_target.h"
+#include "tools/wall/wall_tool_args.h"
+#include "tools/wall/wall_tool_exit.h"
+
+namespace walltool {
+
+const char kHelpText[] =
+    "Usage: scrawl-wall [--wall PATH] COMMAND [ARGUMENTS]\n"
+    "The Scrawlbox wall from the shell, under the door's wall lock.\n"
+    "\n"
+    "Commands:\n"
+    "  list [--all]        one line per live entry: number, date, author and\n"
+    "                      first line; --all lists the erased entries too\n"
+    "  show N              entry N whole, as the reading screen shows it\n"
+    "  erase N [N...]      erase entries as the door does; the next trim drops\n"
+    "                      them\n"
+    "  export [--format text|json|ans] [--last K]\n"
+    "                      the newest K live entries (all by default), the\n"
+    "                      newest last: plain text, JSON in UTF-8, or an ANSI\n"
+    "                      screen in code page 437 for a BBS's logon sequence\n"
+    "  check [--repair]    count the records, live, erased, damaged, and a\n"
+    "                      partial last record; --repair drops that record\n"
+    "\n"
+    "Options:\n"
+    "  --wall PATH         the wall file, or a directory holding scrawl.dat\n"
+    "                      (default: scrawl.dat here); links are followed\n"
+    "  --cp437             list, show and export --format text in code page\n"
+    "                      437 as stored, not UTF-8\n"
+    "  -h, --help          this text\n"
+    "\n"
+    "Entry numbers are positions in the wall, erased entries counted, as the\n"
+    "door's reading screen numbers them; they change when a door trims the wall.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0    done; check: the wall is sound\n"
+    "  1    check: a damaged record or a partial last record remains\n"
+    "  2    no wall (DOS: file not found)\n"
+    "  5    the wall is not a regular file, or access to a file is denied\n"
+    "       (DOS: file access denied)\n"
+    "  64   an argument it will not take: unknown command or option, bad\n"
+    "       number, no entry of that number\n"
+    "  75   the wall is busy: its lock was not had in 10 seconds; try again\n"
+    "  3, 100, 101, ...\n"
+    "       another failed file operation: the DOS run-time error code\n";
+
+int RunWallTool(int argc, const char* const* argv, std::string& out) {
+  ToolArgs args = ParseToolArgs(argc, argv);
+  if (args.command == Command::kHelp) {
+    out += kHelpText;
+    return kExitOk;
+  }
+  std::string path = FindWall(args.wall);
+  Charset charset = args.cp437 ? Charset::kCp437 : Charset::kUtf8;
+  switch (args.command) {
+    case Command::kList: {
+      WallRecords wall = ReadRecordsLocked(path);
+      ListEntries(wall, EntriesToList(wall, args.all), charset, out);
+      return kExitOk;
+    }
+    case Command::kShow: ShowEntry(ReadRecordsLocked(path), args.numbers[0], charset, out); return kExitOk;
+    case Command::kErase: return EraseEntries(path, args.numbers, out);
+    case Command::kExport: {
+      WallRecords wall = ReadRecordsLocked(path);
+      std::vector<uint32_t> chosen = NewestLive(wall, args.last);
+      if (args.format == ExportFormat::kJson)
+        ExportJson(wall, chosen, out);
+      else if (args.format == ExportFormat::kAns)
+        ExportAnsi(wall, chosen, out);
+      else
+        ExportText(wall, chosen, charset, out);
+      return kExitOk;
+    }
+    case Command::kCheck: return CheckWall(path, args.repair, out);
+    case Command::kHelp: break;
+  }
+  return kExitOk;
+}
+
+}  // namespace walltool

@@ -1,0 +1,30 @@
+// The wall tool's command line: one command, its entry numbers and its
+// options, in any order. Anything it will not take ends the program with
+// the usage exit code and a line saying why.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace walltool {
+
+enum class Command { kList, kShow, kErase, kExport, kCheck, kHelp };
+enum class ExportFormat { kText, kJson, kAns };
+
+struct ToolArgs {
+  Command command = Command::kHelp;
+  std::string wall;               // --wall: a wall file or its directory; empty for scrawl.dat here
+  std::vector<uint32_t> numbers;  // show, erase: entry numbers as the reading screen counts them
+  bool all = false;               // list --all: erased entries too
+  bool repair = false;            // check --repair
+  bool cp437 = false;             // texts in code page 437 as stored, not UTF-8
+  ExportFormat format = ExportFormat::kText;
+  uint32_t last = 0;  // export --last: the newest this many live entries; 0 for all
+};
+
+ToolArgs ParseToolArgs(int argc, const char* const* argv);
+
+// A whole number from 1 to 4294967295, digits only.
+bool ParseCount(const std::string& text, uint32_t& value);
+
+}  // namespace walltool

@@ -1,0 +1,19 @@
+#include "tools/wall/wall_tool_exit.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/halt.h"
+
+namespace walltool {
+
+void ToolFailed(int code, std::string_view message) {
+  std::fprintf(stderr, "%s: %.*s\n", kProgram, static_cast<int>(message.size()), message.data());
+  platform::Halt(code);
+}
+
+void UsageFailed(std::string_view message) {
+  ToolFailed(kExitUsage, std::string(message) + " (see " + kProgram + " --help)");
+}
+
+}  // namespace walltool

@@ -1,0 +1,22 @@
+// The wall tool's exit codes and its own error reports; a failed file
+// operation ends it with the DOS run-time error code, as the door does.
+#pragma once
+#include <string_view>
+
+namespace walltool {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUnsound = 1;   // check found a damaged record or a partial one
+constexpr int kExitNoWall = 2;    // DOS: file not found
+constexpr int kExitNotAFile = 5;  // DOS: file access denied
+constexpr int kExitUsage = 64;    // an argument the tool will not take
+constexpr int kExitBusy = 75;     // the wall's lock not had in time: try again
+
+constexpr char kProgram[] = "scrawl-wall";
+
+// "scrawl-wall: " and the message on standard error, then the exit code.
+[[noreturn]] void ToolFailed(int code, std::string_view message);
+// A bad argument, with the hint to --help.
+[[noreturn]] void UsageFailed(std::string_view message);
+
+}  // namespace walltool

@@ -228,6 +228,55 @@ def idle_at_the_menu(seconds):
     return figures
 
 
+def idle_with_a_monitor(seconds):
+    """The door at its menu without a terminal of its own, its screen offered
+    on the console socket: for `seconds` with no monitor attached, then for
+    `seconds` with scrawl-monitor attached on a pseudo-terminal."""
+    node = node_dir()
+    programs = []
+    try:
+        door = harness.Program([harness.DOOR], node.path, caller=True, console=False)
+        programs.append(door)
+        door.wait_caller(TITLE_PROMPT)
+        door.type_caller("x")
+        door.wait_caller(b"Your Choice?")
+        door.wait_until(lambda: node.exists("console.sock"), what="the console socket")
+        time.sleep(0.5)
+
+        def idle(samples):
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                for program in programs:
+                    program.pump(0.1)
+            for sample in samples:
+                sample.finish()
+
+        alone = IdleSample(door.process.pid)
+        idle([alone])
+        monitor = harness.Program([os.path.join(harness.BUILD, "scrawl-monitor"), node.file("console.sock")],
+                                  node.path)
+        programs.append(monitor)
+        monitor.wait_console("Your Choice?")
+        time.sleep(0.5)
+        watched, watching = IdleSample(door.process.pid), IdleSample(monitor.process.pid)
+        idle([watched, watching])
+    finally:
+        for program in programs:
+            program.close()
+        node.remove()
+
+    figures = []
+    for sample, what in ((alone, "the door, no monitor attached"), (watched, "the door, a monitor attached"),
+                         (watching, "scrawl-monitor, attached")):
+        figures.append(Figure(
+            "idle at the menu, screen on the console socket: %s (%.0f s)" % (what, sample.wall),
+            sample.stat_percent, "% of one core", "the same door without a monitor" if sample is not alone
+            else "the door on its console (the idle figure)", "< 0.1 %", sample.stat_percent < 0.1,
+            "%d clock ticks of 1/%d s; schedstat %.4f %%; %.1f wake-ups/s"
+            % (sample.ticks, CLOCK_TICK, sample.sched_percent, sample.wakes_per_second), digits=4))
+    return figures
+
+
 # Start-up ------------------------------------------------------------------
 
 def reference_start(sent_file, count, program="bytes_reference_c"):

@@ -24,6 +24,7 @@ endfunction()
 scrawl_install_program(scrawldoor)
 scrawl_install_program(scrawlcfg)
 scrawl_install_program(scrawl-wall)
+scrawl_install_program(scrawl-monitor)
 scrawl_install_script(tools/node-wrapper scrawl-node)
 scrawl_install_script(tools/telnet-node scrawl-telnet)
 
@@ -66,10 +67,11 @@ callers and lost carriers, and shows the visit on the sysop's console with
 a status line.
 
 The package holds the door (scrawldoor), its configuration editor
-(scrawlcfg), the sysop's tool for the wall from the shell (scrawl-wall), a
-wrapper that starts the door for one node of a BBS (scrawl-node), a
-launcher to call the door with a telnet client (scrawl-telnet), the sample
-screens and configuration, and manual pages.]])
+(scrawlcfg), the sysop's tool for the wall from the shell (scrawl-wall),
+a terminal on a node's local screen (scrawl-monitor), a wrapper that
+starts the door for one node of a BBS (scrawl-node), a launcher to call
+the door with a telnet client (scrawl-telnet), the sample screens and
+configuration, and manual pages.]])
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SCRAWL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

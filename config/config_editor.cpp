@@ -1,11 +1,14 @@
 #include "config/config_editor.h"
 
+#include <string>
+
 #include "config/config_menu.h"
 #include "config/field_editor.h"
 #include "config/file_exists.h"
 #include "config/record/wall_config.h"
 #include "platform/screen/text_screen.h"
 #include "config/window/text_window.h"
+#include "config/window/text_window_console.h"
 
 namespace {
 
@@ -24,4 +27,12 @@ void RunConfigEditor() {
   while (ConfigMenu() != kQuitItem) {
   }
   SaveConfig();
+}
+
+void ShowConfigWarnings() {
+  if (WallConfig.MaxEntries == 0)
+    platform::WinWriteLn("Warning: Max Wall Entries is 0: the wall is emptied each time a caller quits.");
+  if (WallConfig.SysopLevel <= 0)
+    platform::WinWriteLn("Warning: Sysop Security Level is " + std::to_string(WallConfig.SysopLevel) +
+                         ": every caller may erase.");
 }

@@ -17,5 +17,6 @@ int main() {
   }
   RunConfigEditor();
   platform::WinWriteLn("Scrawlbox configuration updated.");
+  ShowConfigWarnings();
   platform::Halt(0);
 }

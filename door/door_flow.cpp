@@ -21,16 +21,24 @@ constexpr const char* kCredit = "Scrawlbox 1.0 - a graffiti wall for your caller
 
 }  // namespace
 
-bool AsksForDoorSys(int argc, char** argv) {
+namespace {
+
+bool FirstArgumentIs(int argc, char** argv, std::string_view word) {
   if (argc < 2) return false;
   std::string first = UpperStr(argv[1]);
-  return first == "/DSYS" || first == "-DSYS";
+  return first.size() == word.size() + 1 && (first[0] == '/' || first[0] == '-') && first.substr(1) == word;
 }
+
+}  // namespace
+
+bool AsksForDoorSys(int argc, char** argv) { return FirstArgumentIs(argc, argv, "DSYS"); }
+bool AsksForDoor32(int argc, char** argv) { return FirstArgumentIs(argc, argv, "D32"); }
 
 void RunDoor(int argc, char** argv) {
   KitStartup();
   LoadConfig();
   if (AsksForDoorSys(argc, argv)) UseDoorSys = true;
+  if (AsksForDoor32(argc, argv)) UseDoor32 = true;
   ReadDropFile("1", WallConfig.DropPath.View());
   StatusOn = true;
   StatusTop[4] = kTitle;

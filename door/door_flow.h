@@ -6,3 +6,5 @@
 
 // True when the first argument asks for DOOR.SYS: "/DSYS" or "-DSYS" in any case.
 bool AsksForDoorSys(int argc, char** argv);
+// True when it asks for DOOR32.SYS: "/D32" or "-D32" in any case.
+bool AsksForDoor32(int argc, char** argv);

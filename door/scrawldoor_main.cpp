@@ -1,4 +1,9 @@
 // The graffiti-wall door, started by the BBS.
 #include "door/door_flow.h"
+#include "platform/start/platform_start.h"
 
-int main(int argc, char** argv) { RunDoor(argc, argv); }
+int main(int argc, char** argv) {
+  // A sysop may watch the door's local screen even where it has no console.
+  platform::OfferConsoleSocket();
+  RunDoor(argc, argv);
+}

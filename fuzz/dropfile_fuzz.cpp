@@ -1,7 +1,8 @@
-// Drop files as any BBS may write them: DORINFO1.DEF, or DOOR.SYS in any of
-// its three layouts. The first byte chooses the family (bit 0), the debug
-// log (bit 1) and whether the directory is given (bit 2, ending in '\' when
-// bit 3 is set, as DOS paths do); the rest is the file. Whatever the file holds, a drop
+// Drop files as any BBS may write them: DORINFO1.DEF, DOOR.SYS in any of
+// its three layouts, or DOOR32.SYS. The first byte chooses the family (bit
+// 0 DOOR.SYS, bit 4 DOOR32.SYS), the debug log (bit 1) and whether the
+// directory is given (bit 2, ending in '\' when bit 3 is set, as DOS paths
+// do); the rest is the file. Whatever the file holds, a drop
 // file that is there is read without ending the program, and the caller it
 // describes can be shown on every status page.
 #include <cstddef>
@@ -24,12 +25,14 @@ constexpr uint8_t kStatusPages = 9;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   FuzzWorld world;
-  UseDoorSys = (data[0] & 1) != 0;
+  UseDoor32 = (data[0] & 16) != 0;
+  UseDoorSys = !UseDoor32 && (data[0] & 1) != 0;
   DebugLogOn = (data[0] & 2) != 0;
   RemoveScratchFile("DEBUG01.QVD");
   RemoveScratchFile("DOOR.SYS");
+  RemoveScratchFile("DOOR32.SYS");
   RemoveScratchFile("DORINFO1.DEF");
-  WriteScratchFile(UseDoorSys ? "DOOR.SYS" : "DORINFO1.DEF", Bytes(data + 1, size - 1));
+  WriteScratchFile(UseDoor32 ? "DOOR32.SYS" : UseDoorSys ? "DOOR.SYS" : "DORINFO1.DEF", Bytes(data + 1, size - 1));
 
   std::string directory;
   if ((data[0] & 4) != 0) directory = ScratchDir() + ((data[0] & 8) != 0 ? "\\" : "");
@@ -37,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadDropFile("1", directory);
     for (uint8_t page = 1; page <= kStatusPages; ++page) SetStatusPage(page);
   });
+  // A DOOR32.SYS's node names the log: it goes, so that runs do not pile up.
+  RemoveScratchFile("DEBUG" + CallerInfo.NodeNumber.Str() + ".QVD");
   FUZZ_CHECK(end == kReturned);
+  FUZZ_CHECK(CallerInfo.NodeNumber.length >= 2 && CallerInfo.NodeNumber.length <= 3);
   FUZZ_CHECK(CallerInfo.UserName.length <= CallerInfo.UserName.kCapacity);
   FUZZ_CHECK(CallerInfo.FirstName.length <= CallerInfo.FirstName.kCapacity);
   FUZZ_CHECK(CallerInfo.BaudText.length <= CallerInfo.BaudText.kCapacity);

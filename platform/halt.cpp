@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+
+#include "platform/error_line.h"
 
 namespace platform {
 namespace {
@@ -10,6 +13,8 @@ namespace {
 // Constant-initialised, so that a registration made before main stays.
 constinit TerminalEnd terminalEnd = {};
 constinit LineEnd lineEnd = {};
+using LocksEnd = void (*)();
+constinit LocksEnd locksEnd = nullptr;
 
 constexpr int kMaxExitProcs = 8;
 ExitProc exitProcs[kMaxExitProcs];
@@ -29,6 +34,7 @@ void RunExitProcs() {
 
 void RegisterTerminalEnd(const TerminalEnd& end) { terminalEnd = end; }
 void RegisterLineEnd(const LineEnd& end) { lineEnd = end; }
+void RegisterLocksEnd(void (*release)()) { locksEnd = release; }
 
 void FinishPlatform() {
   if (lineEnd.drain) lineEnd.drain(kDrainAtExitMs);
@@ -88,10 +94,13 @@ const char* RunErrorText(int code) {
 
 void RunError(int code, std::string_view file) {
   if (!intercept) {
-    // The terminal first, so that the report is readable on it.
+    // The wall's lock first: no other node waits on this one's report.
+    if (locksEnd) locksEnd();
+    // The terminal next, so that the report is readable on it.
     if (terminalEnd.restore) terminalEnd.restore();
-    std::fprintf(stderr, "Runtime error %d: %s: %.*s\n", code, RunErrorText(code),
-                 static_cast<int>(file.size()), file.data());
+    std::string line = "Runtime error " + std::to_string(code) + ": " + RunErrorText(code) + ": ";
+    line += file;
+    ReportError(line);
   }
   Halt(code);
 }

@@ -20,6 +20,9 @@ struct LineEnd {
 };
 void RegisterTerminalEnd(const TerminalEnd& end);
 void RegisterLineEnd(const LineEnd& end);
+// Gives up the file locks the program holds, so that no other node waits
+// while this one reports its end; the files register it with their first lock.
+void RegisterLocksEnd(void (*release)());
 
 // Sends what waits on the line (bounded), then gives back the terminal and
 // the line: the end of Halt, and of a return from main.
@@ -34,8 +37,8 @@ void SetExitProc(ExitProc proc);
 
 [[noreturn]] void Halt(int code);
 
-// A failed file operation: one line on standard error naming the DOS
-// run-time error, its meaning and the file, then Halt with the code.
+// A failed file operation: one error line (platform/error_line.h) naming
+// the DOS run-time error, its meaning and the file, then Halt with the code.
 [[noreturn]] void RunError(int code, std::string_view file);
 const char* RunErrorText(int code);
 

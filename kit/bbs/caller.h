@@ -22,10 +22,13 @@ struct CallerRecord {
   PString<35> SysopName;
   PString<20> StartDate;
   PString<10> StartTime;
-  PString<2> NodeNumber = std::string_view("01");
+  PString<3> NodeNumber = std::string_view("01");  // two digits at least; nodes go to 999
 };
 
 extern CallerRecord CallerInfo;
 
 // The values at kit start.
 void ResetCallerInfo();
+// NodeNumber from a node number: 3 gives "03", 120 "120". A number outside
+// 1-999 is no node and leaves it as it was.
+void SetNodeNumber(int32_t node);

@@ -1,5 +1,5 @@
-// The two drop-file families behind ReadDropFile. Each ends the program
-// with 4 when its file is missing.
+// The drop-file families behind ReadDropFile. Each ends the program with 4
+// when its file is missing.
 #pragma once
 #include <string>
 #include <string_view>
@@ -12,6 +12,9 @@ DoorSysLayout DoorSysLayoutOf(std::string_view line1);
 
 void ReadDoorSys(std::string_view directory);
 void ReadDorinfo(std::string_view directory);
+// DOOR32.SYS; its inherited handle becomes COM1's line unless FOSSIL_COM1
+// names one, and its node names the debug log.
+void ReadDoor32(std::string_view directory);
 
 // The drop file's path: the bare name, or the checked directory and the name.
 std::string DropFilePath(std::string_view directory, std::string_view name);

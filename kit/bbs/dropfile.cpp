@@ -10,8 +10,12 @@
 #include "kit/term/status.h"
 #include "platform/files/files.h"
 #include "platform/halt.h"
+#include "platform/host/host_terminal.h"
+#include "platform/serial/driver.h"
 
 bool UseDoorSys = false;
+bool UseDoor32 = false;
+bool CallerOnLine = false;
 
 std::string DropFilePath(std::string_view directory, std::string_view name) {
   std::string path = directory.empty() ? std::string() : VerifyDir(directory);
@@ -41,10 +45,20 @@ void ReadDropFile(std::string_view nodeText, std::string_view directory) {
   // The node does not choose the file: the BBS writes dorinfo1.def for
   // this door on every node.
   (void)nodeText;
-  if (UseDoorSys)
+  if (UseDoor32)
+    ReadDoor32(directory);
+  else if (UseDoorSys)
     ReadDoorSys(directory);
   else
     ReadDorinfo(directory);
+  if (CallerOnLine && CallerInfo.LocalMode) {
+    CallerInfo.LocalMode = false;
+    CallerInfo.ComPort = 0;
+    DebugLine("Local Mode read as a caller on COM1: the line was named");
+  }
+  // A local session although the line is standard input and output: they
+  // are the sysop's console then, and the door is shown there.
+  if (CallerInfo.LocalMode && platform::SerialUsesStdio()) platform::HostTerminalStart(true);
 
   DebugLine("Function : GetSysDir");
   DebugLine(".\\");

@@ -1,9 +1,14 @@
 // Reads the drop file the BBS wrote about its caller into CallerInfo:
-// DORINFO1.DEF, or DOOR.SYS in its three layouts.
+// DORINFO1.DEF, DOOR.SYS in its three layouts, or DOOR32.SYS.
 #pragma once
 #include <string_view>
 
 extern bool UseDoorSys;
+extern bool UseDoor32;  // before UseDoorSys
+// The sysop named the caller's line (QV_REMOTE=ON): a drop file that says
+// local is a remote caller on COM1. BBS packages that run a door on
+// standard input and output may write "local" although a caller is there.
+extern bool CallerOnLine;
 
 // Ends the program with 4 when the file is missing, 6 when the directory
 // cannot be entered.

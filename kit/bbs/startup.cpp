@@ -17,6 +17,7 @@
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/halt.h"
+#include "platform/host/console_socket.h"
 #include "platform/start/platform_start.h"
 #include "platform/serial/driver.h"
 #include "platform/screen/text_screen.h"
@@ -48,6 +49,13 @@ void UseDesqViewAddress() {
   platform::SystemClock().Delay(1000);
 }
 
+// Who is on, for a monitor's greeting and the list of running nodes.
+platform::ConsoleCaption CallerCaption() {
+  static std::string name;
+  name = ProperName(CallerInfo.UserName.View());
+  return platform::ConsoleCaption{name, CallerInfo.TimeLeft};
+}
+
 }  // namespace
 
 void SetKitStartValues() {
@@ -59,6 +67,8 @@ void SetKitStartValues() {
   ResetWatch();
   ResetInput();
   UseDoorSys = false;
+  UseDoor32 = false;
+  CallerOnLine = false;
   DebugLogOn = false;
 }
 
@@ -70,8 +80,11 @@ void KitStartup() {
   CallerInfo.SysopName = std::string_view();
 
   // The local screen: the sysop's terminal, unless the caller's line is
-  // standard input and output.
-  platform::StartPlatform(!platform::SerialUsesStdio());
+  // standard input and output; standard error is then the caller's screen.
+  const bool stdioLine = platform::SerialUsesStdio();
+  platform::StartPlatform(!stdioLine);
+  if (stdioLine) StartErrorLog();
+  platform::SetConsoleCaption(CallerCaption);
 
   SetVideoAddress();
   UseDesqViewAddress();
@@ -81,10 +94,15 @@ void KitStartup() {
   if (!outbuff) SetFlowControl();
   std::string virur = platform::GetEnv("VIRUR");
   if (!virur.empty()) VerifyDir(virur);
+  // Set by a wrapper that knows the node and the caller's line.
+  const std::string node = platform::GetEnv("QV_NODE");
+  const bool callerOnLine = EnvironmentSaysOn("QV_REMOTE");
 
   SetKitStartValues();
   // The start values would otherwise undo what the environment asked for.
   NoOutputWait = outbuff;
+  CallerOnLine = callerOnLine;
+  if (!node.empty()) SetNodeNumber(ConvertNumber(node).value);
   CallerInfo.StartDate = DateText();
   CallerInfo.StartTime = TimeText();
   platform::SetExitProc(KitExitHandler);

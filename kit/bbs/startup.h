@@ -1,5 +1,6 @@
 // The kit's start-up, run first by the door program, and the routines the
-// BBS-interface units share: the debug log and the directory check.
+// BBS-interface units share: the debug log, the error log and the directory
+// check.
 #pragma once
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@ void KitStartup();
 void SetKitStartValues();
 
 void DebugLine(std::string_view message);
+
+// The error log in the door's home: QV_ERRORLOG, else this name in the
+// current directory.
+constexpr const char* kErrorLogName = "scrawl-errors.log";
+std::string ErrorLogPath();
+// Error lines go to the error log from now on, each with date, time and node.
+void StartErrorLog();
 // The directory with one trailing separator, after checking it can be
 // entered; else the message and exit code 6.
 std::string VerifyDir(std::string_view directory);

@@ -129,4 +129,5 @@ void ResetComm() {
   BlockOutput = true;
   initService = 0;
   present = false;
+  for (uint8_t port = 0; port < 4; ++port) platform::SetDropFileLine(port, "");
 }

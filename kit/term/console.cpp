@@ -24,6 +24,10 @@ namespace {
 constexpr char kEsc = 27;
 constexpr char kBell = 7;
 constexpr char kFormFeed = 12;
+// Terminals of today leave the cursor where ESC [2J found it and take a form
+// feed as a line feed; BBS terminal programs clear on either. The cursor
+// home after the clear serves both.
+constexpr std::string_view kAnsiClear = "\x1b[2J\x1b[H";
 constexpr uint8_t kClearAttr = 0x07;  // light grey on black
 constexpr int kBodyLines = 23;
 
@@ -151,19 +155,20 @@ void SetColor(uint8_t back, uint8_t fore, uint8_t blink) {
 }
 
 void ClearScreen() {
+  const std::string_view callerClear = CallerInfo.Ansi == 1 ? kAnsiClear : std::string_view(&kFormFeed, 1);
   if (!StatusOn) {
     if (CallerInfo.Ansi == 1) {
-      ShowText(0, 15, 0, "\x1b[2J");
+      ShowText(0, 15, 0, kAnsiClear);
     } else {
       ClearLocalLines(1, platform::kScreenRows);
       LocalCursorHome();
-      ToCaller(std::string_view(&kFormFeed, 1));
+      ToCaller(callerClear);
     }
     return;
   }
-  // The caller's clear sequence would also wipe the status lines locally;
-  // a form feed clears the caller's screen whatever its terminal.
-  ToCaller(std::string_view(&kFormFeed, 1));
+  // The caller's clear sequence would also wipe the status lines locally,
+  // so it goes to the caller alone.
+  ToCaller(callerClear);
   if (EchoLocally()) ClearLocalLines(1, kBodyLines);
   LocalCursorHome();
 }

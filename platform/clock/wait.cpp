@@ -8,7 +8,8 @@ namespace platform {
 namespace {
 
 constexpr int kMaxSources = 4;
-constexpr int kMaxWaitFds = 8;
+// The signal pipe, the line, and the console socket with its monitors.
+constexpr int kMaxWaitFds = 16;
 
 constinit const WaitSource* sources[kMaxSources] = {};
 constinit int sourceCount = 0;

@@ -18,10 +18,35 @@ namespace {
 
 constexpr int kNotOpen = 103;
 
+// The descriptors whose lock is held, so that a run-time error can give
+// the locks up before it writes its report.
+constexpr int kMaxHeldLocks = 4;
+constinit int heldLocks[kMaxHeldLocks] = {-1, -1, -1, -1};
+
+void ReleaseHeldLocks() {
+  for (int& fd : heldLocks) {
+    if (fd >= 0) flock(fd, LOCK_UN);
+    fd = -1;
+  }
+}
+
+void Held(int fd, bool held) {
+  for (int& slot : heldLocks) {
+    if (slot == (held ? -1 : fd)) {
+      slot = held ? fd : -1;
+      break;
+    }
+  }
+  if (held) RegisterLocksEnd(ReleaseHeldLocks);
+}
+
 }  // namespace
 
 DosFile::~DosFile() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) {
+    Held(fd_, false);
+    close(fd_);
+  }
 }
 
 void DosFile::Reset(std::string_view name, unsigned recordSize) { Open(name, recordSize, false); }
@@ -114,6 +139,7 @@ void DosFile::Flush() {
 void DosFile::Close() {
   if (fd_ < 0) RunError(kNotOpen, path_);
   int err = InjectedFault(FileOp::kClose, path_);
+  Held(fd_, false);
   // The descriptor is gone after close(2) whatever it answers, EINTR too.
   if (close(fd_) != 0 && err == 0 && errno != EINTR) err = errno;
   fd_ = -1;
@@ -132,6 +158,7 @@ void DosFile::Lock() {
     CheckSignals();
   }
   if (err != 0) FileFailed(err, false, path_);
+  Held(fd_, true);
 }
 
 bool DosFile::TryLock() {
@@ -150,6 +177,7 @@ void DosFile::Unlock() {
   int err = InjectedFault(FileOp::kLock, path_);
   if (err == 0 && flock(fd_, LOCK_UN) != 0) err = errno;
   if (err != 0) FileFailed(err, false, path_);
+  Held(fd_, false);
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include "platform/clock/wait.h"
 #include "platform/halt.h"
+#include "platform/host/bounded_write.h"
 #include "platform/host/key_decoder.h"
 #include "platform/host/screen_painter.h"
 #include "platform/keyboard/keyboard.h"
@@ -24,16 +25,24 @@ namespace {
 // How long the rest of an escape sequence may take to come after its ESC:
 // a terminal sends a key's sequence in one go, a person is slower.
 constexpr int64_t kEscapeWaitMs = 100;
-// A stalled terminal (a full pipe to a dead ssh) must not hang the door.
-constexpr int kWriteStallMs = 2000;
+// How long a paint may wait for a terminal that takes no output (Scroll
+// Lock, a frozen ssh session, a console nobody reads) before the rest is
+// dropped: the door must go on noticing hang-ups, time and signals.
+constexpr int kPaintStallMs = 100;
 constexpr size_t kReadChunk = 128;
 
 struct HostTerminal {
   int inFd = -1;
   int outFd = -1;
+  // The terminal's output as a non-blocking description of our own, or
+  // outFd itself when the terminal cannot be opened anew.
+  int paintFd = -1;
+  bool ownPaintFd = false;
   termios saved = {};
   bool inputGone = false;
   bool outputGone = false;
+  // The last paint was cut short: the next waits for no room.
+  bool stalled = false;
   int64_t escapeDeadlineMs = 0;
   ScreenPainter painter;
   KeyDecoder decoder;
@@ -51,23 +60,24 @@ int64_t MonotonicMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Only async-signal-safe calls: the fatal-signal path writes through here.
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p = {fd, POLLOUT, 0};
-      if (poll(&p, 1, kWriteStallMs) > 0) continue;
-    }
-    return false;
+// Writes what the terminal takes within `waitMs`; returns how much that
+// was. Only async-signal-safe calls: the fatal-signal path writes here.
+size_t Send(const char* data, size_t size, int waitMs) {
+  ssize_t n = WriteBounded(host.paintFd, data, size, waitMs, host.ownPaintFd);
+  if (n < 0) {
+    host.outputGone = true;
+    return 0;
   }
-  return true;
+  host.stalled = static_cast<size_t>(n) < size;
+  return static_cast<size_t>(n);
+}
+
+// A stalled terminal is tried again only when it has room, so that a
+// terminal stopped for hours costs one poll per wait.
+bool TakesOutput() {
+  if (!host.stalled) return true;
+  pollfd p = {host.paintFd, POLLOUT, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLOUT) != 0;
 }
 
 void OnResize(int) { resized = 1; }
@@ -97,9 +107,12 @@ void Finish(bool fromSignal) {
     // CAN ends any sequence a paint was cut off in the middle of.
     if (fromSignal) bytes[n++] = 0x18;
     n += host.painter.Finish(bytes + n);
-    WriteAll(host.outFd, bytes, n);
+    Send(bytes, n, kPaintStallMs);
   }
-  tcsetattr(host.inFd, TCSADRAIN, &host.saved);
+  // A terminal that takes no output would keep a draining change waiting.
+  tcsetattr(host.inFd, host.stalled ? TCSANOW : TCSADRAIN, &host.saved);
+  if (host.ownPaintFd) close(host.paintFd);
+  host.paintFd = -1;
 }
 
 int KeyDescriptors(pollfd* fds, int max) {
@@ -141,9 +154,15 @@ void HostTerminalAttach(int inFd, int outFd) {
   host.saved = mode;
   host.inputGone = false;
   host.outputGone = false;
+  host.stalled = false;
   host.decoder = KeyDecoder{};
   MakeRaw(mode);
   if (tcsetattr(inFd, TCSANOW, &mode) != 0) return;
+  // Never O_NONBLOCK on the description shared with the BBS or the shell:
+  // they would find it changed, even after a SIGKILL.
+  host.paintFd = OpenOwnOutput(outFd);
+  host.ownPaintFd = host.paintFd >= 0;
+  if (!host.ownPaintFd) host.paintFd = outFd;
 
   const char* term = std::getenv("TERM");
   host.painter = ScreenPainter{};
@@ -170,8 +189,13 @@ void HostTerminalPaint() {
     resized = 0;
     host.painter.Invalidate();
   }
+  if (!TakesOutput()) return;
+  // A terminal that stalled gets no wait: it had its chance.
+  const int waitMs = host.stalled ? 0 : kPaintStallMs;
   size_t n = host.painter.Paint(Screen(), paintBuffer);
-  if (n > 0 && !WriteAll(host.outFd, paintBuffer, n)) host.outputGone = true;
+  if (n == 0) return;
+  size_t sent = Send(paintBuffer, n, waitMs);
+  if (sent < n) host.painter.Cut(sent);
 }
 
 void HostTerminalRestore() { Finish(false); }
@@ -206,7 +230,8 @@ void HostTerminalKeyTimeout() {
 }
 
 void HostTerminalBell() {
-  if (taken && !host.outputGone) WriteAll(host.outFd, "\a", 1);
+  // Not worth a wait; a bell cut off is simply not heard.
+  if (taken && !host.outputGone && !host.stalled) Send("\a", 1, 0);
 }
 
 }  // namespace platform

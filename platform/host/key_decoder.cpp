@@ -55,6 +55,41 @@ uint16_t LetterKey(uint8_t final) {
   }
 }
 
+// The PC's own code for a function or cursor key held with Shift, Ctrl or
+// Alt; `modifier` is the terminal's parameter, 1 plus Shift 1, Alt 2, Ctrl 4
+// and Meta 8. Alt wins over Ctrl and Ctrl over Shift, as in the BIOS's
+// tables; a cursor key with Shift alone is the plain key there too.
+uint16_t ModifiedKey(uint16_t plain, int modifier) {
+  if (plain == 0 || modifier < 2 || modifier > 16) return plain;
+  const int held = modifier - 1;
+  const bool alt = (held & (2 | 8)) != 0;
+  const bool ctrl = (held & 4) != 0;
+  const bool shift = (held & 1) != 0;
+  const uint8_t scan = static_cast<uint8_t>(plain >> 8);
+  auto code = [](int s) { return static_cast<uint16_t>(s << 8); };
+  if (plain >= key::kF1 && plain <= key::kF10) {
+    const int n = scan - (key::kF1 >> 8);
+    return code(alt ? 0x68 + n : ctrl ? 0x5E + n : shift ? 0x54 + n : scan);
+  }
+  if (plain == key::kF11 || plain == key::kF12) {
+    const int n = plain == key::kF12 ? 1 : 0;
+    return code(alt ? 0x8B + n : ctrl ? 0x89 + n : shift ? 0x87 + n : scan);
+  }
+  struct Editing {
+    uint16_t plain;
+    uint8_t ctrl;
+    uint8_t alt;
+  };
+  static constexpr Editing kEditing[] = {
+      {key::kLeft, 0x73, 0x9B}, {key::kRight, 0x74, 0x9D}, {key::kEnd, 0x75, 0x9F}, {key::kPgDn, 0x76, 0xA1},
+      {key::kHome, 0x77, 0x97}, {key::kPgUp, 0x84, 0x99},  {key::kUp, 0x8D, 0x98},  {key::kDown, 0x91, 0xA0},
+      {key::kIns, 0x92, 0xA2},  {key::kDel, 0x93, 0xA3},
+  };
+  for (const Editing& e : kEditing)
+    if (e.plain == plain) return alt ? code(e.alt) : ctrl ? code(e.ctrl) : plain;
+  return plain;
+}
+
 // A character as the BIOS gives it: ASCII with its US scan code, the rest
 // of code page 437 (typed as UTF-8) with scan code 0, as Alt+keypad does.
 uint16_t CharKey(char32_t c) {
@@ -154,21 +189,30 @@ int KeyDecoder::Csi(uint8_t byte, uint16_t* keys) {
   }
   if (byte < 0x20 || byte > 0x7E) return Abandon(byte, keys);
   if (oddCsi_) return Finish(0, keys);
-  // A modifier (ESC [1;5A for Ctrl-Up) leaves the plain key.
-  if (byte == '~') return Finish(TildeKey(params_[0]), keys);
+  // The modifier is the second parameter: ESC [1;5A is Ctrl-Up, ESC [15;2~ Shift-F5.
+  const int modifier = paramCount_ >= 1 ? params_[1] : 0;
+  if (byte == '~') return Finish(ModifiedKey(TildeKey(params_[0]), modifier), keys);
   if (byte == 'Z') return Finish(kShiftTab, keys);
-  return Finish(LetterKey(byte), keys);
+  return Finish(ModifiedKey(LetterKey(byte), modifier), keys);
 }
 
 int KeyDecoder::Ss3(uint8_t byte, uint16_t* keys) {
   begun_ = true;
-  if ((byte >= '0' && byte <= '9') || byte == ';') return 0;  // old xterm modifiers
+  // Older terminals put the modifier here: ESC O 2 P is Shift-F1.
+  if (byte >= '0' && byte <= '9') {
+    if (params_[0] < 1000) params_[0] = params_[0] * 10 + (byte - '0');
+    return 0;
+  }
+  if (byte == ';') {
+    params_[0] = 0;
+    return 0;
+  }
   if (byte < 0x20 || byte > 0x7E) return Abandon(byte, keys);
   if (byte == 'M') return Finish(key::kEnter, keys);  // keypad Enter
   // The keypad in application mode, left on by an earlier program: ESC O j
   // to ESC O y are * + , - . / and the digits.
   if (byte >= 'j' && byte <= 'y') return Finish(CharKey(byte - 0x40), keys);
-  return Finish(LetterKey(byte), keys);
+  return Finish(ModifiedKey(LetterKey(byte), params_[0]), keys);
 }
 
 int KeyDecoder::Finish(uint16_t key, uint16_t* keys) {

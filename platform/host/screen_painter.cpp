@@ -1,5 +1,7 @@
 #include "platform/host/screen_painter.h"
 
+#include <cstring>
+
 #include "platform/cp437.h"
 
 namespace platform {
@@ -64,23 +66,40 @@ bool BlockCursor(const TextScreen& screen) {
 
 size_t ScreenPainter::Paint(const TextScreen& screen, char* out) {
   Out o{out, out};
+  // The rest of a glyph the terminal got only the start of: a terminal
+  // left with half a character draws a broken one somewhere.
+  for (size_t i = 0; i < tailLength_; ++i) *o.p++ = tail_[i];
+  tailInPaint_ = tailLength_;
+  tailLength_ = 0;
+  if (cut_) {
+    // CAN ends a sequence the terminal got only the start of.
+    *o.p++ = 0x18;
+    cut_ = false;
+  }
   const bool all = !valid_;
+  clearEnd_ = 0;
   if (all) {
     // Line wrap off: painting the last column must never scroll.
     o.Put("\x1b[?7l\x1b[0m\x1b[H\x1b[2J");
+    clearEnd_ = o.Size();
     attr_ = -1;
     col_ = 1;
     row_ = 1;
   }
+  paintedCount_ = 0;
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenCols; ++c) {
       const Cell& cell = screen.At(c, r);
       Cell& shown = shown_[r - 1][c - 1];
-      if (!all && Same(cell, shown)) continue;
+      bool& stale = stale_[r - 1][c - 1];
+      if (!all && !stale && Same(cell, shown)) continue;
       if (row_ != r || col_ != c) o.MoveTo(c, r);
       if (attr_ != cell.attr) o.Colour(cell.attr);
       o.p += Cp437ToUtf8(cell.ch, o.p);
       shown = cell;
+      stale = false;
+      paintedCell_[paintedCount_] = static_cast<uint16_t>((r - 1) * kScreenCols + (c - 1));
+      paintedEnd_[paintedCount_++] = static_cast<uint16_t>(o.Size());
       attr_ = cell.attr;
       row_ = r;
       // At the last column terminals differ in where the cursor is left.
@@ -114,8 +133,45 @@ size_t ScreenPainter::Paint(const TextScreen& screen, char* out) {
   return o.Size();
 }
 
+void ScreenPainter::Cut(size_t sent) {
+  if (sent < tailInPaint_) {
+    // Still inside the rest of an earlier glyph: it stays first in line.
+    tailLength_ = tailInPaint_ - sent;
+    std::memmove(tail_, tail_ + sent, tailLength_);
+  } else {
+    cut_ = true;
+  }
+  if (sent < clearEnd_) valid_ = false;
+  for (int i = paintedCount_ - 1; i >= 0 && paintedEnd_[i] > sent; --i) {
+    const int row = paintedCell_[i] / kScreenCols;
+    const int col = paintedCell_[i] % kScreenCols;
+    char glyph[3];
+    const size_t length = static_cast<size_t>(Cp437ToUtf8(shown_[row][col].ch, glyph));
+    const size_t glyphStart = paintedEnd_[i] - length;
+    if (sent > glyphStart) {
+      // Cut inside the glyph, after its cursor move and colour: once the
+      // rest of it arrives the cell is right.
+      tailLength_ = paintedEnd_[i] - sent;
+      std::memcpy(tail_, glyph + (sent - glyphStart), tailLength_);
+      cut_ = false;
+    } else {
+      stale_[row][col] = true;
+    }
+  }
+  tailInPaint_ = 0;
+  paintedCount_ = 0;
+  clearEnd_ = 0;
+  attr_ = -1;
+  col_ = 0;
+  row_ = 0;
+  hidden_ = -1;
+  block_ = -1;
+}
+
 size_t ScreenPainter::Finish(char* out) const {
   Out o{out, out};
+  for (size_t i = 0; i < tailLength_; ++i) *o.p++ = tail_[i];
+  if (cut_) *o.p++ = 0x18;
   o.Put("\x1b[0m\x1b[?7h");
   o.Put(linuxConsole_ ? "\x1b[?0c" : "\x1b[0 q");
   o.Put("\x1b[?25h");

@@ -5,6 +5,8 @@
 #include <poll.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -64,6 +66,15 @@ void InstallFossil(SerialDriver* driver);  // nullptr puts the real one back
 // A driver in use (installed, or a real port opened) joins the blocking wait
 // and is drained and given back whatever ends the program.
 void SerialDriverInUse();
+
+// The line a drop file names for a port (the inherited handle of a
+// DOOR32.SYS, as "fd:N" or "fd:N,telnet"): the port opens it when its
+// FOSSIL_COMn variable is unset, so that the sysop's setting still wins.
+// An empty value forgets it.
+void SetDropFileLine(int port, std::string_view value);
+// What a port opens: FOSSIL_COMn, else the drop file's line, else its
+// serial device.
+std::string PortLine(int port);
 
 // True when one of FOSSIL_COM1 to FOSSIL_COM4 is "stdio": the caller's line
 // is then standard input and output, and the host terminal must leave them.

@@ -1,9 +1,9 @@
 // The real driver: COM1 to COM4 (DX 0-3) on the lines that FOSSIL_COM1 to
 // FOSSIL_COM4 name, each opened on first use.
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/error_line.h"
 #include "platform/serial/line_calls.h"
 #include "platform/serial/port_settings.h"
 #include "platform/serial/driver.h"
@@ -26,9 +26,13 @@ void NoAnswer(Int14Regs& r) {
   r.ax = r.ah() == fossil::kStatus ? fossil::kRoomToSend | fossil::kCarrier : 0;
 }
 
+std::string dropFileLines[kPorts];
+
 std::string PortValue(int port) {
   const char* value = std::getenv(kVariables[port]);
-  return value && *value ? std::string(value) : std::string(DefaultPortDevice(port));
+  if (value && *value) return value;
+  if (!dropFileLines[port].empty()) return dropFileLines[port];
+  return DefaultPortDevice(port);
 }
 
 class RealPortsDriver final : public SerialDriver {
@@ -112,7 +116,7 @@ class RealPortsDriver final : public SerialDriver {
     // Now that the sysop's terminal is itself again, the reasons can be read.
     for (std::string& failure : failures_) {
       if (failure.empty()) continue;
-      std::fprintf(stderr, "%s\n", failure.c_str());
+      ReportError(failure);
       failure.clear();
     }
   }
@@ -144,8 +148,9 @@ class RealPortsDriver final : public SerialDriver {
       port.MarkFailed();
       const char* variable = kVariables[index];
       const bool set = std::getenv(variable) && *std::getenv(variable);
-      failures_[index] = "COM" + std::to_string(index + 1) + " (" + variable + (set ? "=" : " unset, so ") +
-                         value + "): " + why + "; so the driver does not answer on this port";
+      const char* from = set ? "=" : dropFileLines[index].empty() ? " unset, so " : " unset, so the drop file's ";
+      failures_[index] = "COM" + std::to_string(index + 1) + " (" + variable + from + value + "): " + why +
+                         "; so the driver does not answer on this port";
       return;
     }
     if (flowBits_[index] >= 0) port.FlowControl(static_cast<uint8_t>(flowBits_[index]));
@@ -163,6 +168,12 @@ RealPortsDriver realPorts;
 
 SerialDriver& RealPorts() { return realPorts; }
 
+void SetDropFileLine(int port, std::string_view value) {
+  if (port >= 0 && port < kPorts) dropFileLines[port] = std::string(value);
+}
+
+std::string PortLine(int port) { return port >= 0 && port < kPorts ? PortValue(port) : std::string(); }
+
 bool SerialUsesStdio() {
   for (int port = 0; port < kPorts; ++port) {
     PortSettings settings;
@@ -174,6 +185,9 @@ bool SerialUsesStdio() {
 
 void SerialRestoreFromSignal() { realPorts.RestoreFromSignal(); }
 
-void ResetRealPorts() { realPorts.Reset(); }
+void ResetRealPorts() {
+  realPorts.Reset();
+  for (std::string& line : dropFileLines) line.clear();
+}
 
 }  // namespace platform

@@ -3,10 +3,16 @@
 #include <cstdlib>
 
 #include "platform/halt.h"
+#include "platform/host/console_socket.h"
 #include "platform/host/host_terminal.h"
 #include "platform/signals.h"
 
 namespace platform {
+namespace {
+bool offerSocket = false;
+}  // namespace
+
+void OfferConsoleSocket() { offerSocket = true; }
 
 void StartPlatform(bool takeTerminal) {
   static bool started = false;
@@ -17,6 +23,7 @@ void StartPlatform(bool takeTerminal) {
   // output, the terminal and the line must come back all the same.
   std::atexit(FinishPlatform);
   HostTerminalStart(takeTerminal);
+  if (offerSocket && !HostTerminalActive()) ConsoleSocketStart();
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The platform's start, the first thing both programs do: the signals that
-// end them, the host terminal, and its restoring on every way out.
+// end them, the host terminal (or, for the door without one, the console
+// socket), and its restoring on every way out.
 #pragma once
 
 namespace platform {
@@ -7,5 +8,10 @@ namespace platform {
 // `takeTerminal` is false when the caller's line is standard input and
 // output, which then are not the sysop's.
 void StartPlatform(bool takeTerminal);
+
+// Said before StartPlatform by a program whose local screen a sysop may
+// watch (the door): without a terminal of its own, the screen is offered on
+// the console socket in the current directory.
+void OfferConsoleSocket();
 
 }  // namespace platform

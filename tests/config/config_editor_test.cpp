@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "config/record/wall_config.h"
+#include "platform/screen/text_screen.h"
 #include "support/fake_world.h"
 #include "support/temp_dir.h"
 
@@ -56,6 +60,36 @@ TEST_F(ConfigEditorTest, ChangesLiveInMemoryUntilQuitAndAreAllSaved) {
   EXPECT_EQ(WallConfig.DropPath, "C:\\BBS");
   EXPECT_EQ(WallConfig.MaxEntries, 255);
   EXPECT_EQ(Saved().size(), 172u);
+}
+
+TEST_F(ConfigEditorTest, LeavingWithValuesThatLoseEntriesOrLetAnyoneEraseWarnsAndStillSaves) {
+  struct Case {
+    int16_t level;
+    uint8_t entries;
+    std::vector<std::string> lines;
+  };
+  const std::string kEmptied = "Warning: Max Wall Entries is 0: the wall is emptied each time a caller quits.";
+  const Case cases[] = {
+      {0, 0, {kEmptied, "Warning: Sysop Security Level is 0: every caller may erase."}},
+      {-5, 50, {"Warning: Sysop Security Level is -5: every caller may erase."}},
+      {100, 0, {kEmptied}},
+      {1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    std::string bytes(172, '\0');
+    bytes[102] = static_cast<char>(c.level & 0xFF);
+    bytes[103] = static_cast<char>((c.level >> 8) & 0xFF);
+    bytes[171] = static_cast<char>(c.entries);
+    WriteBytes("scrawl.cfg", bytes);
+    platform::Screen().cursorCol = 1;
+    platform::Screen().cursorRow = 1;
+    Quit();
+    RunConfigEditor();
+    ShowConfigWarnings();
+    EXPECT_EQ(Saved(), bytes) << "written as chosen";
+    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(Row(static_cast<int>(i) + 1), c.lines[i]) << c.level;
+    EXPECT_EQ(Row(static_cast<int>(c.lines.size()) + 1), "") << c.level;
+  }
 }
 
 TEST_F(ConfigEditorTest, QuittingUnchangedRewritesTheSameBytes) {

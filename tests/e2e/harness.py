@@ -238,6 +238,9 @@ class Program:
             except ProcessLookupError:
                 pass
             self.process.wait()
+        for pipe in (self.process.stdout, self.process.stderr):
+            if pipe is not None:
+                pipe.close()
         for fd in (self.master, self.slave):
             if fd is not None:
                 try:

@@ -68,8 +68,10 @@ class EditorTest(unittest.TestCase):
         program.type_local(ENTER)
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(screen.row(1), "Scrawlbox configuration updated.")
+        self.assertEqual(screen.row(2), "Warning: Max Wall Entries is 0: the wall is emptied each time a caller quits.")
+        self.assertEqual(screen.row(3), "Warning: Sysop Security Level is 0: every caller may erase.")
         self.assertEqual(program.terminal_mode(), program.initial_mode)
-        self.assertEqual(self.node.read("scrawl.cfg"), bytes(172))
+        self.assertEqual(self.node.read("scrawl.cfg"), bytes(172), "written as chosen all the same")
 
     def test_settings_are_written_as_the_door_reads_them(self):
         program = self.start()

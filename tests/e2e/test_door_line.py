@@ -54,10 +54,10 @@ class DoorOnTheLine(unittest.TestCase):
         self.assertIn(b"The Graffiti Wall Door", received(door))
         send("x")
         door.wait_until(lambda: MENU in received(door), what="the menu in its colours")
-        # E shows the menu again after a form feed; Q says goodbye.
+        # E shows the menu again on a cleared screen; Q says goodbye.
         send("e")
         door.wait_until(lambda: received(door).count(MENU) == 2, what="the menu once more")
-        self.assertIn(b"\x0c" + MENU, received(door))
+        self.assertIn(b"\x1b[2J\x1b[H" + MENU, received(door))
         send("Q")
         door.wait_until(lambda: b"Now returning to NIGHT OWL\r\n" in received(door), what="the goodbye")
         self.assertIn(b"Thanks for checking out the Scrawlbox!", received(door))

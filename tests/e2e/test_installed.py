@@ -20,7 +20,7 @@ PREFIX = os.environ.get("SCRAWL_INSTALLED", "")
 BIN = os.path.join(PREFIX, "bin")
 SAMPLES = os.path.join(PREFIX, "share", "scrawlbox")
 MAN1 = os.path.join(PREFIX, "share", "man", "man1")
-PROGRAMS = ["scrawldoor", "scrawlcfg", "scrawl-wall", "scrawl-node", "scrawl-telnet"]
+PROGRAMS = ["scrawldoor", "scrawlcfg", "scrawl-wall", "scrawl-monitor", "scrawl-node", "scrawl-telnet"]
 SAMPLE_FILES = ["scrawl.cfg", "scrawl.ans", "scrawl.asc", "scbkg.ans", "scbkg.asc"]
 # What a manual page must tell a sysop, besides its name and synopsis.
 MAN_SECTIONS = ["OPTIONS", "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES"]
@@ -57,7 +57,7 @@ class Layout(unittest.TestCase):
     def test_the_programs_carry_the_cxx_run_time_when_linked_to_copy(self):
         static = os.environ.get("SCRAWL_STATIC_RUNTIME", "").upper() in ("ON", "1", "TRUE", "YES")
         programs = [name for name in os.listdir(BIN) if read(os.path.join(BIN, name))[:4] == b"\x7fELF"]
-        self.assertEqual(sorted(set(["scrawldoor", "scrawlcfg", "scrawl-wall"]) - set(programs)), [])
+        self.assertEqual(sorted(set(PROGRAMS) - set(programs) - {"scrawl-node", "scrawl-telnet"}), [])
         for name in programs:
             libraries = needed_libraries(os.path.join(BIN, name))
             with self.subTest(program=name, libraries=libraries):

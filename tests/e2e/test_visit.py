@@ -221,6 +221,22 @@ class SysopConsole(unittest.TestCase):
         self.assertEqual(door.terminal_mode(), door.initial_mode)
 
 
+    def test_function_keys_held_with_shift_ctrl_or_alt_are_no_sysop_keys(self):
+        door = self.door
+        door.expect("Press any key...")
+        door.type_caller(" ")
+        door.expect("Your Choice?\r\n")
+        self.press(F_KEYS[3], lambda t: t == " Scrawlbox Graffitti Door")
+        # Shift-F2, Alt-F2, Ctrl-F4, Ctrl-F10 as an xterm sends them, then E,
+        # which the menu takes once the keys before it are done with.
+        door.type_local("\x1b[1;2Q\x1b[1;3Q\x1b[1;5S\x1b[21;5~e")
+        door.expect("Your Choice?\r\n")
+        door.wait_until(lambda: self.console.row(9) == "Your Choice?", what="the menu again on the console")
+        self.assertEqual(self.status()[0], " Scrawlbox Graffitti Door", "still page 4, still on")
+        door.type_caller("q")
+        self.assertEqual(door.wait_exit(), 0)
+
+
 class EditorThenDoor(unittest.TestCase):
     """The sysop's set-up in scrawlcfg, then a visit that depends on each value."""
 

@@ -1,8 +1,11 @@
 """Visits over telnet through tools/telnet-node, as a sysop tries the door:
-the real telnet client in a terminal (tmux), and several callers at once on
-nodes that share one wall."""
+the real telnet client in a terminal (tmux), several callers at once on
+nodes that share one wall, and a call watched with the command telnet-node
+prints for it."""
 
 import os
+import select
+import shlex
 import signal
 import socket
 import subprocess
@@ -29,6 +32,7 @@ class TelnetNode(unittest.TestCase):
             vs.wait_for(lambda: vs.listening(port) or node.poll() is not None, "telnet-node to listen")
             if node.poll() is None:
                 self.addCleanup(self.stop, node)
+                self.node = node
                 return port
             node.stderr.close()  # the port was taken meanwhile: another one
         self.fail("telnet-node did not start")
@@ -57,6 +61,8 @@ class TelnetNode(unittest.TestCase):
         pane.type("x")
         pane.wait("Welcome to the Scrawlbox, Terry Telnet")
         pane.wait("Your Choice?")
+        self.assertEqual(pane.rows()[0].rstrip(), "Welcome to the Scrawlbox, Terry Telnet",
+                         "the menu on a cleared screen, from the top")
 
         pane.type("a")
         pane.wait("Writing on the Wall")
@@ -89,7 +95,8 @@ class TelnetNode(unittest.TestCase):
         pane.wait("Your Choice?")
         pane.type("q")
         pane.wait("telnet-exit")
-        text = pane.text()
+        # With the scrollback: the dead pane's notice may push the top row up.
+        text = pane.run("capture-pane", "-p", "-S", "-5", "-t", "visit")
         self.assertIn("Thanks for checking out the Scrawlbox!", text)
         self.assertIn("Now returning to SCRAWLBOX TELNET", text)
         self.assertIn("Connection closed by foreign host.", text)
@@ -98,6 +105,27 @@ class TelnetNode(unittest.TestCase):
         self.assertEqual([(lines, author) for lines, author, _ in entries], [(["Hello over telnet"], "Terry Telnet")])
         self.assertRegex(entries[0][2], vs.DATE)
         vs.wait_for(lambda: "node 1: exit 0" in self.log(), "the call in the log")
+
+    def test_each_call_says_how_to_watch_it_and_that_shows_the_call(self):
+        port = self.start_node("--caller", "Wanda Watched")
+        caller = TelnetCaller(port)
+        self.addCleanup(caller.close)
+        caller.expect("Press any key...")
+        said = b""
+        end = time.monotonic() + 10
+        while b" calls; " not in said and time.monotonic() < end:
+            if select.select([self.node.stderr], [], [], 0.1)[0]:
+                said += os.read(self.node.stderr.fileno(), 4096)
+        line = [text for text in said.decode().split("\n") if " calls; " in text][0]
+        self.assertRegex(line, r"^telnet-node: node 1: 127\.0\.0\.1 calls; watch it with: \S+scrawl-monitor --home ")
+        command = shlex.split(line.split("watch it with: ", 1)[1])
+        self.assertEqual(command[0], os.path.join(harness.BUILD, "scrawl-monitor"))
+        pane = vs.Tmux(" ".join(shlex.quote(word) for word in command))
+        self.addCleanup(pane.close)
+        pane.wait("Press any key...")
+        pane.wait("Wanda Watched of 127.0.0.1")
+        caller.send(" ")
+        pane.wait("Your Choice?")
 
     def test_callers_on_two_nodes_share_the_wall_and_a_third_finds_them_busy(self):
         port = self.start_node("--nodes", "2")

@@ -1,9 +1,13 @@
 """tools/node-wrapper as BBS packages on Linux start doors: in a
 pseudo-terminal on standard input and output (hang-up as SIGHUP), with a
 socket handle in a DOOR32.SYS, and waiting on a loopback port for the door
-to connect; and what it refuses to take from a drop file or an argument."""
+to connect; every drop file of the test data through it as a sysop would
+try them; local drop files on a live line, a sysop at the console, where
+the reasons go; and what it refuses to take from a drop file or an
+argument."""
 
 import os
+import re
 import shutil
 import signal
 import socket
@@ -16,6 +20,37 @@ import visit_support as vs
 
 WRAPPER = os.path.join(vs.TOOLS, "node-wrapper")
 MENU_END = b"Your Choice?\r\n"
+STAMP = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d"
+
+# Each drop file of the test data: its kind's directory and name, the
+# author of an entry its caller writes, or None where its minutes left end
+# the visit at once (exit code 2).
+DROP_FILES = [
+    ("dropfiles/repo-cycon-1994-caps-sec255", "DOOR.SYS", "Corporal Clegg"),
+    ("dropfiles/repo-demoscene-mystic-remote-lf", "DOOR.SYS", "Dexter Cellfish"),
+    ("dropfiles/repo-edandd-local-trailing-comments", "DOOR.SYS", "John Stephenson"),
+    ("dropfiles/repo-openolms-ra-written-sec65535", "DOOR.SYS", "Pete Rocca"),
+    ("dropfiles/repo-roo-com4-no-colon", "DOOR.SYS", "Frank Boyd"),
+    ("dropfiles/repo-spaceace-local-caps-mixed-eol", "DOOR.SYS", "Bean Zilla"),
+    ("dropfiles/repo-esterian-nonstandard-fixture", "DOOR.SYS", None),
+    ("dropfiles/repo-esterian-dorinfo-16-lines", "DORINFO1.DEF", "Hannibal Player"),
+    ("dropfiles/repo-esterian-v15-dorinfo-8-lines", "DORINFO1.DEF", None),
+    ("door32/telnet-socket-crlf", "DOOR32.SYS", "Alice Cooper"),
+    ("door32/local-no-real-name", "DOOR32.SYS", "nuskooler"),
+    ("door32/serial-handle-lf", "DOOR32.SYS", "Bob Smith"),
+    ("door32/avatar-blanks-node12", "DOOR32.SYS", "carol king"),
+    ("door32/bad-lines", "DOOR32.SYS", None),
+    ("door32/short-6-lines", "DOOR32.SYS", None),
+]
+
+
+# Callers without ANSI get a form feed for a clear, as BBS terminals want it.
+PLAIN_CALLERS = {"door32/serial-handle-lf"}
+
+
+def door32(comm, handle, name="Alice Cooper"):
+    lines = [str(comm), str(handle), "38400", "Night Owl BBS", "17", name, "alice", "100", "45", "1", "2"]
+    return ("\r\n".join(lines) + "\r\n").encode("cp437")
 
 
 class NodeWrapper(unittest.TestCase):
@@ -30,6 +65,13 @@ class NodeWrapper(unittest.TestCase):
 
     def node(self, n):
         return os.path.join(self.home.path, "nodes", "node%d" % n)
+
+    def error_log(self):
+        path = self.home.file("scrawl-errors.log")
+        if not os.path.exists(path):
+            return ""
+        with open(path) as f:
+            return f.read()
 
     def assert_node_set_up(self, n):
         node = self.node(n)
@@ -52,18 +94,120 @@ class NodeWrapper(unittest.TestCase):
             screen = vs.BbsScreen()
             screen.feed(bytes(bbs.console_bytes))
             self.assertEqual(screen.row(1), "Welcome to the Scrawlbox, John Smith")
-            self.assertNotIn(b"[Line 01]", bbs.console_bytes, "no local screen on the caller's line")
+            self.assertNotIn(b"[Line 03]", bbs.console_bytes, "no local screen on the caller's line")
             bbs.process.send_signal(signal.SIGHUP)
             self.assertEqual(bbs.wait_exit(), 1)
             self.assertEqual(bbs.terminal_mode(), bbs.initial_mode, "the line's terminal mode is given back")
         self.assertEqual(self.home.read("nodes/node3/DORINFO1.DEF"), self.bbs.read("DORINFO3.DEF"))
         self.assert_node_set_up(3)
 
+    def test_every_drop_file_of_the_test_data_on_a_standard_input_and_output_line(self):
+        """As a sysop tries the door under a BBS that runs it on standard input
+        and output: each drop file, a caller who writes an entry and quits,
+        the exit code, and the one wall of all nodes afterwards."""
+        written = []
+        for n, (where, name, author) in enumerate(DROP_FILES, start=1):
+            with self.subTest(drop_file=where):
+                drop = os.path.join(self.bbs.path, "node%d" % n)
+                os.mkdir(drop)
+                shutil.copy(os.path.join(harness.DATA, where, name), os.path.join(drop, name))
+                text = "Hello from " + os.path.basename(where)
+                code = self.visit(self.argv("--line", "stdio", str(n), os.path.join(drop, name)), text,
+                                  author is not None, where in PLAIN_CALLERS)
+                self.assertEqual(code, 0 if author else 2)
+                if author:
+                    written.append(([text], author))
+                with open(os.path.join(self.node(n), name), "rb") as f:
+                    self.assertEqual(f.read(), self.bbs.read("node%d/%s" % (n, name)), "passed through as it is")
+        wall = self.home.read("wall/scrawl.dat")
+        self.assertEqual(vs.wall_faults(wall), [])
+        self.assertEqual([(lines, author) for lines, author, _ in vs.entries(wall)], written)
+        self.assertEqual(self.error_log(), "", "no error on the way")
+
+    def visit(self, argv, text, stays, plain):
+        """One caller on the pseudo-terminal, seen by a terminal of today:
+        title, menu, an entry written, Q. Gives the exit code."""
+        with harness.Program(argv, self.home.path) as bbs:
+            def after(mark, data):
+                return lambda: data in bbs.console_bytes[mark:]
+
+            if not stays:
+                return bbs.wait_exit()
+            bbs.wait_until(after(0, b"Press any key..."), what="the title")
+            bbs.type_local(" ")
+            bbs.wait_until(after(0, MENU_END), what="the menu")
+            shown = vs.BbsScreen() if plain else harness.Screen(cp437=True)
+            shown.feed(bytes(bbs.console_bytes))
+            self.assertTrue(shown.row(1).startswith("Welcome to the Scrawlbox, "), shown.text())
+            mark = len(bbs.console_bytes)
+            bbs.type_local("a")
+            bbs.wait_until(after(mark, b"-> "), what="the writing screen")
+            bbs.type_local(text + "\r\r")
+            bbs.wait_until(after(mark, b"(Y/N)"), what="keep it?")
+            bbs.type_local("y")
+            bbs.wait_until(after(mark, b"anonymous? (Y/N)"), what="anonymous?")
+            bbs.type_local("n")
+            bbs.wait_until(after(mark, MENU_END), what="the menu again")
+            bbs.type_local("q")
+            code = bbs.wait_exit()
+            shown = vs.BbsScreen() if plain else harness.Screen(cp437=True)
+            shown.feed(bytes(bbs.console_bytes))
+            self.assertEqual(shown.row(1), "Thanks for checking out the Scrawlbox!", shown.text())
+            self.assertNotIn(b"node-wrapper", bbs.console_bytes)
+            self.assertNotIn(b"Runtime error", bbs.console_bytes)
+            return code
+
+    def test_a_local_drop_file_on_a_named_line_is_a_caller_unless_the_sysop_is_at_the_console(self):
+        shutil.copy(os.path.join(harness.DATA, "dropfiles", "repo-cycon-1994-caps-sec255", "DOOR.SYS"),
+                    self.bbs.file("DOOR.SYS"))
+        # Named line: the caller on the pseudo-terminal gets the door.
+        with harness.Program(self.argv("--line", "stdio", "5", self.bbs.file("DOOR.SYS")), self.home.path) as bbs:
+            bbs.wait_until(lambda: b"Press any key..." in bbs.console_bytes, what="the title")
+            self.assertNotIn(b"[Line 05]", bbs.console_bytes, "the caller's screen, not the sysop's")
+            bbs.type_local(" ")
+            bbs.wait_until(lambda: MENU_END in bbs.console_bytes, what="the menu")
+            bbs.type_local("q")
+            self.assertEqual(bbs.wait_exit(), 0)
+        # --local: the terminal is the sysop's console, with the status line.
+        with harness.Program(self.argv("--line", "stdio", "--local", "5", self.bbs.file("DOOR.SYS")),
+                             self.home.path) as sysop:
+            sysop.wait_console("Press any key...")
+            sysop.wait_console("[Line 05]")
+            self.assertIn(" Corporal Clegg of Media, Pa", sysop.console.row(24))
+            sysop.type_local(" ")
+            sysop.wait_console("Your Choice?")
+            sysop.type_local("q")
+            self.assertEqual(sysop.wait_exit(), 0)
+            self.assertEqual(sysop.terminal_mode(), sysop.initial_mode)
+
+    def test_on_a_standard_input_and_output_line_the_reasons_go_to_the_error_log(self):
+        # The wrapper's own reason.
+        with harness.Program(self.argv("--line", "stdio", "7", self.bbs.file("DOOR.SYS")), self.home.path) as bbs:
+            self.assertEqual(bbs.wait_exit(), 4)
+            self.assertNotIn(b"node-wrapper", bbs.console_bytes)
+        self.assertRegex(self.error_log(), "^%s node 07 node-wrapper: no drop file: %s\n$"
+                         % (STAMP, re.escape(self.bbs.file("DOOR.SYS"))))
+        # The door's: a node configuration cut short is a read error.
+        self.bbs.write("DORINFO1.DEF", harness.dorinfo())
+        os.makedirs(self.node(7))
+        with open(os.path.join(self.node(7), "scrawl.cfg"), "wb") as f:
+            f.write(bytes(10))
+        with harness.Program(self.argv("--line", "stdio", "7", self.bbs.file("DORINFO1.DEF")), self.home.path) as bbs:
+            self.assertEqual(bbs.wait_exit(), 100)
+            self.assertNotIn(b"Runtime error", bbs.console_bytes)
+        lines = self.error_log().splitlines()
+        self.assertEqual(len(lines), 2, lines)
+        self.assertRegex(lines[1], "^%s node 07 scrawldoor: Runtime error 100: disk read error: scrawl.cfg$" % STAMP)
+        # Not on a standard input and output line: standard error, as before.
+        result = subprocess.run(self.argv("7", self.bbs.file("nothing.sys")), stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=10)
+        self.assertEqual(result.returncode, 4)
+        self.assertIn(b"node-wrapper: no drop file: ", result.stderr)
+        self.assertEqual(len(self.error_log().splitlines()), 2)
+
     def test_a_socket_handle_from_door32_sys(self):
         ours, theirs = socket.socketpair()
-        lines = ["2", str(theirs.fileno()), "38400", "Night Owl BBS", "17", "Alice Cooper", "alice", "100", "45",
-                 "1", "2"]
-        self.bbs.write("door32.sys", ("\r\n".join(lines) + "\r\n").encode())
+        self.bbs.write("door32.sys", door32(2, theirs.fileno()))
         with vs.CallerDoor(self.home, argv=self.argv("2", self.bbs.file("door32.sys")), sockets=(ours, theirs),
                            line_variable=False) as door:
             door.expect(b"\xff\xfb\x01")  # the telnet offer: the line is a telnet line
@@ -73,12 +217,11 @@ class NodeWrapper(unittest.TestCase):
             door.expect("Alice Cooper")
             door.expect(MENU_END)
             door.wait_console("Alice Cooper of Unknown")
+            door.wait_console("[Line 02]")
             door.type_caller("q")
-            door.expect("Now returning to NIGHT OWL BBS\r\n")
+            door.expect("Now returning to Night Owl BBS\r\n")
             self.assertEqual(door.wait_exit(), 0)
-        self.assertEqual(self.home.read("nodes/node2/DORINFO1.DEF").split(b"\r\n"),
-                         [b"Night Owl BBS", b"Sysop", b"", b"COM1", b"38400 BAUD,N,8,1", b"0", b"Alice", b"Cooper",
-                          b"Unknown", b"1", b"100", b"45", b""])
+        self.assertEqual(self.home.read("nodes/node2/DOOR32.SYS"), self.bbs.read("door32.sys"))
         self.assert_node_set_up(2)
 
     def test_a_door_that_connects_to_the_bbs_on_a_loopback_port(self):
@@ -115,9 +258,6 @@ class NodeWrapper(unittest.TestCase):
             self.assertIn("Welcome to the Scrawlbox, $(touch Made-By-Name) `touch", door.console.text())
             door.type_local("q")
             self.assertEqual(door.wait_exit(), 0)
-        dorinfo = self.home.read("nodes/node1/DORINFO1.DEF")
-        self.assertEqual(dorinfo.count(b"\r"), 12, "the name stays on its two lines")
-        self.assertIn(b"\r\nCOM0\r\n", dorinfo)
 
         refused = [
             (["../../tmp", self.bbs.file("DOOR32.SYS")], 64),
@@ -125,10 +265,11 @@ class NodeWrapper(unittest.TestCase):
             (["--line", "stdio;touch made-by-line", "1", self.bbs.file("DOOR32.SYS")], 64),
             (["1", self.bbs.file("no-such-door.sys")], 4),
             (["1", self.home.file("scrawl.cfg")], 64),
+            (["--bogus", "1", self.bbs.file("DOOR32.SYS")], 64),
         ]
         os.mkdir(self.bbs.file("bad-handle"))
         self.bbs.write("bad-handle/DOOR32.SYS", b"2\r\n3;touch made-by-handle\r\n")
-        refused.append((["1", self.bbs.file("bad-handle/DOOR32.SYS")], 64))
+        refused.append((["--utf8", "1", self.bbs.file("bad-handle/DOOR32.SYS")], 64))
         for args, code in refused:
             with self.subTest(args=args):
                 result = subprocess.run(self.argv(*args), cwd=self.home.path, stdin=subprocess.DEVNULL,

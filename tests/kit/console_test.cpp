@@ -115,7 +115,7 @@ TEST_F(ConsoleTest, ClearScreenWithoutStatusLineClearsBothSides) {
   ShowText(1, 14, 0, "x");
   line.sent.clear();
   ClearScreen();
-  EXPECT_EQ(line.sent, "\x1b[0;1;37;40m\x1b[2J");
+  EXPECT_EQ(line.sent, "\x1b[0;1;37;40m\x1b[2J\x1b[H");
   EXPECT_EQ(Row(1), "");
   EXPECT_EQ(Row(25), "");
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
@@ -131,19 +131,27 @@ TEST_F(ConsoleTest, ClearScreenWithoutStatusLineClearsBothSides) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 }
 
-TEST_F(ConsoleTest, ClearScreenWithStatusLineSendsFormFeedAndKeepsLines24And25) {
+TEST_F(ConsoleTest, ClearScreenWithStatusLineClearsAndHomesTheCallerAndKeepsLines24And25) {
   RemoteCaller(true);
   StatusOn = true;
   NumberLines();
   Screen().cursorCol = 10;
   Screen().cursorRow = 12;
   ClearScreen();
-  EXPECT_EQ(line.sent, "\f");
+  EXPECT_EQ(line.sent, "\x1b[2J\x1b[H") << "the caller's clear only, in the colours in force";
   for (int r = 1; r <= 23; ++r) EXPECT_EQ(Row(r), "") << r;
   EXPECT_EQ(AttrAt(1, 23), 0x07);
   EXPECT_EQ(Row(24), "line 24");
   EXPECT_EQ(Row(25), "line 25");
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+
+  CallerInfo.Ansi = 0;
+  NumberLines();
+  line.sent.clear();
+  ClearScreen();
+  EXPECT_EQ(line.sent, "\f") << "a caller without ANSI";
+  EXPECT_EQ(Row(1), "");
+  EXPECT_EQ(Row(24), "line 24");
 
   Snoop = false;
   NumberLines();

@@ -12,6 +12,7 @@
 #include "kit/term/status.h"
 #include "kit/term/text_routines.h"
 #include "platform/files/files.h"
+#include "platform/serial/driver.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"
 
@@ -131,6 +132,23 @@ const DropCase kDropCases[] = {
 
 std::string Field(const char* expected) { return expected ? expected : ""; }
 
+void ExpectCaller(const Caller& e) {
+  EXPECT_EQ(CallerInfo.UserName.Str(), Field(e.userName));
+  EXPECT_EQ(CallerInfo.FirstName.Str(), Field(e.firstName));
+  EXPECT_EQ(CallerInfo.Location.Str(), Field(e.location));
+  EXPECT_EQ(CallerInfo.BaudText.Str(), Field(e.baudText));
+  EXPECT_EQ(CallerInfo.LocalMode, e.localMode);
+  // The port means nothing in local mode.
+  if (!e.localMode) {
+    EXPECT_EQ(CallerInfo.ComPort, e.comPort);
+  }
+  EXPECT_EQ(CallerInfo.Ansi, e.ansi);
+  EXPECT_EQ(CallerInfo.SecurityLevel, e.securityLevel);
+  EXPECT_EQ(CallerInfo.TimeLeft, e.timeLeft);
+  EXPECT_EQ(CallerInfo.BbsName.Str(), Field(e.bbsName));
+  EXPECT_EQ(CallerInfo.SysopName.Str(), Field(e.sysopName));
+}
+
 }  // namespace
 
 class DropFileTest : public KitWorld {
@@ -138,6 +156,7 @@ class DropFileTest : public KitWorld {
   void SetUp() override {
     KitWorld::SetUp();
     UseDoorSys = false;
+    UseDoor32 = false;
     DebugLogOn = false;
   }
   void TearDown() override {
@@ -168,20 +187,7 @@ TEST_P(DropFileTable, FillsTheCallerRecord) {
 
   ReadDropFile("1", directory);
 
-  const Caller& e = c.expected;
-  EXPECT_EQ(CallerInfo.UserName.Str(), Field(e.userName));
-  EXPECT_EQ(CallerInfo.FirstName.Str(), Field(e.firstName));
-  EXPECT_EQ(CallerInfo.Location.Str(), Field(e.location));
-  EXPECT_EQ(CallerInfo.BaudText.Str(), Field(e.baudText));
-  EXPECT_EQ(CallerInfo.LocalMode, e.localMode);
-  if (!e.localMode) {
-    EXPECT_EQ(CallerInfo.ComPort, e.comPort);
-  }
-  EXPECT_EQ(CallerInfo.Ansi, e.ansi);
-  EXPECT_EQ(CallerInfo.SecurityLevel, e.securityLevel);
-  EXPECT_EQ(CallerInfo.TimeLeft, e.timeLeft);
-  EXPECT_EQ(CallerInfo.BbsName.Str(), Field(e.bbsName));
-  EXPECT_EQ(CallerInfo.SysopName.Str(), Field(e.sysopName));
+  ExpectCaller(c.expected);
   EXPECT_EQ(CallerInfo.NodeNumber.Str(), "01");
   // The status pages were composed from what was read.
   EXPECT_TRUE(StatusTop[1].View().starts_with(ProperName(CallerInfo.UserName))) << StatusTop[1].Str();
@@ -275,6 +281,127 @@ TEST_F(DropFileTest, DebugLinesOfTheOtherLayouts) {
   ReadDropFile("1", "");
   EXPECT_NE(Log().find("   Searching For dorinfo1.def\r\n % 03-07-94  10:30:15   Reading Dorinfo\r\n"),
             std::string::npos);
+}
+
+struct Door32Case {
+  const char* fixture;  // directory under tests/data/door32
+  Caller expected;
+  const char* line;  // COM1's line; empty: none named
+  const char* node;
+};
+void PrintTo(const Door32Case& c, std::ostream* os) { *os << c.fixture; }
+
+const Door32Case kDoor32Cases[] = {
+    {"telnet-socket-crlf",
+     {"Alice Cooper", "Alice", "Unknown", "115200 BAUD,N,8,1", false, 0, 1, 50, 45, "Synchronet 3.19c-Linux", "Sysop"},
+     "fd:5,telnet", "03"},
+    {"local-no-real-name",
+     {"nuskooler", "nuskooler", "Unknown", "115200 BAUD,N,8,1", true, 0, 1, 255, 256, "ENiGMA 1/2 v0.0.14", "Sysop"},
+     "", "02"},
+    {"serial-handle-lf",
+     {"Bob Smith", "Bob", "Unknown", "38400 BAUD,N,8,1", false, 0, 0, 20, 30, "Mystic BBS v1.12 A48", "Sysop"},
+     "fd:4", "07"},
+    {"avatar-blanks-node12",
+     {"carol king", "carol", "Unknown", "0 BAUD,N,8,1", false, 0, 1, 80, 60, "WWIV 5.9", "Sysop"}, "fd:7,telnet",
+     "12"},
+    // Not numbers: comm type 0 (local), no time, no ANSI, no node.
+    {"bad-lines", {"Dan Dare", "Dan", "Unknown", "fast BAUD,N,8,1", true, 0, 0, 0, 0, "Talisman 0.50", "Sysop"}, "",
+     "01"},
+    {"short-6-lines",
+     {"Eve Online", "Eve", "Unknown", "57600 BAUD,N,8,1", false, 0, 0, 0, 0, "Talisman", "Sysop"}, "fd:9,telnet",
+     "01"},
+};
+
+class Door32Table : public DropFileTest, public ::testing::WithParamInterface<Door32Case> {
+ protected:
+  void SetUp() override {
+    DropFileTest::SetUp();
+    unsetenv("FOSSIL_COM1");
+  }
+};
+
+TEST_P(Door32Table, FillsTheCallerRecordAndNamesTheLineAndTheNode) {
+  const Door32Case& c = GetParam();
+  UseDoor32 = true;
+  ReadDropFile("1", std::string(SCRAWL_TEST_DATA) + "/door32/" + c.fixture);
+
+  ExpectCaller(c.expected);
+  EXPECT_EQ(CallerInfo.NodeNumber.Str(), c.node);
+  EXPECT_EQ(platform::PortLine(0), *c.line ? std::string(c.line) : std::string("/dev/ttyS0"));
+  EXPECT_TRUE(StatusTop[1].View().ends_with(std::string("[Line ") + c.node + "]")) << StatusTop[1].Str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, Door32Table, ::testing::ValuesIn(kDoor32Cases),
+                         [](const auto& param) {
+                           std::string name = param.param.fixture;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
+  LogHere();
+  UseDoor32 = true;
+  std::filesystem::create_directory("drop");
+  WriteBytes("drop/Door32.Sys", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
+  ReadDropFile("1", "drop");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/DEBUG01.QVD"));
+  const std::string stamp = " % 03-07-94  10:30:15   ";
+  EXPECT_EQ(ReadBytes(dir.Path() + "/DEBUG03.QVD"),
+            stamp + "Looking for drop/door32.sys\r\n" +      //
+                stamp + "Reading Door32.Sys\r\n" +           //
+                stamp + "Comm : |2|\r\n" +                   //
+                stamp + "Err  : 0\r\n" +                     //
+                stamp + "Handle : |6|\r\n" +                 //
+                stamp + "Node : |3|\r\n" +                   //
+                stamp + "Successfully read Door32.Sys\r\n" +  //
+                stamp + "Function : GetSysDir\r\n" +         //
+                stamp + ".\\\r\n" +                          //
+                stamp + "Message name = \r\n" +              //
+                stamp + "GetDorinfo completed successfully!\r\n");
+}
+
+TEST_F(DropFileTest, AMissingDoor32EndsWith4) {
+  LogHere();
+  UseDoor32 = true;
+  EXPECT_HALT(ReadDropFile("1", ""), exitcode::kNoDropFile);
+  EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Could not find door32.sys\r\n");
+}
+
+TEST_F(DropFileTest, TheSysopsFossilSettingWinsOverTheHandle) {
+  UseDoor32 = true;
+  WriteBytes("DOOR32.SYS", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
+  setenv("FOSSIL_COM1", "stdio", 1);
+  ReadDropFile("1", "");
+  EXPECT_EQ(platform::PortLine(0), "stdio");
+  unsetenv("FOSSIL_COM1");
+  EXPECT_EQ(platform::PortLine(0), "fd:6,telnet");
+  SetKitStartValues();
+  EXPECT_EQ(platform::PortLine(0), "/dev/ttyS0") << "forgotten with the start values";
+}
+
+TEST_F(DropFileTest, ANamedLineMakesALocalDropFileARemoteCallerOnCom1) {
+  WriteBytes("DORINFO1.DEF", Dorinfo({{4, "COM0"}}));
+  WriteBytes("DOOR.SYS", GapDoorSys({{1, "COM0:"}}));
+  WriteBytes("DOOR32.SYS", Lines({"0", "0", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
+  for (int kind = 0; kind < 3; ++kind) {
+    SetKitStartValues();
+    CallerOnLine = true;
+    UseDoorSys = kind == 1;
+    UseDoor32 = kind == 2;
+    CallerInfo.ComPort = 3;
+    ReadDropFile("1", "");
+    EXPECT_FALSE(CallerInfo.LocalMode) << kind;
+    EXPECT_EQ(CallerInfo.ComPort, 0) << kind;
+  }
+  // Without it, local stays local; and a remote caller keeps the port named.
+  SetKitStartValues();
+  ReadDropFile("1", "");
+  EXPECT_TRUE(CallerInfo.LocalMode);
+  CallerOnLine = true;
+  WriteBytes("DORINFO1.DEF", Dorinfo({}));
+  ReadDropFile("1", "");
+  EXPECT_FALSE(CallerInfo.LocalMode);
+  EXPECT_EQ(CallerInfo.ComPort, 1);
 }
 
 TEST_F(DropFileTest, ADropFileThatCannotBeOpenedIsARunTimeError) {

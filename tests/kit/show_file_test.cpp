@@ -236,7 +236,7 @@ TEST_F(ShowFileTest, ClearScreenCodesInEitherCase) {
     std::string sent = Shown(std::string("a") + code + "b\r\n");
     EXPECT_EQ(Row(5), "") << code;
     EXPECT_EQ(Row(1), "b") << code;
-    EXPECT_EQ(sent, "a\x1b[2Jb\r\n") << code;
+    EXPECT_EQ(sent, "a\x1b[2J\x1b[Hb\r\n") << code;
   }
   // Anything else after ESC is shown as it stands.
   EXPECT_EQ(Shown("\x1b[2K\x1b[2\r\n"), "\x1b[2K\x1b[2\r\n");

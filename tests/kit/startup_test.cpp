@@ -10,13 +10,15 @@
 #include "kit/bbs/exit_codes.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/comm.h"
+#include "platform/error_line.h"
 #include "platform/files/files.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-constexpr const char* kVariables[] = {"OUTBUFF", "VIRUR", "QV_DEBUG"};
+constexpr const char* kVariables[] = {"OUTBUFF", "VIRUR", "QV_DEBUG", "QV_NODE", "QV_REMOTE", "QV_ERRORLOG",
+                                     "FOSSIL_COM1"};
 
 }  // namespace
 
@@ -28,6 +30,7 @@ class StartupTest : public KitWorld {
   }
   void TearDown() override {
     for (const char* name : kVariables) unsetenv(name);
+    platform::SendErrorsToStandardError();
     DebugLogOn = false;
     KitWorld::TearDown();
   }
@@ -85,6 +88,59 @@ TEST_F(StartupTest, QvDebugOtherwiseLeavesTheLogOff) {
   KitStartup();
   EXPECT_FALSE(DebugLogOn);
   EXPECT_EQ(Row(1), "");
+}
+
+TEST_F(StartupTest, QvNodeNamesTheNodeAndItsLog) {
+  struct Case {
+    const char* value;
+    const char* node;
+  };
+  const Case cases[] = {{"3", "03"}, {"12", "12"}, {"120", "120"}, {"0", "01"}, {"1000", "01"}, {"x", "01"},
+                        {"-2", "01"}};
+  for (const Case& c : cases) {
+    setenv("QV_NODE", c.value, 1);
+    setenv("QV_DEBUG", "ON", 1);
+    KitStartup();
+    EXPECT_EQ(CallerInfo.NodeNumber.Str(), c.node) << c.value;
+    EXPECT_EQ(Row(1), std::string("Debugging Log enabled - ERROR") + c.node + "Log") << c.value;
+    platform::Screen() = platform::TextScreen{};
+  }
+}
+
+TEST_F(StartupTest, QvRemoteOnMeansTheLineWasNamed) {
+  KitStartup();
+  EXPECT_FALSE(CallerOnLine);
+  for (const char* value : {"ON", "on"}) {
+    setenv("QV_REMOTE", value, 1);
+    KitStartup();
+    EXPECT_TRUE(CallerOnLine) << value;
+  }
+  setenv("QV_REMOTE", "yes", 1);
+  KitStartup();
+  EXPECT_FALSE(CallerOnLine);
+}
+
+TEST_F(StartupTest, OnAStdioLineErrorLinesGoToTheErrorLogWithDateTimeAndNode) {
+  KitStartup();
+  testing::internal::CaptureStderr();
+  platform::ReportError("not a stdio line");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "not a stdio line\n");
+  EXPECT_FALSE(std::filesystem::exists(kErrorLogName));
+
+  setenv("FOSSIL_COM1", "stdio", 1);
+  setenv("QV_NODE", "4", 1);
+  KitStartup();
+  testing::internal::CaptureStderr();
+  platform::ReportError("Runtime error 2: file not found: scrawl.cfg");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(ReadBytes(kErrorLogName), "1994-03-07 10:30:15 node 04 scrawldoor: Runtime error 2: file not found: "
+                                      "scrawl.cfg\n");
+
+  const std::string home = dir.Path() + "/home-errors.log";
+  setenv("QV_ERRORLOG", home.c_str(), 1);
+  KitStartup();
+  platform::ReportError("second");
+  EXPECT_EQ(ReadBytes(home), "1994-03-07 10:30:15 node 04 scrawldoor: second\n");
 }
 
 TEST_F(StartupTest, VirurNamingAMissingDirectoryEndsWith6AfterTheMessage) {

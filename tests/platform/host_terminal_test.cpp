@@ -9,11 +9,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <string>
 
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
+#include "support/reference_terminal.h"
 
 namespace {
 
@@ -74,9 +77,24 @@ class HostTerminalTest : public ::testing::Test {
     return out;
   }
 
+  // A new picture on every cell, so that each paint is a large one.
+  static void Scribble(unsigned round) {
+    for (int r = 1; r <= platform::kScreenRows; ++r)
+      for (int c = 1; c <= platform::kScreenCols; ++c)
+        Screen().At(c, r) = {static_cast<uint8_t>(0xB0 + (r + c + round) % 16), static_cast<uint8_t>(round + r)};
+  }
+
   int master_ = -1;
   int slave_ = -1;
   termios before_ = {};
+};
+
+// A paint that blocked would never return: SIGALRM's default action then
+// ends the test program rather than letting it hang.
+class NoHang {
+ public:
+  NoHang() { alarm(20); }
+  ~NoHang() { alarm(0); }
 };
 
 TEST_F(HostTerminalTest, PaintsCodePage437AsUtf8AndAttributesAsSgr) {
@@ -221,6 +239,44 @@ TEST_F(HostTerminalTest, BellIsBel) {
   Written();
   platform::HostTerminalBell();
   EXPECT_EQ(Written(), "\a");
+}
+
+TEST_F(HostTerminalTest, AStoppedTerminalHoldsNoPaintAndIsBroughtUpToDateWhenItGoesOn) {
+  NoHang guard;
+  ReferenceTerminal terminal;
+  platform::HostTerminalAttach(slave_, slave_);
+  terminal.Feed(Written());
+
+  // What Scroll Lock does to a console: its output stops.
+  ASSERT_EQ(tcflow(slave_, TCOOFF), 0);
+  for (unsigned round = 1; round <= 5; ++round) {
+    Scribble(round);
+    platform::HostTerminalPaint();
+    platform::HostTerminalBell();
+  }
+  EXPECT_EQ(fcntl(slave_, F_GETFL) & O_NONBLOCK, 0) << "the shared description is left blocking";
+
+  ASSERT_EQ(tcflow(slave_, TCOON), 0);
+  platform::HostTerminalPaint();
+  terminal.Feed(Written());
+  EXPECT_EQ(terminal.Differences(Screen()), "");
+}
+
+TEST_F(HostTerminalTest, ATerminalNobodyReadsHoldsNoPaintAndIsBroughtUpToDateOnceRead) {
+  NoHang guard;
+  ReferenceTerminal terminal;
+  platform::HostTerminalAttach(slave_, slave_);
+  for (unsigned round = 1; round <= 20; ++round) {
+    Scribble(round);
+    platform::HostTerminalPaint();
+  }
+  EXPECT_EQ(fcntl(slave_, F_GETFL) & O_NONBLOCK, 0);
+
+  // Read at last: the terminal first gets what was queued, then the rest.
+  terminal.Feed(Written());
+  platform::HostTerminalPaint();
+  terminal.Feed(Written());
+  EXPECT_EQ(terminal.Differences(Screen()), "");
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// The error log: when the caller's line is standard input and output,
+// standard error is the caller's screen too, so error lines go to a file of
+// the door's home instead, stamped with date, time and node.
+#include <cstdio>
+#include <string>
+
+#include "kit/bbs/caller.h"
+#include "kit/bbs/startup.h"
+#include "platform/clock/clock.h"
+#include "platform/error_line.h"
+#include "platform/files/files.h"
+
+namespace {
+
+std::string ErrorStampText() {
+  const platform::DosTime t = platform::SystemClock().Now();
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d node %s scrawldoor: ", t.year, t.month, t.day,
+                t.hour, t.minute, t.second, CallerInfo.NodeNumber.Str().c_str());
+  return text;
+}
+
+}  // namespace
+
+std::string ErrorLogPath() {
+  std::string path = platform::GetEnv("QV_ERRORLOG");
+  return path.empty() ? std::string(kErrorLogName) : path;
+}
+
+void StartErrorLog() { platform::SendErrorsToLog(ErrorLogPath(), ErrorStampText); }

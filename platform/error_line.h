@@ -1,0 +1,23 @@
+// Where an error line goes: standard error, unless the program's start
+// named a log file because standard error is the caller's screen there.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// What stands before each line in the log: date, time, node, program.
+using ErrorStamp = std::string (*)();
+
+// One error line, given without its line end. On standard error it waits
+// at most two seconds for room, so that a console that takes no output
+// cannot hold the program; the line is then dropped.
+void ReportError(std::string_view line);
+// From now on error lines are appended to `path`, one write each so that
+// several programs may share the file, each after `stamp`'s text. A log that
+// cannot be written leaves the line to standard error rather than lose it.
+void SendErrorsToLog(std::string_view path, ErrorStamp stamp);
+// Back to standard error (tests).
+void SendErrorsToStandardError();
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include "tools/monitor/monitor_args.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace monitor {
+
+const char kMonitorUsage[] =
+    "usage: scrawl-monitor [--home DIR] [NODE | PATH]\n"
+    "\n"
+    "Attaches this terminal to the local screen of the door running on NODE\n"
+    "(its socket HOME/nodes/nodeNODE/console.sock) or on the socket PATH:\n"
+    "the screen and its status line as the door draws them, F1-F10 and\n"
+    "Alt-D as the sysop's keys, other keys typed as the sysop's own.\n"
+    "Ctrl-] detaches and leaves the door running. Without NODE or PATH it\n"
+    "lists the nodes whose door is running, with the caller and the time left.\n"
+    "\n"
+    "  --home DIR  the door home of tools/node-wrapper (default: $SCRAWL_HOME,\n"
+    "              else the current directory)\n"
+    "  --help      this text\n"
+    "\n"
+    "Exit codes: 0 detached, the door ended, or the list printed; 1 not on a\n"
+    "terminal of 80 x 25 or more; 64 a bad argument; 69 no door offers its\n"
+    "screen there; 75 the door did not answer or takes no more monitors;\n"
+    "77 the socket is not open to you.\n";
+
+namespace {
+
+// 1-999 as the wrapper takes it; 0 for anything else.
+int NodeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 3 || text[0] == '0') return 0;
+  int n = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return 0;
+    n = n * 10 + (ch - '0');
+  }
+  return n;
+}
+
+bool AllDigits(std::string_view text) {
+  for (char ch : text)
+    if (ch < '0' || ch > '9') return false;
+  return !text.empty();
+}
+
+}  // namespace
+
+bool ParseMonitorArgs(int argc, char** argv, MonitorArgs& args, std::string& error) {
+  const char* home = std::getenv("SCRAWL_HOME");
+  args.home = home != nullptr && *home != '\0' ? home : ".";
+  bool named = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      args.help = true;
+      return true;
+    }
+    if (arg == "--home") {
+      if (i + 1 >= argc) {
+        error = "--home needs a directory";
+        return false;
+      }
+      args.home = argv[++i];
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option: " + std::string(arg);
+      return false;
+    }
+    if (named) {
+      error = "one NODE or PATH at the most";
+      return false;
+    }
+    named = true;
+    if (AllDigits(arg)) {
+      args.node = NodeNumber(arg);
+      if (args.node == 0) {
+        error = "a node is a number from 1 to 999: " + std::string(arg);
+        return false;
+      }
+    } else {
+      args.socket = std::string(arg);
+    }
+  }
+  return true;
+}
+
+}  // namespace monitor

@@ -1,0 +1,20 @@
+// What scrawl-monitor was asked: a node of a door home or a socket's path
+// to attach to, or (neither given) the list of running nodes.
+#pragma once
+#include <string>
+
+namespace monitor {
+
+struct MonitorArgs {
+  bool help = false;
+  std::string home;    // --home, else $SCRAWL_HOME, else the current directory
+  int node = 0;        // 1-999; 0 when none was named
+  std::string socket;  // a socket's path, instead of a node
+};
+
+// False, with the reason in `error`, for arguments it will not take.
+bool ParseMonitorArgs(int argc, char** argv, MonitorArgs& args, std::string& error);
+
+extern const char kMonitorUsage[];
+
+}  // namespace monitor

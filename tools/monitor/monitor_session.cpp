@@ -1,0 +1,127 @@
+#include "tools/monitor/monitor_session.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "platform/clock/clock.h"
+#include "platform/clock/wait.h"
+#include "platform/host/console_link.h"
+#include "platform/host/host_terminal.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/screen/text_screen.h"
+#include "platform/speaker.h"
+#include "platform/start/platform_start.h"
+#include "tools/monitor/monitor_exit.h"
+
+namespace monitor {
+namespace {
+
+constexpr uint16_t kDetachKey = 0x1B1D;  // Ctrl-]
+// Nothing to do between keys and screens: the wait wakes only for them.
+constexpr unsigned kIdleWaitMs = 3600 * 1000;
+
+enum class End { kNone, kDetached, kDoorEnded, kNoRoom };
+
+struct Session {
+  int fd = -1;
+  End end = End::kNone;
+  bool screenSeen = false;
+};
+
+Session session;
+uint8_t received[platform::link::kMaxScreenMessage + 1];
+
+void Receive() {
+  for (;;) {
+    ssize_t n = recv(session.fd, received, sizeof received, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    if (n <= 0) {
+      // Closed before any screen came: the door had no room for another.
+      session.end = session.screenSeen ? End::kDoorEnded : End::kNoRoom;
+      return;
+    }
+    if (received[0] == platform::link::kBell) {
+      platform::Sound(800, 100);
+    } else if (platform::link::ApplyScreenMessage(received, static_cast<size_t>(n), platform::Screen())) {
+      session.screenSeen = true;
+    }
+  }
+}
+
+int LinkDescriptors(pollfd* fds, int max) {
+  if (max < 1 || session.end != End::kNone) return 0;
+  fds[0] = pollfd{session.fd, POLLIN, 0};
+  return 1;
+}
+
+void OnLinkReady(const pollfd* fds, int) {
+  if (fds[0].revents) Receive();
+}
+
+constexpr platform::WaitSource kLink = {LinkDescriptors, OnLinkReady, nullptr, nullptr, nullptr};
+
+// The keys typed since the last look, to the door; Ctrl-] is ours.
+void SendKeys() {
+  platform::Keyboard& keyboard = platform::BiosKeyboard();
+  uint16_t keys[platform::link::kMaxKeysInMessage];
+  int count = 0;
+  while (keyboard.KeyPressed() && count < platform::link::kMaxKeysInMessage) {
+    uint16_t key = keyboard.ReadKey();
+    if (key == kDetachKey) {
+      session.end = End::kDetached;
+      break;
+    }
+    keys[count++] = key;
+  }
+  if (count == 0) return;
+  uint8_t message[platform::link::kMaxKeysMessage];
+  size_t size = platform::link::KeysMessage(keys, count, message);
+  // A door that reads nothing now loses the keys, as a full keyboard does.
+  if (send(session.fd, message, size, MSG_DONTWAIT | MSG_NOSIGNAL) < 0 && errno != EAGAIN && errno != ENOBUFS)
+    session.end = End::kDoorEnded;
+}
+
+bool TerminalIsLargeEnough() {
+  winsize size = {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return true;  // unknown: let it be
+  return size.ws_col == 0 || (size.ws_col >= platform::kScreenCols && size.ws_row >= platform::kScreenRows);
+}
+
+}  // namespace
+
+int Watch(int fd, const std::string& what) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    return Report(kExitNoTerminal, "attach from the sysop's terminal; it shows the door's screen full screen");
+  }
+  if (!TerminalIsLargeEnough()) {
+    return Report(kExitNoTerminal, "the door's screen needs a terminal of 80 columns and 25 lines");
+  }
+  session.fd = fd;
+  platform::ResetScreen();
+  platform::StartPlatform(true);
+  if (!platform::HostTerminalActive()) return Report(kExitNoTerminal, "cannot take this terminal");
+  platform::RegisterWaitSource(&kLink);
+  Receive();
+  while (session.end == End::kNone) {
+    SendKeys();
+    if (session.end != End::kNone) break;
+    platform::SystemClock().WaitForInput(kIdleWaitMs);
+  }
+  platform::HostTerminalRestore();
+  close(fd);
+  switch (session.end) {
+    case End::kDetached:
+      return Report(kExitOk, "detached from " + what + "; the door goes on");
+    case End::kNoRoom:
+      return Report(kExitBusy, what + " is watched by as many monitors as its door takes; try again later");
+    default:
+      return Report(kExitOk, "the door on " + what + " has ended");
+  }
+}
+
+}  // namespace monitor

@@ -1,0 +1,55 @@
+// scrawl-monitor: the sysop's window on a door that runs without a
+// terminal of its own.
+#include <cstdio>
+#include <string>
+
+#include "tools/monitor/console_address.h"
+#include "tools/monitor/monitor_args.h"
+#include "tools/monitor/monitor_exit.h"
+#include "tools/monitor/monitor_session.h"
+#include "tools/monitor/node_list.h"
+
+namespace {
+
+// A door busy in a long screen answers at its next wait.
+constexpr int kGreetingWaitMs = 5000;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  monitor::MonitorArgs args;
+  std::string error;
+  if (!monitor::ParseMonitorArgs(argc, argv, args, error)) {
+    monitor::Report(monitor::kExitUsage, error);
+    std::fputs("Try 'scrawl-monitor --help'.\n", stderr);
+    return monitor::kExitUsage;
+  }
+  if (args.help) {
+    std::fputs(monitor::kMonitorUsage, stdout);
+    return monitor::kExitOk;
+  }
+  if (args.node == 0 && args.socket.empty()) {
+    std::fputs(monitor::ListRunningNodes(args.home).c_str(), stdout);
+    return monitor::kExitOk;
+  }
+
+  const std::string path = args.node ? monitor::NodeSocket(args.home, args.node) : args.socket;
+  const std::string what = args.node ? "node " + std::to_string(args.node) : path;
+  monitor::Connection connection;
+  switch (monitor::ConnectConsole(path, kGreetingWaitMs, connection)) {
+    case monitor::Reach::kGreeted:
+      break;
+    case monitor::Reach::kNoDoor:
+      return monitor::Report(monitor::kExitNoDoor, "no door is running on " + what + " (" + path + ")");
+    case monitor::Reach::kDenied:
+      return monitor::Report(monitor::kExitDenied, path + " is not open to you (see SCRAWL_MONITOR_GROUP)");
+    case monitor::Reach::kSilent:
+      return monitor::Report(monitor::kExitBusy, "the door on " + what + " did not answer; try again");
+    case monitor::Reach::kFailed:
+      return monitor::Report(monitor::kExitNoDoor, "cannot reach " + path);
+  }
+  if (connection.hello.version != platform::link::kVersion) {
+    return monitor::Report(monitor::kExitNoDoor, "the door on " + what + " speaks another version of the console link");
+  }
+  return monitor::Watch(connection.fd, what);
+}

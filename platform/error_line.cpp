@@ -38,10 +38,15 @@ bool AppendToLog(std::string_view line) {
 
 }  // namespace
 
+bool ErrorLineHasRoom() {
+  if (!logPath.empty()) return true;
+  pollfd room = {STDERR_FILENO, POLLOUT, 0};
+  return poll(&room, 1, kRoomWaitMs) > 0;
+}
+
 void ReportError(std::string_view line) {
   if (!logPath.empty() && AppendToLog(line)) return;
-  pollfd room = {STDERR_FILENO, POLLOUT, 0};
-  if (poll(&room, 1, kRoomWaitMs) <= 0) return;
+  if (!ErrorLineHasRoom()) return;
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   std::fflush(stderr);
 }

@@ -13,6 +13,9 @@ using ErrorStamp = std::string (*)();
 // at most two seconds for room, so that a console that takes no output
 // cannot hold the program; the line is then dropped.
 void ReportError(std::string_view line);
+// Whether a line would go out now: the log is always ready; standard error
+// is given those two seconds to have room.
+bool ErrorLineHasRoom();
 // From now on error lines are appended to `path`, one write each so that
 // several programs may share the file, each after `stamp`'s text. A log that
 // cannot be written leaves the line to standard error rather than lose it.

@@ -96,11 +96,17 @@ void RunError(int code, std::string_view file) {
   if (!intercept) {
     // The wall's lock first: no other node waits on this one's report.
     if (locksEnd) locksEnd();
+    // A console that takes no output gets a bounded time for the report
+    // before the terminal is given back, so that the restore, when it has
+    // room, puts the report below the screen.
+    const bool reporting = ErrorLineHasRoom();
     // The terminal next, so that the report is readable on it.
     if (terminalEnd.restore) terminalEnd.restore();
-    std::string line = "Runtime error " + std::to_string(code) + ": " + RunErrorText(code) + ": ";
-    line += file;
-    ReportError(line);
+    if (reporting) {
+      std::string line = "Runtime error " + std::to_string(code) + ": " + RunErrorText(code) + ": ";
+      line += file;
+      ReportError(line);
+    }
   }
   Halt(code);
 }

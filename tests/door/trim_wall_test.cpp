@@ -59,7 +59,7 @@ TEST_F(TrimWallTest, ThreeHundredEntriesKeepTheNewest255) {
 TEST_F(TrimWallTest, WallsOfManyBlocksKeepTheNewestLiveEntriesWhereverTheErasedStand) {
   // The trim reads from the end, a block of records at a time: erased runs
   // across block ends, and counts on both sides of them.
-  const int block = static_cast<int>(kWallBlockRecords);
+  constexpr int block = static_cast<int>(kWallBlockRecords);
   struct Case {
     int entries;
     std::function<bool(int)> erased;  // of a 1-based position
@@ -67,9 +67,9 @@ TEST_F(TrimWallTest, WallsOfManyBlocksKeepTheNewestLiveEntriesWhereverTheErasedS
   } cases[] = {
       {block - 1, [](int) { return false; }, 255},
       {block + 1, [](int n) { return n % 3 == 0; }, 255},
-      {3 * block, [block](int n) { return n > block - 5 && n <= 2 * block + 5; }, 20},
+      {3 * block, [](int n) { return n > block - 5 && n <= 2 * block + 5; }, 20},
       {3 * block + 7, [](int n) { return n % 2 == 1; }, block},
-      {4 * block, [block](int n) { return n > 3 * block; }, 1},
+      {4 * block, [](int n) { return n > 3 * block; }, 1},
       {300, [](int) { return false; }, 0},
       {2 * block, [](int n) { return n != 1; }, 255},
   };

@@ -130,8 +130,8 @@ TEST_F(WallPlantedFilesTest, AWallThatIsNotARegularFileIsNeverTouched) {
     std::function<void()> run;
   } operations[] = {
       {"writing", [] { PrepareWall(); }},
-      {"appending", [this] { AppendEntry(Entry("lost")); }},
-      {"erasing", [this] { EraseEntry(1, Entry("x")); }},
+      {"appending", [] { AppendEntry(Entry("lost")); }},
+      {"erasing", [] { EraseEntry(1, Entry("x")); }},
       {"trimming", [] { TrimWall(); }},
   };
   for (const Case& c : cases) {

@@ -54,6 +54,13 @@ class Layout(unittest.TestCase):
         self.assertEqual(read(os.path.join(PREFIX, "share", "doc", "scrawlbox", "README.md")),
                          read(os.path.join(harness.REPO, "README.md")))
 
+    def test_the_sysops_tools_answer_help_with_their_options(self):
+        for name, option in [("scrawl-node", "--line"), ("scrawl-telnet", "--nodes"),
+                             ("scrawl-wall", "--wall"), ("scrawl-monitor", "--home")]:
+            result = subprocess.run([os.path.join(BIN, name), "--help"], capture_output=True, text=True, timeout=10)
+            self.assertEqual(result.returncode, 0, name)
+            self.assertIn(option, result.stdout, name)
+
     def test_the_programs_carry_the_cxx_run_time_when_linked_to_copy(self):
         static = os.environ.get("SCRAWL_STATIC_RUNTIME", "").upper() in ("ON", "1", "TRUE", "YES")
         programs = [name for name in os.listdir(BIN) if read(os.path.join(BIN, name))[:4] == b"\x7fELF"]

@@ -4,6 +4,7 @@ someone who may write in its directory, and names that lead to something
 other than a file."""
 
 import os
+import shutil
 import stat
 import unittest
 
@@ -13,17 +14,6 @@ import visit_support as vs
 # Two users and the group they share, numbers no account needs to exist for.
 BBS_GROUP = 64100
 USERS = {"a": 64101, "b": 64102}
-
-
-def reachable_by_others(path):
-    """Whether a user who is neither owner nor in the group may run `path`."""
-    path = os.path.realpath(path)
-    while True:
-        if not os.stat(path).st_mode & stat.S_IXOTH:
-            return False
-        if path == "/":
-            return True
-        path = os.path.dirname(path)
 
 
 def chown_tree(path, uid, gid):
@@ -85,8 +75,6 @@ class SharedWall(unittest.TestCase):
         if os.geteuid() != 0:
             self.fail("this test runs two nodes as two users of one group, which takes root to set up; "
                       "run the suite as root (the CI does)")
-        if not reachable_by_others(harness.DOOR):
-            self.fail("%s must be reachable and executable by other users for this test" % harness.DOOR)
         # The recipe: the wall's directory given to the group, set-group-ID;
         # every node's scrawl.dat a link to the wall there, which no node has
         # written yet.
@@ -94,6 +82,14 @@ class SharedWall(unittest.TestCase):
         self.addCleanup(wall_dir.remove)
         os.chown(wall_dir.path, 0, BBS_GROUP)
         os.chmod(wall_dir.path, 0o2775)
+        # The other users may not reach the build tree (a checkout in a
+        # private directory): they run a copy of the door.
+        programs = harness.NodeDir(screens=False)
+        self.addCleanup(programs.remove)
+        os.chmod(programs.path, 0o755)
+        door = programs.file("scrawldoor")
+        shutil.copy(harness.DOOR, door)
+        os.chmod(door, 0o755)
         nodes, argv = {}, {}
         for name, uid in USERS.items():
             node = self.make_node()
@@ -101,8 +97,7 @@ class SharedWall(unittest.TestCase):
             os.chmod(node.path, 0o755)
             chown_tree(node.path, uid, uid)
             nodes[name] = node
-            argv[name] = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--groups=%d" % BBS_GROUP,
-                          harness.DOOR]
+            argv[name] = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--groups=%d" % BBS_GROUP, door]
 
         first = self.visit(nodes["a"], argv["a"])
         first.write("node A was here")

@@ -18,12 +18,7 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 
 int OpenForAppending(const std::string& path, bool create) {
-  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0);
-  int fd;
-  do {
-    fd = open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return OpenRetrying(path, O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
 }
 
 }  // namespace
@@ -61,6 +56,7 @@ void AppendTextLine(std::string_view name, std::string_view line) {
     err = InjectedFault(FileOp::kCreate, path);
     fd = err == 0 ? OpenForAppending(path, true) : -1;
     if (fd < 0) FileFailed(err != 0 ? err : errno, true, path);
+    ShareWithDirectoryGroup(fd, path);
   }
   std::string text;
   text.reserve(line.size() + 2);

@@ -159,7 +159,9 @@ void RenameFile(std::string_view from, std::string_view to);
 // node that could use the old one. Best effort: nothing fails.
 void TakeModeAndOwner(const DosFile& file, std::string_view like);
 // The file a chain of symbolic links leads to, each relative target taken
-// from its link's directory (the name itself when it is none).
+// from its link's directory (the name itself when it is none). A link that
+// another user may have planted (someone else's, in a directory others may
+// write, not made by its owner) is not followed: run-time error 5.
 std::string FollowLinks(std::string_view name);
 
 bool GetCurrentDir(std::string& dir);

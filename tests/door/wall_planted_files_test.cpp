@@ -10,6 +10,7 @@
 
 #include "door/trim_wall.h"
 #include "door/wall_file.h"
+#include "door/wall_paths.h"
 #include "wall_world.h"
 
 namespace fs = std::filesystem;
@@ -149,4 +150,32 @@ TEST_F(WallPlantedFilesTest, AWallThatIsNotARegularFileIsNeverTouched) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_TRUE(fs::is_empty("shared/dir"));
   if (fs::exists(devLock)) fs::remove(devLock);
+}
+
+TEST_F(WallPlantedFilesTest, AWallLinkedByAnotherUserInASharedDirectoryIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user takes root";
+  const std::string wallBefore = Bytes("scrawl.dat");
+  fs::rename("scrawl.dat", "elsewhere/wall.dat");
+  fs::create_symlink(victim, "scrawl.dat");
+  ASSERT_EQ(lchown("scrawl.dat", kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(chmod(".", 0775), 0);
+  for (const char* what : {"reading", "appending", "trimming"}) {
+    SCOPED_TRACE(what);
+    if (std::string(what) == "reading") EXPECT_HALT(WallPath(), 5);
+    if (std::string(what) == "appending") EXPECT_HALT(AppendEntry(Entry("lost")), 5);
+    if (std::string(what) == "trimming") EXPECT_HALT(TrimWall(), 5);
+    ExpectVictimUntouched();
+    EXPECT_FALSE(fs::exists("elsewhere/scrawl.lck"));
+  }
+  // The same link is followed where nobody else may write, and when the
+  // door's own user made it.
+  ASSERT_EQ(chmod(".", 0755), 0);
+  fs::remove("scrawl.dat");
+  fs::create_symlink("elsewhere/wall.dat", "scrawl.dat");
+  ASSERT_EQ(lchown("scrawl.dat", kOtherUser, kOtherUser), 0);
+  EXPECT_EQ(WallPath(), "elsewhere/wall.dat");
+  ASSERT_EQ(chmod(".", 0775), 0);
+  ASSERT_EQ(lchown("scrawl.dat", geteuid(), getegid()), 0);
+  EXPECT_EQ(WallPath(), "elsewhere/wall.dat");
+  EXPECT_TRUE(Bytes("elsewhere/wall.dat") == wallBefore);
 }

@@ -1,6 +1,7 @@
-// TrimWall of a 100,000-entry wall, against writing the records it keeps
-// and (the older reference) copying the same file with a plain read and
-// write loop, in one scratch directory.
+// TrimWall of a 100,000-entry wall, against writing the records it keeps,
+// against the shell's tail -c of them and an fsync, and (the older
+// reference) copying the same file with a plain read and write loop, in
+// one scratch directory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,53 +16,14 @@
 #include "door/trim_wall.h"
 #include "door/wall_entry.h"
 #include "door/wall_paths.h"
+#include "bench_wall.h"
 
 namespace {
 
-constexpr int kEntries = 100000;
-constexpr int kErasedEvery = 10;  // one entry in ten marked erased
-constexpr const char* kMaster = "master.dat";
-
-void WriteAll(const char* path, const void* data, size_t size) {
-  FILE* f = std::fopen(path, "wb");
-  if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
-}
-
-// The scratch directory, made the current one for the whole run.
-class Scratch {
- public:
-  Scratch() {
-    char pattern[] = "/tmp/scrawl-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-    WriteMaster();
-  }
-  ~Scratch() {
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(path_);
-  }
-
- private:
-  static void WriteMaster() {
-    std::vector<WallEntry> wall(kEntries);
-    for (int i = 0; i < kEntries; ++i) {
-      WallEntry& e = wall[static_cast<size_t>(i)];
-      e.Lines[0] = "Entry number " + std::to_string(i) + " was here, and says so at some length";
-      e.Lines[1] = "with a second line of graffiti on the wall";
-      e.Author = i % kErasedEvery == 0 ? std::string(KillMark) : std::string("JOHN SMITH");
-      e.Date = "3/7/94";
-    }
-    WriteAll(kMaster, wall.data(), wall.size() * sizeof(WallEntry));
-  }
-
-  std::string path_;
-};
-
-Scratch& TheScratch() {
-  static Scratch scratch;
-  return scratch;
-}
+using bench::kEntries;
+using bench::kErasedEvery;
+using bench::kMaster;
+using bench::TheScratch;
 
 // What a program that copies a file does: 64 KiB at a time.
 void CopyFile(const char* from, const char* to) {
@@ -80,13 +42,19 @@ void BM_TrimWall(benchmark::State& state) {
   WallConfig.MaxEntries = 255;
   for (auto _ : state) {
     state.PauseTiming();
+    // The last trim's old wall is let go after its goodbye; the wall to
+    // trim has long been on disk when a caller quits.
+    ReleaseOldWall();
     CopyFile(kMaster, kWallName);
+    bench::SyncFile(kWallName);
+    sync();
     state.ResumeTiming();
     TrimWall();
   }
   state.SetBytesProcessed(state.iterations() * int64_t{kEntries} * int64_t{sizeof(WallEntry)});
 }
-BENCHMARK(BM_TrimWall)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count: each run first copies and syncs 82 MB outside the timing.
+BENCHMARK(BM_TrimWall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void BM_CopyWall(benchmark::State& state) {
   TheScratch();
@@ -94,6 +62,17 @@ void BM_CopyWall(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t{kEntries} * int64_t{sizeof(WallEntry)});
 }
 BENCHMARK(BM_CopyWall)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The shell's way of keeping the newest bytes of a file: tail -c of the
+// bytes the trim keeps (255 records) into a new file, and an fsync of it.
+void BM_TailKeptAndSync(benchmark::State& state) {
+  TheScratch();
+  sync();  // nothing another benchmark wrote is left for its fsync to wait for
+  const std::string command = "tail -c " + std::to_string(255 * sizeof(WallEntry)) + " " + kMaster +
+                              " > kept.dat && sync kept.dat";
+  for (auto _ : state) bench::RunShell(command);
+}
+BENCHMARK(BM_TailKeptAndSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the trim must write at the least: the kept records (the newest
 // MaxEntries live ones), read from the end of the file and made durable

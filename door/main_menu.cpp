@@ -1,6 +1,7 @@
 #include "door/main_menu.h"
 
 #include "door/read_wall.h"
+#include "door/trim_wall.h"
 #include "door/write_entry.h"
 #include "kit/bbs/caller.h"
 #include "kit/bbs/exit_codes.h"
@@ -39,6 +40,7 @@ void Goodbye() {
   ClearScreen();
   ShowLine(0, 13, 0, "Thanks for checking out the Scrawlbox!");
   ShowLine(0, 7, 0, "Now returning to " + VisibleText(CallerInfo.BbsName));
+  ReleaseOldWall();
   platform::SystemClock().Delay(1000);
   platform::Halt(exitcode::kNormal);
 }

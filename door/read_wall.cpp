@@ -10,6 +10,7 @@
 #include "door/wall_entry.h"
 #include "door/wall_file.h"
 #include "door/wall_paths.h"
+#include "door/wall_reader.h"
 #include "door/wall_search.h"
 #include "kit/bbs/caller.h"
 #include "kit/bbs/show_file.h"
@@ -87,18 +88,19 @@ void ReadWall() {
   if (searching) mode = AskSearchMode(searchText);
 
   ClearScreen();
-  platform::DosFile wall;
-  OpenWallForReading(wall);
+  WallReader wall;
+  wall.Open();
   uint32_t position = 0;  // of the record last read, from 1
-  WallEntry entry;
-  while (ReadNextEntry(wall, entry)) {
+  while (const WallEntry* entry = wall.Next()) {
     ++position;
-    if (searching && !EntryMatches(entry, mode, searchText)) continue;
-    ShowEntry(entry, static_cast<uint16_t>(position));
-    if (!OfferChoice(entry, position)) {
+    if (searching && !EntryMatches(*entry, mode, searchText)) continue;
+    ShowEntry(*entry, static_cast<uint16_t>(position));
+    if (!OfferChoice(*entry, position)) {
       wall.Close();
       return;
     }
+    // The caller took a while: what other nodes did meanwhile counts.
+    wall.ReadAfresh();
   }
   NewLine();
   ShowText(kBlack, 7, 0, "That's it!  Press any key:");

@@ -9,42 +9,47 @@
 #include "door/wall_entry.h"
 #include "door/wall_lock.h"
 #include "door/wall_paths.h"
+#include "door/wall_reader.h"
 #include "platform/files/files.h"
+#include "platform/halt.h"
 
 namespace {
 
-struct WallCount {
-  uint32_t live = 0;
-  uint32_t erased = 0;
-};
+// The wall a trim replaced, still open: letting go of its last reference
+// frees its blocks, which on a large wall takes longer than the trim.
+platform::DosFile oldWall;
 
-WallCount CountEntries(platform::DosFile& wall) {
-  WallCount count;
-  WallEntry entry;
-  uint32_t records = wall.FileSize();
-  for (uint32_t index = 0; index < records; ++index) {
-    wall.Read(&entry);
-    if (IsErased(entry))
-      ++count.erased;
-    else
-      ++count.live;
+// The first record of the part of the wall a trim keeps, found from the
+// end: all records from there on are the newest `keep` live entries and
+// the erased ones among them. `erased` tells whether an erased record
+// stands in that part.
+uint32_t KeptFrom(platform::DosFile& wall, uint32_t records, uint32_t keep, WallEntry* block, bool& erased) {
+  uint32_t from = records;
+  uint32_t live = 0;
+  erased = false;
+  while (from > 0 && live < keep) {
+    uint32_t count = from < kWallBlockRecords ? from : kWallBlockRecords;
+    if (wall.ReadAt(from - count, block, count) != count) platform::RunError(100, wall.Path());
+    for (uint32_t i = count; i > 0 && live < keep; --i, --from) {
+      if (IsErased(block[i - 1]))
+        erased = true;
+      else
+        ++live;
+    }
   }
-  return count;
+  return from;
 }
 
-// Copies the live records, leaving out the oldest `skip` of them.
-void CopyNewest(platform::DosFile& wall, platform::DosFile& temp, uint32_t skip) {
-  WallEntry entry;
-  uint32_t records = wall.FileSize();
-  wall.Seek(0);
-  for (uint32_t index = 0; index < records; ++index) {
-    wall.Read(&entry);
-    if (IsErased(entry)) continue;
-    if (skip > 0) {
-      --skip;
-      continue;
-    }
-    temp.Write(&entry);
+// Copies the live records from `from` to the end, in their order.
+void CopyLive(platform::DosFile& wall, uint32_t from, uint32_t records, WallEntry* block, platform::DosFile& temp) {
+  while (from < records) {
+    uint32_t count = records - from < kWallBlockRecords ? records - from : kWallBlockRecords;
+    if (wall.ReadAt(from, block, count) != count) platform::RunError(100, wall.Path());
+    uint32_t live = 0;
+    for (uint32_t i = 0; i < count; ++i)
+      if (!IsErased(block[i])) block[live++] = block[i];
+    if (live > 0) temp.WriteRecords(block, live);
+    from += count;
   }
 }
 
@@ -58,31 +63,37 @@ void TrimWall() {
   if (!lock.Held()) return;
   if (!FileExists(path)) return;  // removed by hand while we waited
 
-  platform::DosFile wall;
+  platform::DosFile& wall = oldWall;
   wall.Reset(path, sizeof(WallEntry));
-  WallCount count = CountEntries(wall);
+  uint32_t records = wall.FileSize();
   bool torn = wall.SizeInBytes() % sizeof(WallEntry) != 0;
-  uint32_t keep = WallConfig.MaxEntries;
-  if (count.erased == 0 && count.live <= keep && !torn) {
+  // On the stack, where the reading screen's block was: no memory of its own.
+  WallEntry block[kWallBlockRecords];
+  bool erased;
+  uint32_t from = KeptFrom(wall, records, WallConfig.MaxEntries, block, erased);
+  if (from == 0 && !erased && !torn) {
     // Already trim: the file stays as it is, and readers on other nodes go
     // on seeing what is appended to it.
     wall.Close();
     return;
   }
 
-  ReplaceWall(path, [&](platform::DosFile& temp) {
-    CopyNewest(wall, temp, count.live > keep ? count.live - keep : 0);
-    wall.Close();
-  });
+  ReplaceWall(path, [&](platform::DosFile& temp) { CopyLive(wall, from, records, block, temp); });
 }
 
 void ReplaceWall(const std::string& path, const std::function<void(platform::DosFile& temp)>& fill) {
   std::string tempPath = BesideWall(path, kTempName);
   platform::DosFile temp;
-  temp.Rewrite(tempPath, sizeof(WallEntry));
+  // Whatever stands under the temporary name, a planted link included, is
+  // removed rather than written through.
+  temp.CreateFresh(tempPath, sizeof(WallEntry));
   platform::TakeModeAndOwner(temp, path);
   fill(temp);
   temp.Flush();
   temp.Close();
   platform::RenameFile(tempPath, path);
+}
+
+void ReleaseOldWall() {
+  if (oldWall.IsOpen()) oldWall.Close();
 }

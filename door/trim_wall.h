@@ -10,6 +10,10 @@
 // one rename, so that the wall is whole at every moment; other nodes wait
 // on the wall lock meanwhile. A wall whose lock stays busy is left as it is.
 void TrimWall();
+// Lets go of the wall a trim replaced, once the caller no longer waits:
+// freeing a large file's blocks is the slowest part of replacing it. The
+// end of the program does the same.
+void ReleaseOldWall();
 
 // The trim's way of writing a wall, for a program that holds the wall lock
 // on `path`: `fill` writes the new wall's records to a temporary file

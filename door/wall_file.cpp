@@ -7,6 +7,7 @@
 #include "door/wall_busy.h"
 #include "door/wall_lock.h"
 #include "door/wall_paths.h"
+#include "door/wall_reader.h"
 
 namespace {
 
@@ -56,14 +57,6 @@ bool AppendEntry(const WallEntry& entry) {
   return true;
 }
 
-void OpenWallForReading(platform::DosFile& wall) { wall.Reset(kWallName, sizeof(WallEntry)); }
-
-bool ReadNextEntry(platform::DosFile& wall, WallEntry& entry) {
-  if (wall.FilePos() >= wall.FileSize()) return false;
-  wall.Read(&entry);
-  return true;
-}
-
 EraseResult EraseEntry(uint32_t number, const WallEntry& seen) {
   std::string path = WallPath();
   if (!FileExists(path)) return EraseResult::kGone;
@@ -75,27 +68,24 @@ EraseResult EraseEntry(uint32_t number, const WallEntry& seen) {
 bool EraseHeldEntry(const std::string& path, uint32_t number, const WallEntry& seen) {
   platform::DosFile wall;
   wall.Reset(path, sizeof(WallEntry));
-  uint32_t records = wall.FileSize();
   WallEntry entry;
-  if (number >= 1 && number <= records) {
-    wall.Seek(number - 1);
-    wall.Read(&entry);
-    if (SameRecord(entry, seen)) {
-      MarkAt(wall, number - 1, entry);
-      wall.Close();
-      return true;
-    }
+  if (number >= 1 && wall.ReadAt(number - 1, &entry, 1) == 1 && SameRecord(entry, seen)) {
+    MarkAt(wall, number - 1, entry);
+    wall.Close();
+    return true;
   }
   // Byte-identical records are indistinguishable, so marking any one of
   // them leaves the same wall.
-  wall.Seek(0);
-  for (uint32_t index = 0; index < records; ++index) {
-    wall.Read(&entry);
-    if (SameRecord(entry, seen)) {
-      MarkAt(wall, index, entry);
+  WallEntry block[kWallBlockRecords];
+  uint32_t first = 0;
+  while (uint32_t held = wall.ReadAt(first, block, kWallBlockRecords)) {
+    for (uint32_t i = 0; i < held; ++i) {
+      if (!SameRecord(block[i], seen)) continue;
+      MarkAt(wall, first + i, block[i]);
       wall.Close();
       return true;
     }
+    first += held;
   }
   wall.Close();
   return false;

@@ -17,13 +17,6 @@ bool PrepareWall();
 // false when the wall stayed busy and nothing was written.
 bool AppendEntry(const WallEntry& entry);
 
-// Opens the wall for reading from its first record.
-void OpenWallForReading(platform::DosFile& wall);
-// The next whole record, false at the end. A torn last record (a size that
-// is not a whole number of records) counts as absent; records that other
-// nodes append meanwhile are read too.
-bool ReadNextEntry(platform::DosFile& wall, WallEntry& entry);
-
 // Marks the entry the caller was shown, `seen`, read as record `number`
 // (counted from 1). Another node's trim may have moved it meanwhile, so it
 // is looked for where it stood and then anywhere else, byte for byte.

@@ -34,11 +34,10 @@ WallLock::WallLock(const std::string& wallPath, const LockWatch& watch) {
 
 void WallLock::Open(const std::string& wallPath) {
   std::string path = BesideWall(wallPath, kLockName);
-  // Never truncated or removed: another node may be waiting on it.
-  if (platform::EntryExists(path))
-    file_.Reset(path, 1);
-  else
-    file_.Rewrite(path, 1);
+  // Never truncated or removed: another node may be waiting on it. Read
+  // access is all a lock needs, so nodes of other users of the group share
+  // it; and a link planted in its place is refused, never followed.
+  file_.OpenLockFile(path);
 }
 
 WallLock::~WallLock() { file_.Close(); }

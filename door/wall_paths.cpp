@@ -2,7 +2,14 @@
 
 #include "platform/files/files.h"
 
-std::string WallPath() { return WallPath(kWallName); }
+std::string WallPath() {
+  std::string path = WallPath(kWallName);
+  // Before anything beside it is touched: a wall linked to a device would
+  // put the lock and the temporary file among the devices.
+  platform::EntryKind kind = platform::KindOf(path);
+  if (kind != platform::EntryKind::kNone && kind != platform::EntryKind::kFile) platform::NotARegularFile(path);
+  return path;
+}
 
 std::string WallPath(std::string_view name) { return platform::ResolvePath(platform::FollowLinks(name)); }
 

@@ -10,9 +10,11 @@ constexpr char kTempName[] = "scrawl.tmp";
 constexpr char kLockName[] = "scrawl.lck";
 
 // The real wall file: "scrawl.dat" found without regard to case, then
-// followed through any symbolic links.
+// followed through any symbolic links. One that is there but is not a
+// regular file ends the program (platform::NotARegularFile).
 std::string WallPath();
-// The same for a wall of another name or place.
+// The real file of a wall of another name or place, found the same way;
+// what kind of file it is is for the caller to check.
 std::string WallPath(std::string_view name);
 // A file of the given name in the directory of the real wall, found
 // without regard to case.

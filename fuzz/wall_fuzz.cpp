@@ -22,6 +22,7 @@
 #include "door/utility.h"
 #include "door/wall_entry.h"
 #include "door/wall_file.h"
+#include "door/wall_reader.h"
 #include "door/wall_paths.h"
 #include "door/wall_search.h"
 #include "fuzz_world.h"
@@ -125,14 +126,13 @@ void CheckOnlyErased(const std::string& file, const std::string& after) {
 }
 
 void ReadDirectly(const std::string& file, SearchMode mode, std::string_view text) {
-  platform::DosFile wall;
-  OpenWallForReading(wall);
-  WallEntry entry;
+  static WallReader wall;
+  wall.Open();
   size_t count = 0;
-  while (ReadNextEntry(wall, entry)) {
-    FUZZ_CHECK(std::memcmp(&entry, file.data() + count * kRecord, kRecord) == 0);
+  while (const WallEntry* entry = wall.Next()) {
+    FUZZ_CHECK(std::memcmp(entry, file.data() + count * kRecord, kRecord) == 0);
     ++count;
-    CheckSearch(entry, mode, text);
+    CheckSearch(*entry, mode, text);
   }
   wall.Close();
   FUZZ_CHECK(count == file.size() / kRecord);

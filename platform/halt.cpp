@@ -92,7 +92,9 @@ const char* RunErrorText(int code) {
   }
 }
 
-void RunError(int code, std::string_view file) {
+void RunError(int code, std::string_view file) { RunError(code, file, RunErrorText(code)); }
+
+void RunError(int code, std::string_view file, std::string_view text) {
   if (!intercept) {
     // The wall's lock first: no other node waits on this one's report.
     if (locksEnd) locksEnd();
@@ -103,8 +105,8 @@ void RunError(int code, std::string_view file) {
     // The terminal next, so that the report is readable on it.
     if (terminalEnd.restore) terminalEnd.restore();
     if (reporting) {
-      std::string line = "Runtime error " + std::to_string(code) + ": " + RunErrorText(code) + ": ";
-      line += file;
+      std::string line = "Runtime error " + std::to_string(code) + ": ";
+      line.append(text).append(": ").append(file);
       ReportError(line);
     }
   }

@@ -40,6 +40,8 @@ void SetExitProc(ExitProc proc);
 // A failed file operation: one error line (platform/error_line.h) naming
 // the DOS run-time error, its meaning and the file, then Halt with the code.
 [[noreturn]] void RunError(int code, std::string_view file);
+// The same with a text of its own in place of the code's meaning.
+[[noreturn]] void RunError(int code, std::string_view file, std::string_view text);
 const char* RunErrorText(int code);
 
 // What tests see instead of the exit.

@@ -24,7 +24,8 @@ void SaveConfig() {
   }
   const std::string temp = path + kConfigTempSuffix;
   platform::DosFile file;
-  file.Rewrite(temp, sizeof(WallConfigRecord));
+  // Never through a link planted under the temporary name.
+  file.CreateFresh(temp, sizeof(WallConfigRecord));
   platform::TakeModeAndOwner(file, path);
   file.Write(&WallConfig);
   file.Flush();

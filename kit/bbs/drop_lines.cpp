@@ -7,9 +7,10 @@ constexpr size_t kDropLineLength = 255;
 }
 
 void OpenDropFile(platform::TextFile& file, std::string_view path) {
-  if (file.Open(path)) return;
-  // The entry was found, so it is there but refused: a directory of that
-  // name, or a file the door may not read. DOS calls both access denied.
+  // A FIFO or a device would hold the door or feed it for ever.
+  if (file.OpenRegular(path)) return;
+  // The entry was found, so it is there but refused: a file the door may
+  // not read. DOS calls that access denied.
   platform::RunError(5, path);
 }
 

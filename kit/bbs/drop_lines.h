@@ -14,7 +14,8 @@ struct DropLines {
   const std::string& operator[](int number) const { return line[number]; }
 };
 
-// Opens an existing drop file; one that cannot be opened is a run-time error.
+// Opens an existing drop file; one that cannot be opened, or is not a
+// regular file, is a run-time error.
 void OpenDropFile(platform::TextFile& file, std::string_view path);
 // Lines `first` to `last` of the file, read in order from where it stands.
 void ReadDropLines(platform::TextFile& file, DropLines& lines, int first, int last);

@@ -5,8 +5,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "platform/clock/clock.h"
 #include "platform/files/file_support.h"
@@ -18,6 +22,9 @@ namespace platform {
 namespace {
 
 constexpr int kNotOpen = 103;
+// Attempts at an exclusive creation that another process keeps beating.
+constexpr int kCreateAttempts = 8;
+constexpr unsigned kNewFileMode = 0666;  // less the umask
 
 // The descriptors whose lock is held, so that a run-time error can give
 // the locks up before it writes its report.
@@ -47,6 +54,50 @@ void Held(int fd, bool held) {
 
 }  // namespace
 
+int DosFile::OpenAs(const std::string& path, How how, bool& created) {
+  constexpr int kCommon = O_CLOEXEC | O_NONBLOCK;
+  created = false;
+  int fd = -1;
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    switch (how) {
+      case How::kExisting:
+        return OpenRetrying(path, O_RDWR | kCommon);
+      case How::kTruncated:
+        fd = OpenRetrying(path, O_RDWR | O_CREAT | O_EXCL | kCommon, kNewFileMode);
+        if (fd >= 0 || errno != EEXIST) break;
+        fd = OpenRetrying(path, O_RDWR | O_TRUNC | kCommon);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        continue;  // gone again in between
+      case How::kFresh:
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+        fd = OpenRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kCommon, kNewFileMode);
+        if (fd < 0 && errno == EEXIST) continue;  // put back in between
+        break;
+      case How::kLock:
+        fd = OpenRetrying(path, O_RDONLY | O_NOFOLLOW | kCommon);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        fd = OpenRetrying(path, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kCommon, kNewFileMode);
+        if (fd < 0 && errno == EEXIST) continue;  // made by another node in between
+        break;
+    }
+    created = fd >= 0;
+    return fd;
+  }
+  return fd;
+}
+
+// Linux takes flock(2) on NFS as a byte-range lock over the whole file, and
+// an exclusive one of those needs a descriptor open for writing: there the
+// same file is opened again so.
+void DosFile::ReopenForNfsLock() {
+  struct statfs fs;
+  if (fstatfs(fd_, &fs) != 0 || fs.f_type != NFS_SUPER_MAGIC) return;
+  int writable = OpenRetrying("/proc/self/fd/" + std::to_string(fd_), O_RDWR | O_CLOEXEC);
+  if (writable < 0) return;  // the lock then fails with its own error
+  close(fd_);
+  fd_ = writable;
+}
+
 DosFile::~DosFile() {
   if (fd_ >= 0) {
     Held(fd_, false);
@@ -54,25 +105,42 @@ DosFile::~DosFile() {
   }
 }
 
-void DosFile::Reset(std::string_view name, unsigned recordSize) { Open(name, recordSize, false); }
+void DosFile::Reset(std::string_view name, unsigned recordSize) { Open(name, recordSize, How::kExisting); }
 
-void DosFile::Rewrite(std::string_view name, unsigned recordSize) { Open(name, recordSize, true); }
+void DosFile::Rewrite(std::string_view name, unsigned recordSize) { Open(name, recordSize, How::kTruncated); }
 
-void DosFile::Open(std::string_view name, unsigned recordSize, bool create) {
+void DosFile::CreateFresh(std::string_view name, unsigned recordSize) { Open(name, recordSize, How::kFresh); }
+
+void DosFile::OpenLockFile(std::string_view name) { Open(name, 1, How::kLock); }
+
+void DosFile::Open(std::string_view name, unsigned recordSize, How how) {
   // Opening an open file closes it first, as on DOS.
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   path_ = ResolvePath(name);
   recordSize_ = recordSize == 0 ? 1 : recordSize;
-  int err = InjectedFault(create ? FileOp::kCreate : FileOp::kOpen, path_);
+  bool created = false;
+  const bool creating = how == How::kTruncated || how == How::kFresh;
+  int err = InjectedFault(creating ? FileOp::kCreate : FileOp::kOpen, path_);
   if (err == 0) {
-    const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
-    do {
-      fd_ = open(path_.c_str(), flags, 0666);
-    } while (fd_ < 0 && errno == EINTR);
+    fd_ = OpenAs(path_, how, created);
     if (fd_ < 0) err = errno;
   }
-  if (err != 0) FileFailed(err, create, path_);
+  // A directory, or a link where none is followed.
+  if (err == EISDIR || (err == ELOOP && how == How::kLock)) NotARegularFile(path_);
+  if (err != 0) FileFailed(err, creating, path_);
+  struct stat st;
+  if (fstat(fd_, &st) != 0) FileFailed(errno, false, path_);
+  if (!S_ISREG(st.st_mode)) {
+    close(fd_);
+    fd_ = -1;
+    NotARegularFile(path_);
+  }
+  // Non-blocking was only for the open: a FIFO or a modem line must not
+  // hold the program before it is refused.
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  if (created) ShareWithDirectoryGroup(fd_, path_);
+  if (how == How::kLock) ReopenForNfsLock();
 }
 
 void DosFile::Read(void* record) {
@@ -84,13 +152,34 @@ void DosFile::Read(void* record) {
   if (got < recordSize_) RunError(DosErrorCode(EIO, false), path_);
 }
 
-void DosFile::Write(const void* record) {
+uint32_t DosFile::ReadAt(uint32_t first, void* records, uint32_t count) {
+  if (fd_ < 0) RunError(kNotOpen, path_);
+  int err = InjectedFault(FileOp::kRead, path_);
+  const size_t size = static_cast<size_t>(count) * recordSize_;
+  off_t at = static_cast<off_t>(first) * recordSize_;
+  size_t got = 0;
+  while (err == 0 && got < size) {
+    ssize_t n = pread(fd_, static_cast<char*>(records) + got, size - got, at + static_cast<off_t>(got));
+    if (n > 0)
+      got += static_cast<size_t>(n);
+    else if (n == 0)
+      break;
+    else if (errno != EINTR)
+      err = errno;
+  }
+  if (err != 0) FileFailed(err, false, path_);
+  return static_cast<uint32_t>(got / recordSize_);
+}
+
+void DosFile::Write(const void* record) { WriteRecords(record, 1); }
+
+void DosFile::WriteRecords(const void* records, uint32_t count) {
   if (fd_ < 0) RunError(kNotOpen, path_);
   int err = InjectedFault(FileOp::kWrite, path_);
   if (err == 0) {
     struct stat before;
     const bool known = fstat(fd_, &before) == 0 && S_ISREG(before.st_mode);
-    err = WriteFully(fd_, record, recordSize_);
+    err = WriteFully(fd_, records, static_cast<size_t>(count) * recordSize_);
     // A part of a record that a full disk let through would leave a file
     // that no reader can take whole again: the file keeps its old size.
     if (err != 0 && known && ftruncate(fd_, before.st_size) != 0) {

@@ -12,12 +12,15 @@ namespace {
 
 FileFault fault;
 
-bool DirectoryOfExists(const std::string& path) {
+std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return true;  // the current directory
-  std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool DirectoryOfExists(const std::string& path) {
   struct stat st;
-  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(DirectoryOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -57,6 +60,8 @@ void FileFailed(int err, bool writing, const std::string& path) {
   RunError(code, path);
 }
 
+void NotARegularFile(std::string_view path) { RunError(5, path, "not a regular file"); }
+
 int ReadFully(int fd, void* data, size_t size, size_t& got) {
   got = 0;
   while (got < size) {
@@ -87,21 +92,45 @@ int WriteFully(int fd, const void* data, size_t size) {
   return 0;
 }
 
-int OpenForReading(const std::string& path) {
-  if (path.empty()) return -1;
+int OpenRetrying(const std::string& path, int flags, unsigned mode) {
   int fd;
   do {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = open(path.c_str(), flags, static_cast<mode_t>(mode));
   } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int OpenReadable(const std::string& path, bool& regular) {
+  regular = false;
+  if (path.empty()) return -1;
+  int fd = OpenRetrying(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
     close(fd);
     return -1;
   }
+  regular = S_ISREG(st.st_mode);
   // Non-blocking was only for the open itself.
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+int OpenForReading(const std::string& path) {
+  bool regular;
+  int fd = OpenReadable(path, regular);
+  struct stat st;
+  if (fd >= 0 && !regular && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void ShareWithDirectoryGroup(int fd, const std::string& path) {
+  struct stat parent, file;
+  if (stat(DirectoryOf(path).c_str(), &parent) != 0 || (parent.st_mode & S_ISGID) == 0 || fstat(fd, &file) != 0) return;
+  [[maybe_unused]] int ignored = fchmod(fd, (file.st_mode & 07777) | S_IRGRP | S_IWGRP);
 }
 
 }  // namespace platform

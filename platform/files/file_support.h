@@ -23,8 +23,19 @@ int ReadFully(int fd, void* data, size_t size, size_t& got);
 // disk. Returns 0 or the errno.
 int WriteFully(int fd, const void* data, size_t size);
 
-// A descriptor open for reading (-1 when it cannot be opened). Refuses
-// directories, and never blocks on a FIFO without a writer.
+// open(2) carried through EINTR: the descriptor, or -1 with errno set.
+int OpenRetrying(const std::string& path, int flags, unsigned mode = 0);
+
+// A descriptor open for reading (-1 when it cannot be opened), and whether
+// it is a regular file. Never blocks on a FIFO without a writer or a
+// device that waits for a carrier.
+int OpenReadable(const std::string& path, bool& regular);
+// The same, refusing directories.
 int OpenForReading(const std::string& path);
+
+// A file just created at `path` is made readable and writable by the group
+// when its directory is set-group-ID (shared by that group), whatever the
+// umask. Best effort: nothing fails.
+void ShareWithDirectoryGroup(int fd, const std::string& path);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/files/file_support.h"
+#include "platform/halt.h"
 
 namespace platform {
 namespace {
@@ -18,12 +19,7 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 
 int OpenForAppending(const std::string& path, bool create) {
-  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0);
-  int fd;
-  do {
-    fd = open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return OpenRetrying(path, O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
 }
 
 }  // namespace
@@ -61,6 +57,7 @@ void AppendTextLine(std::string_view name, std::string_view line) {
     err = InjectedFault(FileOp::kCreate, path);
     fd = err == 0 ? OpenForAppending(path, true) : -1;
     if (fd < 0) FileFailed(err != 0 ? err : errno, true, path);
+    ShareWithDirectoryGroup(fd, path);
   }
   std::string text;
   text.reserve(line.size() + 2);
@@ -98,12 +95,32 @@ void TakeModeAndOwner(const DosFile& file, std::string_view like) {
   if (fchown(file.Descriptor(), old.st_uid, old.st_gid) != 0) ignored = fchown(file.Descriptor(), static_cast<uid_t>(-1), old.st_gid);
 }
 
+namespace {
+
+// A link is trusted when this program's user, root or the owner of its
+// directory made it, or when nobody else may write in that directory. Any
+// other link in a shared directory (the wall's is group-writable) may have
+// been put there in place of a file by anyone of the group, to lead the
+// door's writes to a file of the door's own.
+bool TrustedLink(const std::string& path) {
+  struct stat link, dir;
+  if (lstat(path.c_str(), &link) != 0) return true;
+  if (link.st_uid == geteuid() || link.st_uid == 0) return true;
+  size_t slash = path.rfind('/');
+  std::string parent = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  if (stat(parent.c_str(), &dir) != 0) return true;
+  return link.st_uid == dir.st_uid || (dir.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
 std::string FollowLinks(std::string_view name) {
   std::string path = ResolvePath(name);
   char target[PATH_MAX];
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     ssize_t n = readlink(path.c_str(), target, sizeof target);
     if (n <= 0 || n == static_cast<ssize_t>(sizeof target)) break;
+    if (!TrustedLink(path)) RunError(5, path, "a link of another user in a shared directory, not followed");
     std::string_view next(target, static_cast<size_t>(n));
     size_t slash = path.rfind('/');
     if (next.front() == '/' || slash == std::string::npos) {

@@ -30,8 +30,18 @@ enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kErase, kRenam
 using FileFault = std::function<int(FileOp op, const std::string& path)>;
 void SetFileFault(FileFault fault);  // an empty function removes it
 
+// The run-time error of a name that leads to something other than a
+// regular file (a directory, a FIFO, a device, or a link where none may
+// be): code 5, as DOS answers for a directory opened as a file, with the
+// text "not a regular file".
+[[noreturn]] void NotARegularFile(std::string_view path);
+
 // A typed DOS file of fixed-size records. Each failing operation is a
-// run-time error naming the file.
+// run-time error naming the file. Records live in regular files only: a
+// name that leads to anything else is NotARegularFile, and nothing is read
+// from it or written to it. A file created in a set-group-ID directory (one
+// a group shares) is made readable and writable by that group whatever
+// the umask, so that the other users of the group can use it too.
 class DosFile {
  public:
   DosFile() = default;
@@ -43,11 +53,26 @@ class DosFile {
   void Reset(std::string_view name, unsigned recordSize);
   // A new empty file, or an existing one truncated.
   void Rewrite(std::string_view name, unsigned recordSize);
+  // A new empty file that no one else can have prepared: whatever stands
+  // under the name, a file or a symbolic link, is removed first (a link is
+  // not followed), and the file is then created exclusively.
+  void CreateFresh(std::string_view name, unsigned recordSize);
+  // The file a lock is taken on, in records of one byte: opened for reading
+  // only (a lock needs no more), never through a symbolic link, and created
+  // exclusively when there is none, so never through one either.
+  void OpenLockFile(std::string_view name);
   // One whole record at the file position; a short read is error 100.
   void Read(void* record);
+  // Up to `count` whole records from record `first` on, in one read where
+  // the system allows; the file position does not move. Returns how many
+  // whole records there were: fewer at the end of the file, where a part
+  // of a record counts as none.
+  uint32_t ReadAt(uint32_t first, void* records, uint32_t count);
   // A write that fails part-way takes back what it added to the file, so
   // that a full disk never leaves a part of a record behind.
   void Write(const void* record);
+  // `count` records in one write, taken back as a whole when it fails.
+  void WriteRecords(const void* records, uint32_t count);
   void Seek(uint32_t record);
   uint32_t FileSize();  // whole records
   uint64_t SizeInBytes();
@@ -74,7 +99,12 @@ class DosFile {
   const std::string& Path() const { return path_; }
 
  private:
-  void Open(std::string_view name, unsigned recordSize, bool create);
+  enum class How { kExisting, kTruncated, kFresh, kLock };
+  void Open(std::string_view name, unsigned recordSize, How how);
+  // The descriptor opened the way `how` says, or -1 with errno; `created`
+  // tells whether this call made the file.
+  static int OpenAs(const std::string& path, How how, bool& created);
+  void ReopenForNfsLock();
   int fd_ = -1;
   unsigned recordSize_ = 1;
   std::string path_;
@@ -91,6 +121,10 @@ class TextFile {
 
   // False when the file cannot be opened (nothing is reported).
   bool Open(std::string_view name);
+  // The same for a file that must be a regular one (a link to one is
+  // fine): false when there is nothing to open; a directory, a FIFO or a
+  // device of that name is NotARegularFile, before anything is read.
+  bool OpenRegular(std::string_view name);
   // The next line without its end, at most `maxLength` characters of it
   // (the rest of a longer line is skipped); false at the end of the file.
   // A read error is a run-time error.
@@ -99,6 +133,7 @@ class TextFile {
   const std::string& Path() const { return path_; }
 
  private:
+  bool Start(std::string_view name);
   bool Fill();
   int fd_ = -1;
   std::string path_;
@@ -128,7 +163,9 @@ void RenameFile(std::string_view from, std::string_view to);
 // node that could use the old one. Best effort: nothing fails.
 void TakeModeAndOwner(const DosFile& file, std::string_view like);
 // The file a chain of symbolic links leads to, each relative target taken
-// from its link's directory (the name itself when it is none).
+// from its link's directory (the name itself when it is none). A link that
+// another user may have planted (someone else's, in a directory others may
+// write, not made by its owner) is not followed: run-time error 5.
 std::string FollowLinks(std::string_view name);
 
 bool GetCurrentDir(std::string& dir);

@@ -35,13 +35,28 @@ size_t AboveEndOfFile(const char* bytes, size_t count) {
 
 TextFile::~TextFile() { Close(); }
 
-bool TextFile::Open(std::string_view name) {
+bool TextFile::Start(std::string_view name) {
   Close();
   path_ = ResolvePath(name);
   pos_ = end_ = 0;
   ended_ = lastWasCr_ = false;
-  if (path_.empty() || InjectedFault(FileOp::kOpen, path_) != 0) return false;
+  return !path_.empty() && InjectedFault(FileOp::kOpen, path_) == 0;
+}
+
+bool TextFile::Open(std::string_view name) {
+  if (!Start(name)) return false;
   fd_ = OpenForReading(path_);
+  return fd_ >= 0;
+}
+
+bool TextFile::OpenRegular(std::string_view name) {
+  if (!Start(name)) return false;
+  bool regular;
+  fd_ = OpenReadable(path_, regular);
+  if (fd_ >= 0 && !regular) {
+    Close();
+    NotARegularFile(path_);
+  }
   return fd_ >= 0;
 }
 

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
+#include "door/wall_reader.h"
 #include "wall_world.h"
 
 class TrimWallTest : public WallWorld {};
@@ -51,6 +54,41 @@ TEST_F(TrimWallTest, ThreeHundredEntriesKeepTheNewest255) {
   WallConfig.MaxEntries = 255;
   TrimWall();
   EXPECT_EQ(Names(), NumberedNames(46, 300));
+}
+
+TEST_F(TrimWallTest, WallsOfManyBlocksKeepTheNewestLiveEntriesWhereverTheErasedStand) {
+  // The trim reads from the end, a block of records at a time: erased runs
+  // across block ends, and counts on both sides of them.
+  constexpr int block = static_cast<int>(kWallBlockRecords);
+  struct Case {
+    int entries;
+    std::function<bool(int)> erased;  // of a 1-based position
+    uint8_t maxEntries;
+  } cases[] = {
+      {block - 1, [](int) { return false; }, 255},
+      {block + 1, [](int n) { return n % 3 == 0; }, 255},
+      {3 * block, [](int n) { return n > block - 5 && n <= 2 * block + 5; }, 20},
+      {3 * block + 7, [](int n) { return n % 2 == 1; }, block},
+      {4 * block, [](int n) { return n > 3 * block; }, 1},
+      {300, [](int) { return false; }, 0},
+      {2 * block, [](int n) { return n != 1; }, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, " + std::to_string(c.maxEntries) + " kept");
+    std::vector<WallEntry> wall = Numbered(c.entries);
+    std::vector<std::string> live;
+    for (int n = 1; n <= c.entries; ++n) {
+      if (c.erased(n))
+        wall[static_cast<size_t>(n - 1)].Author = KillMark;
+      else
+        live.push_back("entry " + std::to_string(n));
+    }
+    WriteWall(wall);
+    WallConfig.MaxEntries = c.maxEntries;
+    TrimWall();
+    if (live.size() > c.maxEntries) live.erase(live.begin(), live.end() - c.maxEntries);
+    EXPECT_EQ(Names(), live);
+  }
 }
 
 TEST_F(TrimWallTest, OnlyTheExactKillMarkErases) {
@@ -104,13 +142,14 @@ TEST_F(TrimWallTest, ReplacesTheFileALinkLeadsToAndKeepsTheLink) {
 }
 
 TEST_F(TrimWallTest, AFailedWriteLeavesTheOldWallWhole) {
-  std::vector<WallEntry> wall = Numbered(5);
+  // Written a block at a time: the second block's write fails.
+  std::vector<WallEntry> wall = Numbered(2 * kWallBlockRecords + 5);
   wall[0].Author = KillMark;
   WriteWall(wall);
   std::string before = Bytes("scrawl.dat");
   int writes = 0;
   platform::SetFileFault([&](platform::FileOp op, const std::string& path) {
-    return op == platform::FileOp::kWrite && path.find("scrawl.tmp") != std::string::npos && ++writes == 3 ? ENOSPC
+    return op == platform::FileOp::kWrite && path.find("scrawl.tmp") != std::string::npos && ++writes == 2 ? ENOSPC
                                                                                                              : 0;
   });
   EXPECT_HALT(TrimWall(), 101);

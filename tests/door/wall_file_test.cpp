@@ -1,4 +1,5 @@
 #include "door/wall_file.h"
+#include "door/wall_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -46,19 +47,41 @@ TEST_F(WallFileTest, AppendOverwritesATornLastRecord) {
 TEST_F(WallFileTest, ReadingSkipsATornRecordAndSeesLaterAppends) {
   WriteWall(Numbered(2));
   WriteBytes("scrawl.dat", Bytes("scrawl.dat") + std::string(100, 'z'));
-  platform::DosFile wall;
-  OpenWallForReading(wall);
-  WallEntry entry;
-  ASSERT_TRUE(ReadNextEntry(wall, entry));
-  EXPECT_EQ(entry.Lines[0], "entry 1");
-  ASSERT_TRUE(ReadNextEntry(wall, entry));
-  EXPECT_FALSE(ReadNextEntry(wall, entry)) << "the torn record is not read";
+  WallReader wall;
+  wall.Open();
+  const WallEntry* entry = wall.Next();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->Lines[0], "entry 1");
+  ASSERT_NE(wall.Next(), nullptr);
+  EXPECT_EQ(wall.Next(), nullptr) << "the torn record is not read";
 
   AppendEntry(Entry("entry 3"));  // another node, while this one reads
-  ASSERT_TRUE(ReadNextEntry(wall, entry));
-  EXPECT_EQ(entry.Lines[0], "entry 3");
-  EXPECT_FALSE(ReadNextEntry(wall, entry));
+  entry = wall.Next();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->Lines[0], "entry 3");
+  EXPECT_EQ(wall.Next(), nullptr);
   wall.Close();
+}
+
+TEST_F(WallFileTest, ReadingInBlocksGivesEveryRecordOnceAndReadsAfreshAfterAWait) {
+  // Records on both sides of block ends.
+  const int count = 2 * static_cast<int>(kWallBlockRecords) + 3;
+  std::vector<WallEntry> entries = Numbered(count);
+  WriteWall(entries);
+  WallReader wall;
+  wall.Open();
+  std::vector<std::string> read;
+  for (int n = 1; n <= 5; ++n) read.push_back(wall.Next()->Lines[0].Str());
+  // Another node erases entry 6 while the caller looks at entry 5.
+  ASSERT_EQ(EraseEntry(6, entries[5]), EraseResult::kErased);
+  wall.ReadAfresh();
+  const WallEntry* sixth = wall.Next();
+  ASSERT_NE(sixth, nullptr);
+  EXPECT_TRUE(IsErased(*sixth)) << "the record read after the wait is the one on disk";
+  read.push_back(sixth->Lines[0].Str());
+  while (const WallEntry* entry = wall.Next()) read.push_back(entry->Lines[0].Str());
+  wall.Close();
+  EXPECT_EQ(read, NumberedNames(1, count));
 }
 
 TEST_F(WallFileTest, EraseMarksOnlyTheAuthorOfTheEntrySeen) {
@@ -87,6 +110,21 @@ TEST_F(WallFileTest, EraseFollowsAnEntryThatATrimMoved) {
   EXPECT_EQ(after[2].Author, "<KILL>");
   EXPECT_EQ(after[0].Author, "JOHN SMITH");
   EXPECT_EQ(after[1].Author, "JOHN SMITH");
+}
+
+TEST_F(WallFileTest, EraseFindsAMovedEntryBeyondTheFirstBlock) {
+  const uint32_t block = kWallBlockRecords;
+  std::vector<WallEntry> wall = Numbered(static_cast<int>(3 * block));
+  for (uint32_t i = 0; i < block / 2; ++i) wall[i].Author = KillMark;
+  WriteWall(wall);
+  WallEntry seen = wall[2 * block + 7];
+  TrimWall();  // by another node: the entry moves half a block up
+
+  ASSERT_EQ(EraseEntry(2 * block + 8, seen), EraseResult::kErased);
+  std::vector<WallEntry> after = ReadWallFile();
+  ASSERT_EQ(after.size(), 3 * block - block / 2);
+  for (uint32_t i = 0; i < after.size(); ++i)
+    EXPECT_EQ(IsErased(after[i]), i == 2 * block + 7 - block / 2) << "record " << i;
 }
 
 TEST_F(WallFileTest, EraseChangesNothingWhenTheEntryIsGone) {

@@ -42,7 +42,7 @@ class WallNodesTest : public WallWorld {
           int action = static_cast<int>(random() % 100);
           if (action < 35) {
             platform::DosFile wall;
-            OpenWallForReading(wall);
+            wall.Reset("scrawl.dat", sizeof(WallEntry));
             uint32_t records = wall.FileSize();
             if (records == 0) continue;
             uint32_t index = static_cast<uint32_t>(random() % records);

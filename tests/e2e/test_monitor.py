@@ -8,6 +8,7 @@ socket's removal on every way out."""
 import os
 import resource
 import shlex
+import shutil
 import signal
 import socket
 import stat
@@ -91,7 +92,15 @@ class MonitorTest(unittest.TestCase):
         return pane
 
     def run_monitor(self, *args, user=None):
-        return subprocess.run([MONITOR, "--home", self.home.path, *args], stdin=subprocess.DEVNULL,
+        program = MONITOR
+        if user is not None:
+            # Another user may not reach the build tree (a checkout in a
+            # private directory): that user runs a copy from the home.
+            program = self.home.file("scrawl-monitor")
+            if not os.path.exists(program):
+                shutil.copy(MONITOR, program)
+                os.chmod(program, 0o755)
+        return subprocess.run([program, "--home", self.home.path, *args], stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=20, preexec_fn=user, text=True)
 
     def pane_row(self, pane, n):

@@ -1,4 +1,5 @@
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -205,11 +206,169 @@ TEST_F(DosFileTest, FailedOperationsEndWithTheirDosErrorCodes) {
   EXPECT_EQ(ReadBytes("plain.dat"), "x") << "an injected failure must not reach the file";
 }
 
-TEST_F(DosFileTest, AFullDeviceFailsTheWriteWithDiskWriteError) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+TEST_F(DosFileTest, ANameThatIsNotARegularFileIsRefusedBeforeAnythingIsReadOrWritten) {
+  ASSERT_EQ(mkfifo("fifo", 0666), 0);
+  std::filesystem::create_directory("sub");
+  std::filesystem::create_symlink("/dev/null", "null");
+  std::filesystem::create_symlink("/dev/full", "full");
+  std::filesystem::create_symlink("fifo", "to-fifo");
+  WriteBytes("plain.dat", "x");
+  std::filesystem::create_symlink("plain.dat", "to-plain");
+  struct Case {
+    const char* what;
+    std::function<void(DosFile&)> open;
+  } cases[] = {
+      {"a FIFO, which would hold the first read for ever", [](DosFile& f) { f.Reset("FIFO", 1); }},
+      {"a link to a FIFO", [](DosFile& f) { f.Reset("to-fifo", 1); }},
+      {"a FIFO rewritten", [](DosFile& f) { f.Rewrite("fifo", 1); }},
+      {"a link to /dev/null, which takes every record and keeps none", [](DosFile& f) { f.Reset("null", 4); }},
+      {"a link to /dev/full", [](DosFile& f) { f.Reset("full", 4); }},
+      {"a directory", [](DosFile& f) { f.Reset("sub", 1); }},
+      {"a directory rewritten", [](DosFile& f) { f.Rewrite("sub", 1); }},
+      {"a directory where a fresh file goes", [](DosFile& f) { f.CreateFresh("sub", 1); }},
+      {"a FIFO as the lock", [](DosFile& f) { f.OpenLockFile("fifo"); }},
+      {"a directory as the lock", [](DosFile& f) { f.OpenLockFile("sub"); }},
+      {"a link as the lock, even to a regular file", [](DosFile& f) { f.OpenLockFile("to-plain"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosFile file;
+    EXPECT_HALT(c.open(file), 5);
+    EXPECT_FALSE(file.IsOpen());
+  }
+  struct stat st;
+  ASSERT_EQ(lstat("fifo", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(ReadBytes("plain.dat"), "x");
+  DosFile linked;
+  linked.Reset("to-plain", 1);  // a link to a regular file is a regular file
+  linked.Close();
+
+  auto openTheFifo = [] {
+    platform::InterceptHalt(false);
+    DosFile file;
+    file.Reset("fifo", 1);
+  };
+  EXPECT_EXIT(openTheFifo(), ::testing::ExitedWithCode(5), "Runtime error 5: not a regular file: fifo");
+}
+
+TEST_F(DosFileTest, AFreshFileNeverGoesThroughWhatStoodUnderItsName) {
+  std::filesystem::create_directory("elsewhere");
+  const std::string victim = "elsewhere/victim";
+  struct Case {
+    const char* what;
+    const char* name;  // what stands in the directory
+    std::function<void()> plant;
+  } cases[] = {
+      {"a leftover file", "scrawl.tmp", [] { WriteBytes("scrawl.tmp", "left over"); }},
+      {"a link to a file", "scrawl.tmp", [&] { std::filesystem::create_symlink(victim, "scrawl.tmp"); }},
+      {"a link in capitals", "SCRAWL.TMP", [&] { std::filesystem::create_symlink(victim, "SCRAWL.TMP"); }},
+      {"a link to nothing yet", "scrawl.tmp", [] { std::filesystem::create_symlink("elsewhere/new", "scrawl.tmp"); }},
+      {"a hard link to a file", "scrawl.tmp", [&] { std::filesystem::create_hard_link(victim, "scrawl.tmp"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(victim, "not the door's");
+    ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
+    c.plant();
+    DosFile file;
+    file.CreateFresh("scrawl.tmp", 4);
+    EXPECT_EQ(file.SizeInBytes(), 0u);
+    file.Write("wall");
+    ASSERT_EQ(fchmod(file.Descriptor(), 0666), 0);  // as the trim passes the wall's mode on
+    file.Close();
+    struct stat st;
+    ASSERT_EQ(lstat(c.name, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the name is the door's own file now";
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(ReadBytes(c.name), "wall");
+    EXPECT_EQ(ReadBytes(victim), "not the door's");
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_FALSE(std::filesystem::exists("elsewhere/new"));
+    std::filesystem::remove(c.name);
+  }
+}
+
+TEST_F(DosFileTest, TheLockFileIsReadOnlyAndNeverMadeThroughALink) {
+  DosFile lock;
+  lock.OpenLockFile("scrawl.lck");
+  EXPECT_EQ(fcntl(lock.Descriptor(), F_GETFL) & O_ACCMODE, O_RDONLY);
+  EXPECT_TRUE(lock.TryLock());
+  lock.Close();
+  struct stat st;
+  ASSERT_EQ(lstat("scrawl.lck", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+
+  // One that no one may write still serves, and is never truncated.
+  WriteBytes("scrawl.lck", "kept");
+  ASSERT_EQ(chmod("scrawl.lck", 0444), 0);
+  lock.OpenLockFile("SCRAWL.LCK");
+  EXPECT_TRUE(lock.TryLock());
+  lock.Close();
+  EXPECT_EQ(ReadBytes("scrawl.lck"), "kept");
+
+  std::filesystem::remove("scrawl.lck");
+  std::filesystem::create_symlink("planted", "scrawl.lck");
+  EXPECT_HALT(lock.OpenLockFile("scrawl.lck"), 5);
+  EXPECT_FALSE(std::filesystem::exists("planted")) << "nothing is created where the link leads";
+}
+
+TEST_F(DosFileTest, FilesCreatedInASetGroupIdDirectoryAreWritableByItsGroup) {
+  mode_t old = umask(022);
+  std::filesystem::create_directory("shared");
+  std::filesystem::create_directory("plain");
+  ASSERT_EQ(chmod("shared", 02775), 0);
+  WriteBytes("shared/existing.dat", "");
+  ASSERT_EQ(chmod("shared/existing.dat", 0644), 0);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& dir)> create;
+    const char* name;
+  } cases[] = {
+      {"a rewritten new file", [](const std::string& d) { DosFile f; f.Rewrite(d + "/new.dat", 1); f.Close(); },
+       "new.dat"},
+      {"a fresh file", [](const std::string& d) { DosFile f; f.CreateFresh(d + "/fresh.tmp", 1); f.Close(); },
+       "fresh.tmp"},
+      {"a lock file", [](const std::string& d) { DosFile f; f.OpenLockFile(d + "/scrawl.lck"); f.Close(); },
+       "scrawl.lck"},
+      {"a text log", [](const std::string& d) { platform::AppendTextLine(d + "/DEBUG01.QVD", "line"); },
+       "DEBUG01.QVD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.create("shared");
+    c.create("plain");
+    struct stat st;
+    ASSERT_EQ(stat((std::string("shared/") + c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+    ASSERT_EQ(stat((std::string("plain/") + c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "elsewhere the umask rules";
+  }
   DosFile file;
-  file.Reset("/dev/full", 4);
-  EXPECT_HALT(file.Write("full"), 101);
+  file.Rewrite("shared/existing.dat", 1);
+  file.Close();
+  struct stat st;
+  ASSERT_EQ(stat("shared/existing.dat", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u) << "a file that was there keeps its mode";
+  umask(old);
+}
+
+TEST_F(DosFileTest, BlocksOfRecordsAreReadAtAPlaceAndWrittenInOneGo) {
+  DosFile file;
+  file.Rewrite("wall.dat", 4);
+  file.WriteRecords("aaaabbbbccccdddd", 4);
+  file.Close();
+  WriteBytes("wall.dat", ReadBytes("wall.dat") + "ee");  // a torn fifth record
+
+  file.Reset("wall.dat", 4);
+  char block[5 * 4 + 1] = {};
+  EXPECT_EQ(file.ReadAt(1, block, 5), 3u) << "the torn record counts as none";
+  EXPECT_EQ(std::string(block, 12), "bbbbccccdddd");
+  EXPECT_EQ(file.FilePos(), 0u) << "the file position stays";
+  EXPECT_EQ(file.ReadAt(4, block, 5), 0u);
+  EXPECT_EQ(file.ReadAt(9, block, 1), 0u);
+  file.Close();
 }
 
 TEST_F(DosFileTest, AWriteCutShortLeavesNoPartOfTheRecordBehind) {

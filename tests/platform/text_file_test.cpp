@@ -1,4 +1,5 @@
 #include <errno.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -114,6 +115,24 @@ TEST_F(TextFileTest, OpenFailsQuietlyOnWhatCannotBeRead) {
   EXPECT_FALSE(file.Open("scrawl.ans"));
   platform::SetFileFault({});
   EXPECT_TRUE(file.Open("SCRAWL.ANS"));
+}
+
+TEST_F(TextFileTest, OpenRegularRefusesWhatIsNoFileBeforeReadingIt) {
+  ASSERT_EQ(mkfifo("dorinfo1.def", 0666), 0);
+  std::filesystem::create_directory("door.sys");
+  std::filesystem::create_symlink("/dev/zero", "endless.def");  // would feed zeros for ever
+  WriteBytes("real.def", "BBS\r\n");
+  std::filesystem::create_symlink("real.def", "linked.def");
+  TextFile file;
+  for (const char* name : {"DORINFO1.DEF", "door.sys", "endless.def"}) {
+    SCOPED_TRACE(name);
+    EXPECT_HALT(file.OpenRegular(name), 5);
+  }
+  EXPECT_FALSE(file.OpenRegular("missing.def"));
+  EXPECT_TRUE(file.OpenRegular("linked.def"));
+  std::string text;
+  EXPECT_TRUE(file.ReadLine(text));
+  EXPECT_EQ(text, "BBS");
 }
 
 TEST_F(TextFileTest, AReadErrorIsDiskReadError) {

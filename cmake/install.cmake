@@ -1,0 +1,85 @@
+# Installing as Linux software does (`cmake --install build [--prefix P]`,
+# directories from GNUInstallDirs) and the Debian package (`cpack -G DEB` in
+# the build directory).
+#
+# Adding a program a sysop runs takes one line below:
+#   scrawl_install_program(TARGET)          a program of this build, linked to copy
+#   scrawl_install_script(tools/FILE NAME)  a script from the source tree, as NAME
+# and its manual page man/NAME.1 is installed, and checked by the tests,
+# by being there.
+include(GNUInstallDirs)
+
+set(SCRAWL_DATADIR ${CMAKE_INSTALL_DATAROOTDIR}/scrawlbox)
+set(SCRAWL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/scrawlbox)
+
+function(scrawl_install_program target)
+  scrawl_static_runtime(${target})
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+function(scrawl_install_script source name)
+  install(PROGRAMS ${CMAKE_SOURCE_DIR}/${source} DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ${name})
+endfunction()
+
+scrawl_install_program(scrawldoor)
+scrawl_install_program(scrawlcfg)
+scrawl_install_program(scrawl-wall)
+scrawl_install_program(scrawl-monitor)
+scrawl_install_script(tools/node-wrapper scrawl-node)
+scrawl_install_script(tools/telnet-node scrawl-telnet)
+
+file(GLOB scrawl_man_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.[1-8])
+foreach(page IN LISTS scrawl_man_pages)
+  string(REGEX REPLACE ".*\\.([1-8])$" "\\1" section ${page})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+
+# The sample node: a default configuration and the screens, for a sysop to
+# copy into a door home (and what scrawl-telnet fills its home from).
+install(FILES
+  ${CMAKE_SOURCE_DIR}/demo/node1/scrawl.cfg
+  ${CMAKE_SOURCE_DIR}/demo/node1/scrawl.ans ${CMAKE_SOURCE_DIR}/demo/node1/scrawl.asc
+  ${CMAKE_SOURCE_DIR}/demo/node1/scbkg.ans ${CMAKE_SOURCE_DIR}/demo/node1/scbkg.asc
+  DESTINATION ${SCRAWL_DATADIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${SCRAWL_DOCDIR})
+
+# The scripts find the door beside themselves and the sample node at
+# ../share/scrawlbox from there, wherever the prefix is.
+file(RELATIVE_PATH scrawl_bin_to_data ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATAROOTDIR}/scrawlbox)
+if(NOT scrawl_bin_to_data STREQUAL "../share/scrawlbox")
+  message(WARNING "scrawl-telnet looks for the sample node at ../share/scrawlbox beside ${CMAKE_INSTALL_BINDIR}, "
+                  "not at ${scrawl_bin_to_data}: give it --dir with a filled home")
+endif()
+
+set(SCRAWL_MAINTAINER "Scrawlbox maintainers <maintainers@scrawlbox.invalid>"
+    CACHE STRING "The Maintainer of the Debian package: Name <address>")
+set(CPACK_PACKAGE_NAME scrawlbox)
+set(CPACK_PACKAGE_VENDOR Scrawlbox)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "graffiti-wall door for bulletin board systems")
+set(CPACK_PACKAGE_DESCRIPTION [[
+A door that callers of a bulletin board system start from its menu to
+write entries of up to ten word-wrapped lines on a wall that every node
+shares, read them one by one or search them by date, author or text, and,
+with a high enough security level, erase them. It reads DORINFO1.DEF and
+DOOR.SYS drop files, works on serial lines, telnet sockets, standard input
+and output or a loopback port, keeps the caller's time limit, notices idle
+callers and lost carriers, and shows the visit on the sysop's console with
+a status line.
+
+The package holds the door (scrawldoor), its configuration editor
+(scrawlcfg), the sysop's tool for the wall from the shell (scrawl-wall),
+a terminal on a node's local screen (scrawl-monitor), a wrapper that
+starts the door for one node of a BBS (scrawl-node), a launcher to call
+the door with a telnet client (scrawl-telnet), the sample screens and
+configuration, and manual pages.]])
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SCRAWL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# scrawl-telnet listens with socat; the telnet client is for trying the door.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS socat)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS telnet)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -1,0 +1,176 @@
+"""The programs as installed (`cmake --install` into a prefix, or the Debian
+package unpacked): what lies where, the manual pages, and one visit through
+each installed program, found by the wrapper and the launcher without
+options, and the wall tool on the wall a visit wrote. SCRAWL_INSTALLED names the prefix; SCRAWL_STATIC_RUNTIME says how
+the programs were linked."""
+
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import unittest
+
+import harness
+import visit_support as vs
+from test_visit_telnet import TelnetCaller
+
+PREFIX = os.environ.get("SCRAWL_INSTALLED", "")
+BIN = os.path.join(PREFIX, "bin")
+SAMPLES = os.path.join(PREFIX, "share", "scrawlbox")
+MAN1 = os.path.join(PREFIX, "share", "man", "man1")
+PROGRAMS = ["scrawldoor", "scrawlcfg", "scrawl-wall", "scrawl-monitor", "scrawl-node", "scrawl-telnet"]
+SAMPLE_FILES = ["scrawl.cfg", "scrawl.ans", "scrawl.asc", "scbkg.ans", "scbkg.asc"]
+# What a manual page must tell a sysop, besides its name and synopsis.
+MAN_SECTIONS = ["OPTIONS", "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES"]
+
+
+def setUpModule():
+    if not PREFIX or not os.path.isdir(BIN):
+        raise AssertionError("SCRAWL_INSTALLED must name an installed prefix (ctest installs one)")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def needed_libraries(program):
+    out = subprocess.run(["readelf", "-d", program], check=True, capture_output=True, text=True).stdout
+    return [line.split("[", 1)[1].rstrip("]") for line in out.splitlines() if "(NEEDED)" in line]
+
+
+class Layout(unittest.TestCase):
+    def test_programs_samples_readme_and_a_manual_page_for_every_program(self):
+        installed = os.listdir(BIN)
+        self.assertEqual(sorted(set(PROGRAMS) - set(installed)), [])
+        for name in installed:
+            self.assertTrue(name.startswith("scrawl"), "a name that says whose it is: " + name)
+            self.assertTrue(os.access(os.path.join(BIN, name), os.X_OK), name)
+            self.assertTrue(os.path.isfile(os.path.join(MAN1, name + ".1")), "no manual page for " + name)
+        for name in SAMPLE_FILES:
+            self.assertEqual(read(os.path.join(SAMPLES, name)), read(os.path.join(harness.DEMO_NODE, name)), name)
+        self.assertEqual(read(os.path.join(PREFIX, "share", "doc", "scrawlbox", "README.md")),
+                         read(os.path.join(harness.REPO, "README.md")))
+
+    def test_the_sysops_tools_answer_help_with_their_options(self):
+        for name, option in [("scrawl-node", "--line"), ("scrawl-telnet", "--nodes"),
+                             ("scrawl-wall", "--wall"), ("scrawl-monitor", "--home")]:
+            result = subprocess.run([os.path.join(BIN, name), "--help"], capture_output=True, text=True, timeout=10)
+            self.assertEqual(result.returncode, 0, name)
+            self.assertIn(option, result.stdout, name)
+
+    def test_the_programs_carry_the_cxx_run_time_when_linked_to_copy(self):
+        static = os.environ.get("SCRAWL_STATIC_RUNTIME", "").upper() in ("ON", "1", "TRUE", "YES")
+        programs = [name for name in os.listdir(BIN) if read(os.path.join(BIN, name))[:4] == b"\x7fELF"]
+        self.assertEqual(sorted(set(PROGRAMS) - set(programs) - {"scrawl-node", "scrawl-telnet"}), [])
+        for name in programs:
+            libraries = needed_libraries(os.path.join(BIN, name))
+            with self.subTest(program=name, libraries=libraries):
+                self.assertIn("libc.so.6", libraries)
+                self.assertEqual(any(lib.startswith(("libstdc++", "libgcc_s")) for lib in libraries), not static)
+
+    def test_manual_pages_render_without_a_warning_and_tell_what_a_sysop_needs(self):
+        env = dict(os.environ, MANWIDTH="80", LANG="C.UTF-8", MAN_KEEP_FORMATTING="")
+        for page in sorted(os.listdir(MAN1)):
+            path = os.path.join(MAN1, page)
+            with self.subTest(page=page):
+                # --warnings=w: groff's -ww, every warning it has.
+                man = subprocess.run(["man", "--warnings=w", "-l", path], capture_output=True, text=True, env=env)
+                self.assertEqual((man.returncode, man.stderr), (0, ""))
+                headings = [line for line in man.stdout.splitlines() if line and not line[0].isspace()]
+                for section in ["NAME", "SYNOPSIS", "DESCRIPTION"] + MAN_SECTIONS + ["SEE ALSO"]:
+                    self.assertIn(section, headings)
+
+
+class InstalledVisits(unittest.TestCase):
+    def door_home(self):
+        """A door home as the guide sets one up: the installed samples copied."""
+        home = harness.NodeDir(screens=False)
+        self.addCleanup(home.remove)
+        for name in SAMPLE_FILES:
+            shutil.copy(os.path.join(SAMPLES, name), home.path)
+        return home
+
+    def test_a_visit_through_the_wrapper_runs_the_door_beside_it_and_the_wall_tool_lists_it(self):
+        home = self.door_home()
+        bbs = harness.NodeDir(screens=False)
+        self.addCleanup(bbs.remove)
+        bbs.write("DORINFO2.DEF", harness.dorinfo(bbs="NIGHT OWL", caller=("ANNA", "INSTALL")))
+        ours, theirs = socket.socketpair()
+        argv = [os.path.join(BIN, "scrawl-node"), "--home", home.path, "--line", "fd:%d" % theirs.fileno(),
+                "2", bbs.file("DORINFO2.DEF")]
+        env = {"SCRAWL_DOOR": ""}  # a door named by the environment would not be the one beside it
+        with vs.CallerDoor(home, argv=argv, sockets=(ours, theirs), line_variable=False, env=env) as door:
+            door.expect("Press any key...")
+            self.assertEqual(os.path.realpath("/proc/%d/exe" % door.process.pid),
+                             os.path.realpath(os.path.join(BIN, "scrawldoor")))
+            door.type_caller(" ")
+            door.expect("Your Choice?\r\n")
+            door.type_caller("a")
+            door.expect("-> ")
+            door.type_caller("Installed and working\r\r")
+            door.expect("(Y/N)")
+            door.type_caller("y")
+            door.expect("anonymous? (Y/N)")
+            door.type_caller("n")
+            door.expect("Your Choice?\r\n")
+            door.type_caller("q")
+            door.expect("Now returning to NIGHT OWL\r\n")
+            self.assertEqual(door.wait_exit(), 0)
+        wall = read(os.path.join(home.path, "wall", "scrawl.dat"))
+        self.assertEqual([(e[0], e[1]) for e in vs.entries(wall)], [(["Installed and working"], "Anna Install")])
+
+        listed = subprocess.run([os.path.join(BIN, "scrawl-wall"), "--wall", os.path.join(home.path, "wall"), "list"],
+                                capture_output=True, text=True, timeout=20)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertRegex(listed.stdout, r"^1 +\S+ +Anna Install +Installed and working\n$")
+
+    def test_a_telnet_visit_through_the_launcher_fills_its_home_from_the_samples(self):
+        user_home = tempfile.mkdtemp(prefix="scrawl-user-")
+        self.addCleanup(shutil.rmtree, user_home, True)
+        env = {k: v for k, v in os.environ.items() if k != "XDG_DATA_HOME"}
+        env["HOME"] = user_home
+        for attempt in range(5):
+            port = vs.free_port()
+            launcher = subprocess.Popen([os.path.join(BIN, "scrawl-telnet"), str(port)], env=env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
+            vs.wait_for(lambda: vs.listening(port) or launcher.poll() is not None, "scrawl-telnet to listen")
+            if launcher.poll() is None:
+                break
+        else:
+            self.fail("scrawl-telnet did not start")
+        self.addCleanup(lambda: (os.killpg(launcher.pid, signal.SIGTERM), launcher.wait(timeout=10)))
+
+        caller = TelnetCaller(port)
+        self.addCleanup(caller.close)
+        caller.expect("Press any key...")
+        caller.send(" ")
+        caller.expect("Welcome to the Scrawlbox, ")
+        caller.expect("Telnet Caller")
+        caller.expect("Your Choice?\r\n")
+        caller.send("q")
+        caller.expect("Thanks for checking out the Scrawlbox!")
+        caller.expect_end()
+
+        home = os.path.join(user_home, ".local", "share", "scrawlbox", "telnet-node")
+        for name in SAMPLE_FILES:
+            self.assertEqual(read(os.path.join(home, name)), read(os.path.join(SAMPLES, name)), name)
+        log = os.path.join(home, "telnet-node.log")
+        vs.wait_for(lambda: "node 1: exit 0" in read(log).decode(), "the call in the log")
+
+    def test_the_editor_saves_the_sample_configuration_unchanged(self):
+        node = self.door_home()
+        with harness.Program([os.path.join(BIN, "scrawlcfg")], node.path) as editor:
+            editor.wait_console("Configuration Editor")
+            editor.wait_until(lambda: editor.console.cell(7, 15).data == "Q", what="the menu")
+            editor.type_local(b"\x1b[A\r")  # up to QUIT TO DOS, which saves
+            self.assertEqual(editor.wait_exit(), 0)
+            self.assertIn("Scrawlbox configuration updated.", editor.console.text())
+        self.assertEqual(node.read("scrawl.cfg"), read(os.path.join(SAMPLES, "scrawl.cfg")))
+
+
+if __name__ == "__main__":
+    unittest.main()

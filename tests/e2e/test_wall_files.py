@@ -1,0 +1,232 @@
+"""The files of the wall on a real system, end to end: nodes of two users
+sharing one wall by the README's recipe, links planted beside the wall by
+someone who may write in its directory, and names that lead to something
+other than a file."""
+
+import os
+import shutil
+import stat
+import unittest
+
+import harness
+import visit_support as vs
+
+# Two users and the group they share, numbers no account needs to exist for.
+BBS_GROUP = 64100
+USERS = {"a": 64101, "b": 64102}
+
+
+def chown_tree(path, uid, gid):
+    for root, dirs, files in os.walk(path):
+        for name in [root] + [os.path.join(root, n) for n in dirs + files]:
+            os.lchown(name, uid, gid)
+
+
+class Visit:
+    """One visit of the caller, from the title to the menu."""
+
+    def __init__(self, node, argv=None):
+        self.door = vs.CallerDoor(node, argv=argv)
+        self.door.expect("Press any key...")
+        self.door.type_caller(" ")
+        self.door.expect("Your Choice?")
+
+    def write(self, text):
+        self.door.type_caller("a")
+        self.door.expect("-> ")
+        self.door.type_caller(text + "\r\r")
+        self.door.expect("(Y/N)")
+        self.door.type_caller("y")
+        self.door.expect("anonymous? (Y/N)")
+        self.door.type_caller("n")
+        self.door.expect("Your Choice?")
+
+    def erase_first(self):
+        self.door.type_caller("r")
+        self.door.expect("[A/s/?]")
+        self.door.type_caller("a")
+        self.door.expect("<E> to erase current entry,")
+        self.door.type_caller("e")
+        self.door.expect("Entry erased!")
+        self.door.type_caller("q")
+        self.door.expect("Your Choice?")
+
+    def quit(self):
+        self.door.type_caller("q")
+        self.door.expect("Thanks for checking out the Scrawlbox!")
+        return self.door.wait_exit()
+
+    def close(self):
+        self.door.close()
+
+
+class SharedWall(unittest.TestCase):
+    def make_node(self):
+        node = vs.door_node(self)
+        node.write("scrawl.cfg", harness.config_record("Sam Sysop", "Test BBS", 0, "", 255))
+        return node
+
+    def visit(self, node, argv=None):
+        visit = Visit(node, argv)
+        self.addCleanup(visit.close)
+        return visit
+
+    def test_nodes_of_two_users_of_one_group_share_the_wall_by_the_readme_recipe(self):
+        if os.geteuid() != 0:
+            self.fail("this test runs two nodes as two users of one group, which takes root to set up; "
+                      "run the suite as root (the CI does)")
+        # The recipe: the wall's directory given to the group, set-group-ID;
+        # every node's scrawl.dat a link to the wall there, which no node has
+        # written yet.
+        wall_dir = harness.NodeDir(screens=False)
+        self.addCleanup(wall_dir.remove)
+        os.chown(wall_dir.path, 0, BBS_GROUP)
+        os.chmod(wall_dir.path, 0o2775)
+        # The other users may not reach the build tree (a checkout in a
+        # private directory): they run a copy of the door.
+        programs = harness.NodeDir(screens=False)
+        self.addCleanup(programs.remove)
+        os.chmod(programs.path, 0o755)
+        door = programs.file("scrawldoor")
+        shutil.copy(harness.DOOR, door)
+        os.chmod(door, 0o755)
+        nodes, argv = {}, {}
+        for name, uid in USERS.items():
+            node = self.make_node()
+            os.symlink(wall_dir.file("scrawl.dat"), node.file("scrawl.dat"))
+            os.chmod(node.path, 0o755)
+            chown_tree(node.path, uid, uid)
+            nodes[name] = node
+            argv[name] = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--groups=%d" % BBS_GROUP, door]
+
+        first = self.visit(nodes["a"], argv["a"])
+        first.write("node A was here")
+        self.assertEqual(first.quit(), 0)
+        # Node B writes, erases node A's entry and tidies the wall: each
+        # needs the lock and the wall that node A's user made.
+        second = self.visit(nodes["b"], argv["b"])
+        second.write("node B was here")
+        second.erase_first()
+        self.assertEqual(second.quit(), 0, second.door.console.text())
+        third = self.visit(nodes["a"], argv["a"])
+        third.write("node A again")
+        self.assertEqual(third.quit(), 0, third.door.console.text())
+
+        wall = vs.entries(wall_dir.read("scrawl.dat"))
+        self.assertEqual([entry[0] for entry in wall], [["node B was here"], ["node A again"]])
+        for name in ("scrawl.dat", "scrawl.lck"):
+            st = os.lstat(wall_dir.file(name))
+            self.assertTrue(stat.S_ISREG(st.st_mode), name)
+            self.assertEqual(st.st_gid, BBS_GROUP, name)
+            self.assertEqual(stat.S_IMODE(st.st_mode) & 0o060, 0o060, "%s is writable by the group" % name)
+        self.assertFalse(os.path.exists(wall_dir.file("scrawl.tmp")))
+
+    def test_a_link_planted_as_the_temporary_file_is_not_written_through(self):
+        # The attack: someone who may write in the wall's directory links
+        # scrawl.tmp to a file only root may write, and waits for a trim
+        # by a door running as root.
+        node = self.make_node()
+        victim = harness.NodeDir(screens=False)
+        self.addCleanup(victim.remove)
+        victim.write("passwd", b"root's own\n")
+        os.chmod(victim.file("passwd"), 0o644)
+        node.write("scrawl.dat", b"".join(vs.record(["entry %d" % n], "SOMEONE", "3/7/94") for n in range(1, 4)))
+        os.chmod(node.file("scrawl.dat"), 0o666)
+        if os.geteuid() == 0:
+            os.chown(node.file("scrawl.dat"), USERS["b"], USERS["b"])
+        os.symlink(victim.file("passwd"), node.file("scrawl.tmp"))
+
+        visit = self.visit(node)
+        visit.erase_first()  # so that the quit tidies the wall
+        self.assertEqual(visit.quit(), 0)
+
+        self.assertEqual(victim.read("passwd"), b"root's own\n")
+        st = os.stat(victim.file("passwd"))
+        self.assertEqual((stat.S_IMODE(st.st_mode), st.st_uid), (0o644, os.geteuid()))
+        self.assertEqual([entry[0] for entry in vs.entries(node.read("scrawl.dat"))], [["entry 2"], ["entry 3"]])
+        self.assertFalse(os.path.lexists(node.file("scrawl.tmp")))
+
+
+class NotAFile(unittest.TestCase):
+    """A name the door needs that leads to a FIFO, a device or a directory
+    ends the door with run-time error 5, "not a regular file", naming it."""
+
+    def setUp(self):
+        self.node = vs.door_node(self)
+        self.dev_lock = "/dev/scrawl.lck"
+        self.remove_dev_lock()
+        self.addCleanup(self.remove_dev_lock)
+
+    def remove_dev_lock(self):
+        # Only a door that followed the wall into /dev makes this file.
+        if os.path.isfile(self.dev_lock) and os.path.getsize(self.dev_lock) == 0:
+            os.remove(self.dev_lock)
+
+    def fifo(self, name, writer=False):
+        os.mkfifo(self.node.file(name))
+        if writer:
+            # Held open, so that a reader would wait for data for ever.
+            fd = os.open(self.node.file(name), os.O_RDWR)
+            self.addCleanup(os.close, fd)
+
+    def expect_refused(self, door, shown):
+        self.assertEqual(door.wait_exit(), 5, door.console.text())
+        self.assertIn("Runtime error 5: not a regular file: %s" % shown, door.console.text())
+        self.assertEqual(door.terminal_mode(), door.initial_mode)
+
+    def test_configuration_and_drop_files_are_refused_before_anything_is_shown(self):
+        drop = "DORINFO1.DEF"
+        cases = [
+            ("a FIFO as scrawl.cfg", lambda: self.fifo("scrawl.cfg"), "scrawl.cfg"),
+            ("scrawl.cfg linked to /dev/zero", lambda: os.symlink("/dev/zero", self.node.file("scrawl.cfg")),
+             "scrawl.cfg"),
+            ("a FIFO with a writer as the drop file", lambda: self.fifo(drop, writer=True), drop),
+            ("the drop file linked to /dev/zero", lambda: os.symlink("/dev/zero", self.node.file(drop)), drop),
+            ("a directory as the drop file", lambda: os.mkdir(self.node.file(drop)), drop),
+        ]
+        config = self.node.read("scrawl.cfg")
+        dorinfo = self.node.read(drop)
+        for what, plant, shown in cases:
+            with self.subTest(what):
+                for name in ("scrawl.cfg", drop):
+                    path = self.node.file(name)
+                    if os.path.isdir(path) and not os.path.islink(path):
+                        os.rmdir(path)
+                    elif os.path.lexists(path):
+                        os.remove(path)
+                self.node.write("scrawl.cfg", config)
+                self.node.write(drop, dorinfo)
+                os.remove(self.node.file(shown))
+                plant()
+                with vs.CallerDoor(self.node) as door:
+                    self.expect_refused(door, shown)
+                    self.assertNotIn(b"Press any key", bytes(door.caller_bytes))
+
+    def test_a_wall_that_is_no_file_is_refused_and_nothing_is_made_beside_it(self):
+        cases = [
+            ("the wall linked to /dev/null, which kept no entry", "a",
+             lambda: os.symlink("/dev/null", self.node.file("scrawl.dat")), "/dev/null"),
+            ("a FIFO as the wall, read", "r", lambda: self.fifo("scrawl.dat", writer=True), "scrawl.dat"),
+            ("a FIFO as the wall, written", "a", lambda: self.fifo("scrawl.dat"), "scrawl.dat"),
+        ]
+        for what, key, plant, shown in cases:
+            with self.subTest(what):
+                if os.path.lexists(self.node.file("scrawl.dat")):
+                    os.remove(self.node.file("scrawl.dat"))
+                plant()
+                visit = Visit(self.node)
+                try:
+                    visit.door.type_caller(key)
+                    if key == "r":
+                        visit.door.expect("[A/s/?]")
+                        visit.door.type_caller("a")
+                    self.expect_refused(visit.door, shown)
+                finally:
+                    visit.close()
+                self.assertFalse(os.path.lexists(self.dev_lock), "a lock was made among the devices")
+                for name in ("scrawl.lck", "scrawl.tmp"):
+                    self.assertFalse(self.node.exists(name), name)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -15,7 +15,7 @@ char MenuKey = 0;
 
 void MainMenu() {
   ShowText(0, 15, 0, "Welcome to the Scrawlbox, ");
-  ShowLine(0, 10, 0, ProperName(CallerInfo.UserName));
+  ShowLine(0, 10, 0, VisibleText(ProperName(CallerInfo.UserName)));
   NewLine();
   ShowText(0, 1, 0, "Scrawlbox");
   ShowLine(0, 11, 0, " MAIN MENU");
@@ -39,7 +39,7 @@ void MainMenu() {
 void Goodbye() {
   ClearScreen();
   ShowLine(0, 13, 0, "Thanks for checking out the Scrawlbox!");
-  ShowLine(0, 7, 0, std::string("Now returning to ") + CallerInfo.BbsName.Str());
+  ShowLine(0, 7, 0, "Now returning to " + VisibleText(CallerInfo.BbsName));
   ReleaseOldWall();
   platform::SystemClock().Delay(1000);
   platform::Halt(exitcode::kNormal);

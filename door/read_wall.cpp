@@ -6,6 +6,7 @@
 #include "config/record/wall_config.h"
 #include "door/entry_layout.h"
 #include "door/utility.h"
+#include "door/wall_busy.h"
 #include "door/wall_entry.h"
 #include "door/wall_file.h"
 #include "door/wall_paths.h"
@@ -30,7 +31,9 @@ class CallerPen : public EntryPen {
   void NewLine() override { ::NewLine(); }
 };
 
-bool MayErase() { return static_cast<int32_t>(CallerInfo.SecurityLevel) >= WallConfig.SysopLevel; }
+bool MayErase() {
+  return CallerInfo.SecurityKnown && static_cast<int32_t>(CallerInfo.SecurityLevel) >= WallConfig.SysopLevel;
+}
 
 void ShowEntry(const WallEntry& entry, uint16_t number) {
   bool ansi = CallerInfo.Ansi == 1;
@@ -44,7 +47,8 @@ void ShowEntry(const WallEntry& entry, uint16_t number) {
   if (ansi) GotoXY(14, 1);
 }
 
-// The caller's choice after an entry; false when the caller quits.
+// The caller's choice after an entry; false when the screen ends: the
+// caller quit, or the wall stayed busy.
 bool OfferChoice(const WallEntry& entry, uint32_t position) {
   bool mayErase = MayErase();
   ShowText(kBlack, 7, 0, "<ENTER> for next entry,");
@@ -55,10 +59,11 @@ bool OfferChoice(const WallEntry& entry, uint32_t position) {
   NewLine();
   if (key == 'Q') return false;
   if (key == 'E' && mayErase) {
-    if (EraseEntry(position, entry))
-      ShowLine(kBlack, 7, 1, "Entry erased!");
-    else
-      ShowLine(kBlack, 7, 1, "Entry changed or gone: not erased.");
+    switch (EraseEntry(position, entry)) {
+      case EraseResult::kErased: ShowLine(kBlack, 7, 1, "Entry erased!"); break;
+      case EraseResult::kGone: ShowLine(kBlack, 7, 1, "Entry changed or gone: not erased."); break;
+      case EraseResult::kBusy: TellWallBusy(); return false;
+    }
   }
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "config/record/wall_config.h"
 #include "door/utility.h"
+#include "door/wall_busy.h"
 #include "door/wall_entry.h"
 #include "door/wall_lock.h"
 #include "door/wall_paths.h"
@@ -57,7 +58,9 @@ void CopyLive(platform::DosFile& wall, uint32_t from, uint32_t records, WallEntr
 void TrimWall() {
   std::string path = WallPath();
   if (!FileExists(path)) return;
-  WallLock lock(path);
+  // A wall that stays busy is tidied by the next caller who quits.
+  WallLock lock(path, kCallerLockWatch);
+  if (!lock.Held()) return;
   if (!FileExists(path)) return;  // removed by hand while we waited
 
   platform::DosFile& wall = oldWall;

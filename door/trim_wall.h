@@ -8,7 +8,7 @@
 
 // The new wall is written beside the real one, flushed, and put in place by
 // one rename, so that the wall is whole at every moment; other nodes wait
-// on the wall lock meanwhile.
+// on the wall lock meanwhile. A wall whose lock stays busy is left as it is.
 void TrimWall();
 // Lets go of the wall a trim replaced, once the caller no longer waits:
 // freeing a large file's blocks is the slowest part of replacing it. The

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/utility.h"
+#include "door/wall_busy.h"
 #include "door/wall_lock.h"
 #include "door/wall_paths.h"
 #include "door/wall_reader.h"
@@ -31,17 +32,20 @@ void MarkAt(platform::DosFile& wall, uint32_t index, WallEntry& entry) {
 
 }  // namespace
 
-void PrepareWall() {
+bool PrepareWall() {
   std::string path = WallPath();
-  WallLock lock(path);
+  WallLock lock(path, kCallerLockWatch);
+  if (!lock.Held()) return false;
   platform::DosFile wall;
   OpenOrCreate(wall, path);
   wall.Close();
+  return true;
 }
 
-void AppendEntry(const WallEntry& entry) {
+bool AppendEntry(const WallEntry& entry) {
   std::string path = WallPath();
-  WallLock lock(path);
+  WallLock lock(path, kCallerLockWatch);
+  if (!lock.Held()) return false;
   platform::DosFile wall;
   OpenOrCreate(wall, path);
   // A torn record left by a crash is overwritten rather than built upon,
@@ -50,13 +54,15 @@ void AppendEntry(const WallEntry& entry) {
   wall.Write(&entry);
   wall.Flush();
   wall.Close();
+  return true;
 }
 
-bool EraseEntry(uint32_t number, const WallEntry& seen) {
+EraseResult EraseEntry(uint32_t number, const WallEntry& seen) {
   std::string path = WallPath();
-  if (!FileExists(path)) return false;
-  WallLock lock(path);
-  return EraseHeldEntry(path, number, seen);
+  if (!FileExists(path)) return EraseResult::kGone;
+  WallLock lock(path, kCallerLockWatch);
+  if (!lock.Held()) return EraseResult::kBusy;
+  return EraseHeldEntry(path, number, seen) ? EraseResult::kErased : EraseResult::kGone;
 }
 
 bool EraseHeldEntry(const std::string& path, uint32_t number, const WallEntry& seen) {

@@ -1,6 +1,7 @@
 // The wall file as the screens use it: appending a new entry, reading the
 // entries in file order, and erasing one in place. Every change is made
-// under the wall lock and reaches the disk before the lock is let go.
+// under the wall lock and reaches the disk before the lock is let go; a
+// wall whose lock stays busy for a minute is left as it is.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,15 +10,18 @@
 #include "platform/files/files.h"
 
 // Creates an empty wall when there is none and checks that it opens, so
-// that a wall that cannot be written fails before the caller types.
-void PrepareWall();
-// Adds the entry after the last whole record of the wall as it is now.
-void AppendEntry(const WallEntry& entry);
+// that a wall that cannot be written fails before the caller types. False
+// when the wall stayed busy.
+bool PrepareWall();
+// Adds the entry after the last whole record of the wall as it is now;
+// false when the wall stayed busy and nothing was written.
+bool AppendEntry(const WallEntry& entry);
 
 // Marks the entry the caller was shown, `seen`, read as record `number`
 // (counted from 1). Another node's trim may have moved it meanwhile, so it
-// is looked for where it stood and then anywhere else, byte for byte;
-// false when it is no longer on the wall unchanged and nothing was erased.
-bool EraseEntry(uint32_t number, const WallEntry& seen);
-// The same on the wall at `path`, for a program that holds its lock.
+// is looked for where it stood and then anywhere else, byte for byte.
+enum class EraseResult { kErased, kGone, kBusy };
+EraseResult EraseEntry(uint32_t number, const WallEntry& seen);
+// The same on the wall at `path`, for a program that holds its lock; false
+// when the entry is no longer on the wall unchanged and nothing was erased.
 bool EraseHeldEntry(const std::string& path, uint32_t number, const WallEntry& seen);

@@ -5,21 +5,31 @@
 
 namespace {
 
-// Short beside the moment a node holds the lock, long beside a busy wait.
-constexpr unsigned kLockPollMs = 100;
+constexpr uint64_t kSecondMs = 1000;
+
+// Waits in turn with the other nodes, waking each second for the watch.
+bool WaitForLock(platform::DosFile& file, const LockWatch& watch) {
+  if (file.TryLock()) return true;
+  platform::Clock& clock = platform::SystemClock();
+  const uint64_t start = clock.Milliseconds();
+  unsigned seconds = 0;
+  for (;;) {
+    uint64_t waited = clock.Milliseconds() - start;
+    if (file.LockWithin(static_cast<unsigned>(kSecondMs - waited % kSecondMs))) return true;
+    unsigned now = static_cast<unsigned>((clock.Milliseconds() - start) / kSecondMs);
+    if (now != seconds) {
+      if (watch.eachSecond) watch.eachSecond(seconds, now);
+      seconds = now;
+    }
+    if (seconds >= watch.limitSeconds) return false;
+  }
+}
 
 }  // namespace
 
-WallLock::WallLock(const std::string& wallPath) {
+WallLock::WallLock(const std::string& wallPath, const LockWatch& watch) {
   Open(wallPath);
-  file_.Lock();
-  held_ = true;
-}
-
-WallLock::WallLock(const std::string& wallPath, unsigned seconds) {
-  Open(wallPath);
-  for (unsigned waited = 0; !(held_ = file_.TryLock()) && waited < seconds * 1000; waited += kLockPollMs)
-    platform::SystemClock().Delay(kLockPollMs);
+  held_ = WaitForLock(file_, watch);
 }
 
 void WallLock::Open(const std::string& wallPath) {

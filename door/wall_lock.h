@@ -6,18 +6,27 @@
 
 #include "platform/files/files.h"
 
-// Held from construction to destruction; waits while another node holds it.
-// Take it only for work that does not wait for the caller.
+// How a wait for the lock is watched while another process holds it (a
+// stuck node, a hung disk): how long it may last, and what is looked at
+// once a second meanwhile. The door watches its caller; the sysop's tools
+// only bound the wait.
+struct LockWatch {
+  unsigned limitSeconds;
+  // Called once a second while the wait goes on, with the whole seconds
+  // waited before and now; may end the program. May be empty.
+  void (*eachSecond)(unsigned before, unsigned now);
+};
+
+// Held from construction to destruction once it was had within the watch's
+// limit. Take it only for work that does not wait for the caller.
 class WallLock {
  public:
-  explicit WallLock(const std::string& wallPath);
-  // Waits at most `seconds`, for the sysop's tools, which have no caller's
-  // watch to wait under; Held() tells whether the lock was had.
-  WallLock(const std::string& wallPath, unsigned seconds);
+  WallLock(const std::string& wallPath, const LockWatch& watch);
   ~WallLock();
   WallLock(const WallLock&) = delete;
   WallLock& operator=(const WallLock&) = delete;
 
+  // False when the wait gave up: the wall must be left as it is.
   bool Held() const { return held_; }
 
  private:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "door/utility.h"
+#include "door/wall_busy.h"
 #include "door/wall_entry.h"
 #include "door/wall_file.h"
 #include "kit/bbs/caller.h"
@@ -46,9 +47,20 @@ bool TypeLines(WallEntry& entry) {
 
 }  // namespace
 
+uint8_t EntriesWritten = 0;
+
 void WriteEntry() {
+  if (EntriesWritten >= kMostEntriesAVisit) {
+    ShowLine(0, 15, 0,
+             "You've written " + NumText(kMostEntriesAVisit) + " entries on this visit, the most the wall takes!");
+    PressAnyKey("Press any key...", 7);
+    return;
+  }
   WallEntry entry = {};  // the bytes after each text are written as zeros
-  PrepareWall();
+  if (!PrepareWall()) {
+    TellWallBusy();
+    return;
+  }
   ShowHeading();
   entry.Date = DateStamp('/');
   if (!TypeLines(entry)) return;
@@ -59,5 +71,9 @@ void WriteEntry() {
     entry.Author = "ANONYMOUS";
   else
     entry.Author = CallerInfo.UserName.View();
-  AppendEntry(entry);
+  if (!AppendEntry(entry)) {
+    TellWallBusy();
+    return;
+  }
+  ++EntriesWritten;
 }

@@ -2,9 +2,10 @@
 // its three layouts, or DOOR32.SYS. The first byte chooses the family (bit
 // 0 DOOR.SYS, bit 4 DOOR32.SYS), the debug log (bit 1) and whether the
 // directory is given (bit 2, ending in '\' when bit 3 is set, as DOS paths
-// do); the rest is the file. Whatever the file holds, a drop
-// file that is there is read without ending the program, and the caller it
-// describes can be shown on every status page.
+// do); the rest is the file. Whatever the file holds, a drop file that is
+// there is read without ending the program, the caller it describes can be
+// shown on every status page, and its numbers are within their fields'
+// ranges.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,5 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(CallerInfo.FirstName.length <= CallerInfo.FirstName.kCapacity);
   FUZZ_CHECK(CallerInfo.BaudText.length <= CallerInfo.BaudText.kCapacity);
   FUZZ_CHECK(CallerInfo.SysopName.length <= CallerInfo.SysopName.kCapacity);
+  // Numbers never wrap: the minutes stay within 0-32767, and a level that
+  // was no number reads as 0.
+  FUZZ_CHECK(CallerInfo.TimeLeft >= 0);
+  FUZZ_CHECK(CallerInfo.SecurityKnown || CallerInfo.SecurityLevel == 0);
   return 0;
 }

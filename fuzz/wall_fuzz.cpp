@@ -1,7 +1,9 @@
 // A wall file as the disk may hold it: any number of records with any
 // bytes in them (length bytes past their capacities, a torn last record),
 // read directly, searched, shown on the reading screen with erasing, and
-// trimmed. Four bytes and a search text come first:
+// trimmed. Whatever the records hold, a caller without ANSI receives no
+// control code but the screen's own line ends, form feeds, erasures and
+// bell. Four bytes and a search text come first:
 //   0  MaxEntries for the trimming
 //   1  bit 0 ANSI caller, bit 1 every caller may erase, bit 2 search,
 //      bits 3-4 search mode, bit 5 no wall file at all
@@ -78,6 +80,16 @@ std::vector<std::string> Records(const std::string& file) {
   std::vector<std::string> records;
   for (size_t at = 0; at + kRecord <= file.size(); at += kRecord) records.push_back(file.substr(at, kRecord));
   return records;
+}
+
+// The control codes of the reading screen itself for a caller without
+// ANSI: none from the wall's texts or the typed search text gets through.
+bool OnlyScreenControls(std::string_view sent) {
+  for (char c : sent) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 32 || u == 127) && c != '\r' && c != '\n' && c != '\f' && c != '\b' && c != '\a') return false;
+  }
+  return true;
 }
 
 bool Erased(const std::string& record) {
@@ -171,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Typed text may swallow the keys meant for the entries; then the caller
   // is idle in the end. Nothing else ends the screen early.
   FUZZ_CHECK(end == kReturned || end == exitcode::kIdle);
+  if (!ansi) FUZZ_CHECK(OnlyScreenControls(world.line.sent));
 
   const std::string before = ReadScratchFile(kWallName);
   if (!noWall) CheckOnlyErased(file, before);

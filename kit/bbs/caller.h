@@ -17,6 +17,9 @@ struct CallerRecord {
   bool LocalMode = true;
   uint8_t Ansi = 0;  // 1: the caller's terminal takes ANSI sequences
   uint16_t SecurityLevel = 0;
+  // False when the drop file's level was no number: the caller then has no
+  // right that a level gives, whatever level the sysop set for it.
+  bool SecurityKnown = true;
   int16_t TimeLeft = 5;  // minutes
   PString<255> BbsName;
   PString<35> SysopName;

@@ -74,8 +74,8 @@ void ReadDoor32(std::string_view directory) {
   CallerInfo.UserName = lines[6].empty() ? lines[7] : lines[6];
   CallerInfo.FirstName = FirstWord(CallerInfo.UserName);
   CallerInfo.Location = std::string_view("Unknown");
-  CallerInfo.SecurityLevel = NumberLow16(lines[8]);
-  CallerInfo.TimeLeft = static_cast<int16_t>(NumberLow16(lines[9]));
+  TakeSecurityLevel(lines[8]);
+  CallerInfo.TimeLeft = MinutesNumber(lines[9]);
   // 0 is plain text; ANSI, AVATAR, RIP and the rest all understand ANSI.
   CallerInfo.Ansi = ConvertNumber(lines[10]).value >= 1 ? 1 : 0;
   CallerInfo.SysopName = std::string_view("Sysop");

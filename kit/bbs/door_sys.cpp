@@ -50,8 +50,8 @@ void FillGapPcBoard(const DropLines& lines) {
   CallerInfo.BaudText = Baud(lines[5]);
   SetName(ProperName(lines[10]));
   CallerInfo.Location = lines[11];
-  CallerInfo.SecurityLevel = NumberLow16(lines[15]);
-  CallerInfo.TimeLeft = static_cast<int16_t>(NumberLow16(lines[19]));
+  TakeSecurityLevel(lines[15]);
+  CallerInfo.TimeLeft = MinutesNumber(lines[19]);
   CallerInfo.Ansi = lines[20].starts_with("GR") ? 1 : 0;
   BbsDefaults();
 }
@@ -63,9 +63,9 @@ void FillRemoteAccess200(const DropLines& lines) {
   CallerInfo.BaudText = Baud(lines[2]);
   SetName(lines[10]);
   CallerInfo.Location = lines[11];
-  CallerInfo.SecurityLevel = NumberLow16(lines[15]);
+  TakeSecurityLevel(lines[15]);
   DropNumber time = ConvertNumber(lines[19]);
-  CallerInfo.TimeLeft = static_cast<int16_t>(time.value & 0xFFFF);
+  CallerInfo.TimeLeft = MinutesNumber(time);
   DebugConversion(time);
   CallerInfo.Ansi = lines[20].starts_with("GR") ? 1 : 0;
   BbsDefaults();
@@ -78,10 +78,12 @@ void FillRemoteAccess111(const DropLines& lines) {
   DebugConversion(port);
   NumberedPort(port.value & 0xFF);
   CallerInfo.BaudText = Baud(lines[3]);
-  CallerInfo.TimeLeft = static_cast<int16_t>(NumberLow16(lines[4]));
+  CallerInfo.TimeLeft = MinutesNumber(lines[4]);
   CallerInfo.Ansi = lines[5].starts_with("G") ? 1 : 0;
   CallerInfo.Location = std::string_view("Unknown");
+  // This layout has no level line: level 0, as given.
   CallerInfo.SecurityLevel = 0;
+  CallerInfo.SecurityKnown = true;
   BbsDefaults();
 }
 

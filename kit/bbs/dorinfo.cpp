@@ -46,6 +46,6 @@ void ReadDorinfo(std::string_view directory) {
   CallerInfo.UserName = JoinedName(lines[7], lines[8]);
   CallerInfo.Location = lines[9];
   CallerInfo.Ansi = lines[10] == "0" ? 0 : 1;
-  CallerInfo.SecurityLevel = NumberLow16(lines[11]);
-  CallerInfo.TimeLeft = static_cast<int16_t>(NumberLow16(lines[12]));
+  TakeSecurityLevel(lines[11]);
+  CallerInfo.TimeLeft = MinutesNumber(lines[12]);
 }

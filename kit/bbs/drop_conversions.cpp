@@ -1,5 +1,7 @@
 #include "kit/bbs/drop_conversions.h"
 
+#include <algorithm>
+
 namespace {
 
 int DigitValue(char c, int base) {
@@ -44,9 +46,16 @@ DropNumber ConvertNumber(std::string_view line) {
   return DropNumber{static_cast<int32_t>(bits), 0};
 }
 
-uint16_t NumberLow16(std::string_view line) {
-  return static_cast<uint16_t>(static_cast<uint32_t>(ConvertNumber(line).value) & 0xFFFFu);
+DropLevel SecurityNumber(std::string_view line) {
+  DropNumber number = ConvertNumber(line);
+  return DropLevel{static_cast<uint16_t>(std::clamp<int32_t>(number.value, 0, UINT16_MAX)), number.errorPos == 0};
 }
+
+int16_t MinutesNumber(const DropNumber& number) {
+  return static_cast<int16_t>(std::clamp<int32_t>(number.value, 0, INT16_MAX));
+}
+
+int16_t MinutesNumber(std::string_view line) { return MinutesNumber(ConvertNumber(line)); }
 
 std::string_view TrimBlanks(std::string_view text) {
   size_t first = text.find_first_not_of(' ');

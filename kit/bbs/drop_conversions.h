@@ -13,8 +13,18 @@ struct DropNumber {
 // Leading blanks, then an optional sign and decimal digits, or "$" and
 // hexadecimal digits, filling the rest of the line; worked out in 32 bits.
 DropNumber ConvertNumber(std::string_view line);
-// The low 16 bits of a line's number, as a 16-bit field takes them.
-uint16_t NumberLow16(std::string_view line);
+
+// The numbers of the caller record, held to their fields' ranges: a value
+// outside is taken as the nearer end, so that a BBS's -1 or 65636 never
+// wraps round into another level, nor 32768 minutes into a negative time.
+struct DropLevel {
+  uint16_t level = 0;  // 0-65535
+  bool known = false;  // false when the line is no number: no right follows from it
+};
+DropLevel SecurityNumber(std::string_view line);
+// 0-32767; 0 (no time) when the line is no number.
+int16_t MinutesNumber(const DropNumber& number);
+int16_t MinutesNumber(std::string_view line);
 
 // Blanks (character 32 only) removed at both ends.
 std::string_view TrimBlanks(std::string_view text);

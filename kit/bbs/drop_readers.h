@@ -24,3 +24,5 @@ void RequireDropFile(const std::string& path);
 // in the line: COM0 is local, the others name the port. None found leaves
 // LocalMode and ComPort as they were.
 void FindPortName(std::string_view line, std::string_view suffix);
+// SecurityLevel and SecurityKnown from a drop file's level line.
+void TakeSecurityLevel(std::string_view line);

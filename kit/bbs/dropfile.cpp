@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/bbs/caller.h"
+#include "kit/bbs/drop_conversions.h"
 #include "kit/bbs/drop_readers.h"
 #include "kit/bbs/exit_codes.h"
 #include "kit/bbs/startup.h"
@@ -39,6 +40,12 @@ void FindPortName(std::string_view line, std::string_view suffix) {
     if (n != '0') CallerInfo.ComPort = static_cast<uint8_t>(n - '1');
     return;
   }
+}
+
+void TakeSecurityLevel(std::string_view line) {
+  DropLevel level = SecurityNumber(line);
+  CallerInfo.SecurityLevel = level.level;
+  CallerInfo.SecurityKnown = level.known;
 }
 
 void ReadDropFile(std::string_view nodeText, std::string_view directory) {

@@ -42,10 +42,10 @@ std::string_view MessageText(std::string_view code) {
 
 void CallerCode(char letter, ShowPiece& piece) {
   switch (letter) {
-    case 'A': piece.Set(ProperName(CallerInfo.UserName)); break;
-    case 'B': piece.Set(ProperName(CallerInfo.Location)); break;
+    case 'A': piece.Set(VisibleText(ProperName(CallerInfo.UserName))); break;
+    case 'B': piece.Set(VisibleText(ProperName(CallerInfo.Location))); break;
     case 'C': piece.Set("Hidden"); break;
-    case 'W': piece.Set(ProperName(CallerInfo.FirstName)); break;
+    case 'W': piece.Set(VisibleText(ProperName(CallerInfo.FirstName))); break;
     case 'X': piece.Set(YesNo()); break;
     default: piece.Set(kUnknown); break;
   }
@@ -64,10 +64,10 @@ size_t KitCode(std::string_view line, size_t k, ShowPiece& piece) {
     case 'R': {
       std::string_view baud = CallerInfo.BaudText;
       size_t blank = baud.find(' ');
-      piece.Set(blank == std::string_view::npos ? std::string_view() : baud.substr(0, blank));
+      piece.Set(VisibleText(blank == std::string_view::npos ? std::string_view() : baud.substr(0, blank)));
       break;
     }
-    case 'W': piece.Set(CallerInfo.FirstName); break;
+    case 'W': piece.Set(VisibleText(CallerInfo.FirstName)); break;
     case 'X': piece.Set(YesNo()); break;
     case '[':
       piece.Clear();

@@ -1,5 +1,6 @@
 // The caller and kit codes of screen files, ^F and ^K followed by a letter,
-// as the text they put in place of the code.
+// as the text they put in place of the code. A text from the drop file
+// comes with its control characters made visible, as every shown one does.
 #pragma once
 #include <cstddef>
 #include <string_view>

@@ -19,9 +19,11 @@ constexpr uint8_t kMaxWrapWidth = 254;
 // also takes Ctrl-O.
 bool IsErase(uint8_t c) { return c == 8 || c == 16 || c == 127; }
 
-// Everything else below 29 (ESC included, so that a remote cursor key's
-// later characters arrive as plain text) and above 126 is ignored.
-bool IsLineChar(uint8_t c) { return c == 7 || (c >= 10 && c <= 12) || (c >= 29 && c <= 126); }
+// Printable characters only: a control character kept in a line would act
+// on the terminal of every caller who later reads it. Everything else is
+// ignored, ESC included, so that a remote cursor key's later characters
+// arrive as plain text.
+bool IsLineChar(uint8_t c) { return c >= 32 && c <= 126; }
 
 std::string_view OneChar(const char& c) { return std::string_view(&c, 1); }
 

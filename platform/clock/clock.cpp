@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include "platform/clock/lock_wait.h"
 #include "platform/clock/wait.h"
 
 namespace platform {
@@ -49,6 +50,14 @@ class RealClock : public Clock {
     PrepareToWait();
     WaitOnce(timeoutMs, true);
   }
+
+  int WaitForLock(int fd, unsigned timeoutMs) override {
+    PrepareToWait();
+    WaitOnce(0, false);
+    return LockOrTimeOut(fd, timeoutMs);
+  }
+
+  uint64_t Milliseconds() override { return static_cast<uint64_t>(MonotonicMs()); }
 
   unsigned MsToNextSecond() override {
     timespec ts;

@@ -25,8 +25,16 @@ class Clock {
   // Blocks until a local key, a byte from the caller's line, a hang-up or
   // the timeout, whichever comes first. Never spins.
   virtual void WaitForInput(unsigned timeoutMs) = 0;
+  // Blocks until the advisory lock on `fd` (flock) is had or the timeout
+  // passes, output to the line drained first; waiters are served in turn.
+  // 0 when had; EWOULDBLOCK when the time passed or a signal came first;
+  // another errno when the lock cannot be taken at all.
+  virtual int WaitForLock(int fd, unsigned timeoutMs) = 0;
   // Milliseconds until the clock's second next changes (1-1000).
   virtual unsigned MsToNextSecond() = 0;
+  // Milliseconds from a fixed moment, never going back (whatever is done
+  // to the date and time), for measuring a wait.
+  virtual uint64_t Milliseconds() = 0;
 };
 
 // The installed clock: the system clock unless a test installed another.

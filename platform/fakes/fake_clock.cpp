@@ -1,5 +1,7 @@
 #include "platform/fakes/fake_clock.h"
 
+#include <errno.h>
+#include <sys/file.h>
 #include <time.h>
 
 namespace platform {
@@ -44,6 +46,14 @@ void FakeClock::Delay(unsigned milliseconds) {
 void FakeClock::WaitForInput(unsigned timeoutMs) {
   ++waits;
   Advance(timeoutMs == 0 ? 1 : timeoutMs);
+}
+
+int FakeClock::WaitForLock(int fd, unsigned timeoutMs) {
+  ++waits;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+  if (errno != EWOULDBLOCK) return errno;
+  Advance(timeoutMs == 0 ? 1 : timeoutMs);
+  return EWOULDBLOCK;
 }
 
 unsigned FakeClock::MsToNextSecond() { return static_cast<unsigned>(1000 - epochMs_ % 1000); }

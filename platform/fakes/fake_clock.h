@@ -20,7 +20,10 @@ class FakeClock : public Clock {
   void Delay(unsigned milliseconds) override;
   // Nothing waits in a test: the time simply passes.
   void WaitForInput(unsigned timeoutMs) override;
+  // The lock if it is free now; otherwise the timeout passes.
+  int WaitForLock(int fd, unsigned timeoutMs) override;
   unsigned MsToNextSecond() override;
+  uint64_t Milliseconds() override { return elapsedMs_; }
 
   // Every delay asked for, in order.
   std::vector<unsigned> delays;

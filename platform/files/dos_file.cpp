@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "platform/clock/clock.h"
 #include "platform/files/file_support.h"
 #include "platform/files/files.h"
 #include "platform/halt.h"
@@ -38,6 +39,10 @@ void ReleaseHeldLocks() {
 }
 
 void Held(int fd, bool held) {
+  // A lock taken again on the same descriptor is one lock.
+  if (held)
+    for (int slot : heldLocks)
+      if (slot == fd) return;
   for (int& slot : heldLocks) {
     if (slot == (held ? -1 : fd)) {
       slot = held ? fd : -1;
@@ -235,21 +240,6 @@ void DosFile::Close() {
   if (err != 0) FileFailed(err, true, path_);
 }
 
-void DosFile::Lock() {
-  if (fd_ < 0) RunError(kNotOpen, path_);
-  int err = InjectedFault(FileOp::kLock, path_);
-  while (err == 0 && flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      err = errno;
-      break;
-    }
-    // A hang-up while another node holds the lock still ends the door.
-    CheckSignals();
-  }
-  if (err != 0) FileFailed(err, false, path_);
-  Held(fd_, true);
-}
-
 bool DosFile::TryLock() {
   if (fd_ < 0) RunError(kNotOpen, path_);
   int err = InjectedFault(FileOp::kLock, path_);
@@ -258,6 +248,20 @@ bool DosFile::TryLock() {
     if (errno != EINTR) err = errno;
   }
   if (err != 0) FileFailed(err, false, path_);
+  Held(fd_, true);
+  return true;
+}
+
+bool DosFile::LockWithin(unsigned timeoutMs) {
+  if (fd_ < 0) RunError(kNotOpen, path_);
+  int err = InjectedFault(FileOp::kLock, path_);
+  if (err == 0) err = SystemClock().WaitForLock(fd_, timeoutMs);
+  if (err == EWOULDBLOCK) {
+    CheckSignals();
+    return false;
+  }
+  if (err != 0) FileFailed(err, false, path_);
+  Held(fd_, true);
   return true;
 }
 

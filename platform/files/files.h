@@ -82,12 +82,16 @@ class DosFile {
   void Flush();
   void Close();
 
-  // An advisory lock on the whole file (flock), held until Unlock or Close;
-  // waits for other holders, the door's processes on other nodes as well as
-  // another DosFile of this process on the same file.
-  void Lock();
+  // An advisory lock on the whole file (flock), held until Unlock or Close.
+  // Other holders are the door's processes on other nodes as well as
+  // another DosFile of this process on the same file. Nothing waits for
+  // it without a bound.
   // The lock if no one else holds it, at once; false when another does.
   bool TryLock();
+  // Waits in the clock's wait for the lock at most `timeoutMs`, in turn
+  // with the other waiters; false when the time passed first. A signal
+  // that ends the program ends it here.
+  bool LockWithin(unsigned timeoutMs);
   void Unlock();
 
   bool IsOpen() const { return fd_ >= 0; }

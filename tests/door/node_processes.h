@@ -11,6 +11,7 @@
 #include <string>
 
 #include "door/wall_entry.h"
+#include "platform/clock/clock.h"
 #include "platform/halt.h"
 
 inline std::string EntryName(int node, int n) { return "node " + std::to_string(node) + " entry " + std::to_string(n); }
@@ -37,10 +38,12 @@ inline bool IsWhole(const WallEntry& entry) {
   return entry.Date == expected.Date.View();
 }
 
-// Runs `body` in a child process; its exit status is the result.
+// Runs `body` in a child process; its exit status is the result. A node
+// waits for the lock in real time, as the door does.
 inline pid_t Spawn(const std::function<void()>& body) {
   pid_t pid = fork();
   if (pid == 0) {
+    platform::InstallClock(nullptr);
     int code = 0;
     try {
       body();

@@ -65,6 +65,21 @@ TEST_F(ReadWallTest, EntriesAsThePlainCallerSeesThem) {
                            "short\r\n\r\n" + signature + "-- ANONYMOUS\r\n" + kChoice + kEnd);
 }
 
+// A wall written before the line inputs took printable characters only, or
+// by hand: whatever its texts hold reaches the reader as stand-ins, the
+// layout unchanged.
+TEST_F(ReadWallTest, ControlCharactersOnTheWallReachTheReaderAsStandIns) {
+  WallEntry hostile = Entry("\x1b[2J\x1b[1;1HLogin:", "\x1b]0;owned\x07", "\x1b[6n");
+  hostile.Lines[1] = std::string("bell\x07 lf\n vt\v ff\f gs\x1d rs\x1e us\x1f del\x7f nul") + '\0';
+  WriteWall({hostile});
+  keys.Type("a\rx");
+  ReadWall();
+  EXPECT_EQ(line.sent, "\r\n" + kQuestion + "\f" +
+                           "Entry #1\r\nEntered on ?[6n\r\n-------------------\r\n"
+                           "?[2J?[1;1HLogin:\r\nbell? lf? vt? ff? gs? rs? us? del? nul?\r\n\r\n" +
+                           std::string(53, ' ') + "-- ?]0;owned?\r\n" + kChoice + kEnd);
+}
+
 TEST_F(ReadWallTest, AnsiEntryStandsOnTheBackgroundWithTheSignatureAtColumn54) {
   WriteBytes("scbkg.ans", "\x1b[2J\x1b[41m" + std::string(19, '\n') + "BACKGROUND\r\n");
   RemoteCaller(true);
@@ -139,12 +154,16 @@ TEST_F(ReadWallTest, TheEraseRightStartsAtTheSysopLevel) {
     uint16_t security;
     int16_t sysopLevel;
     bool mayErase;
-  } cases[] = {{100, 100, true}, {99, 100, false}, {0, -1, true}, {0, 0, true}, {65535, 32767, true}};
+    bool known = true;  // false: the drop file's level was no number
+  } cases[] = {{100, 100, true}, {99, 100, false}, {0, -1, true}, {0, 0, true}, {65535, 32767, true},
+               {0, 0, false, false}, {0, -1, false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.security) + " against " + std::to_string(c.sysopLevel));
+    SCOPED_TRACE(std::to_string(c.security) + " against " + std::to_string(c.sysopLevel) +
+                 (c.known ? "" : ", unknown"));
     WriteWall(Numbered(2));
     line.sent.clear();
     CallerInfo.SecurityLevel = c.security;
+    CallerInfo.SecurityKnown = c.known;
     WallConfig.SysopLevel = c.sysopLevel;
     keys.Type("aeq");
     ReadWall();

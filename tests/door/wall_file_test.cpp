@@ -73,7 +73,7 @@ TEST_F(WallFileTest, ReadingInBlocksGivesEveryRecordOnceAndReadsAfreshAfterAWait
   std::vector<std::string> read;
   for (int n = 1; n <= 5; ++n) read.push_back(wall.Next()->Lines[0].Str());
   // Another node erases entry 6 while the caller looks at entry 5.
-  ASSERT_TRUE(EraseEntry(6, entries[5]));
+  ASSERT_EQ(EraseEntry(6, entries[5]), EraseResult::kErased);
   wall.ReadAfresh();
   const WallEntry* sixth = wall.Next();
   ASSERT_NE(sixth, nullptr);
@@ -87,7 +87,7 @@ TEST_F(WallFileTest, ReadingInBlocksGivesEveryRecordOnceAndReadsAfreshAfterAWait
 TEST_F(WallFileTest, EraseMarksOnlyTheAuthorOfTheEntrySeen) {
   std::vector<WallEntry> wall = Numbered(3);
   WriteWall(wall);
-  ASSERT_TRUE(EraseEntry(2, wall[1]));
+  ASSERT_EQ(EraseEntry(2, wall[1]), EraseResult::kErased);
 
   std::vector<WallEntry> after = ReadWallFile();
   ASSERT_EQ(after.size(), 3u);
@@ -103,7 +103,7 @@ TEST_F(WallFileTest, EraseFollowsAnEntryThatATrimMoved) {
   WallEntry seen = wall[3];  // shown as entry #4 before another node trimmed
   TrimWall();
 
-  ASSERT_TRUE(EraseEntry(4, seen));
+  ASSERT_EQ(EraseEntry(4, seen), EraseResult::kErased);
   std::vector<WallEntry> after = ReadWallFile();
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[2].Lines[0], "entry 4");
@@ -120,7 +120,7 @@ TEST_F(WallFileTest, EraseFindsAMovedEntryBeyondTheFirstBlock) {
   WallEntry seen = wall[2 * block + 7];
   TrimWall();  // by another node: the entry moves half a block up
 
-  ASSERT_TRUE(EraseEntry(2 * block + 8, seen));
+  ASSERT_EQ(EraseEntry(2 * block + 8, seen), EraseResult::kErased);
   std::vector<WallEntry> after = ReadWallFile();
   ASSERT_EQ(after.size(), 3 * block - block / 2);
   for (uint32_t i = 0; i < after.size(); ++i)
@@ -135,11 +135,11 @@ TEST_F(WallFileTest, EraseChangesNothingWhenTheEntryIsGone) {
   WriteWall(wall);
   std::string before = Bytes("scrawl.dat");
 
-  EXPECT_FALSE(EraseEntry(3, seen));
+  EXPECT_EQ(EraseEntry(3, seen), EraseResult::kGone);
   EXPECT_EQ(Bytes("scrawl.dat"), before);
 
   std::filesystem::remove("scrawl.dat");
-  EXPECT_FALSE(EraseEntry(1, seen));
+  EXPECT_EQ(EraseEntry(1, seen), EraseResult::kGone);
   EXPECT_FALSE(Exists("scrawl.dat"));
 }
 

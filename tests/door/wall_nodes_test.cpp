@@ -51,7 +51,7 @@ class WallNodesTest : public WallWorld {
             wall.Read(&seen);
             wall.Close();
             usleep(static_cast<useconds_t>(random() % 3000));
-            if (EraseEntry(index + 1, seen)) log << seen.Lines[0].Str() << '\n' << std::flush;
+            if (EraseEntry(index + 1, seen) == EraseResult::kErased) log << seen.Lines[0].Str() << '\n' << std::flush;
           } else if (action < 55) {
             TrimWall();
           }

@@ -14,6 +14,7 @@
 
 #include "config/record/wall_config.h"
 #include "door/wall_entry.h"
+#include "door/write_entry.h"
 #include "platform/files/files.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"
@@ -26,6 +27,7 @@ class WallWorld : public KitWorld {
     dir = scratch_->Path();
     WallConfig = {};
     WallConfig.MaxEntries = 255;
+    EntriesWritten = 0;
   }
   void TearDown() override {
     scratch_.reset();

@@ -152,3 +152,22 @@ TEST_F(WriteEntryTest, EntriesAreAddedAfterThoseOnTheWall) {
   WriteEntry();
   EXPECT_EQ(Names(), NumberedNames(1, 3));
 }
+
+// A burst of typed-ahead keys once wrote thousands of entries in a visit,
+// and the next trim dropped every other caller's.
+TEST_F(WriteEntryTest, AVisitWritesAtMostTenEntries) {
+  std::string burst;
+  for (int n = 1; n <= 12; ++n) burst += "spam " + std::to_string(n) + "\r\ryn";
+  keys.Type(burst);
+  for (int n = 1; n <= 10; ++n) WriteEntry();
+  EXPECT_EQ(ReadWallFile().size(), 10u);
+  EXPECT_EQ(EntriesWritten, 10);
+
+  line.sent.clear();
+  WriteEntry();
+  std::string erased;
+  for (int i = 0; i < 16; ++i) erased += "\b \b";
+  EXPECT_EQ(line.sent,
+            "You've written 10 entries on this visit, the most the wall takes!\r\nPress any key..." + erased);
+  EXPECT_EQ(ReadWallFile().size(), 10u);
+}

@@ -77,8 +77,8 @@ const DropCase kDropCases[] = {
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", true, 0, 1, 50, 60, "BBS", "Sysop"}},
     {"GapTimeWithTrailingBlankIsZero", true, GapDoorSys({{19, "45 "}}), nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", false, 0, 1, 50, 0, "BBS", "Sysop"}},
-    {"GapNoGraphicsAndSecurityLow16Bits", true, GapDoorSys({{20, "NG"}, {15, "65537"}}), nullptr,
-     {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", false, 0, 0, 1, 60, "BBS", "Sysop"}},
+    {"GapNoGraphicsAndSecurityHeldAt65535", true, GapDoorSys({{20, "NG"}, {15, "65537"}}), nullptr,
+     {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", false, 0, 0, 65535, 60, "BBS", "Sysop"}},
     {"GapLongNameCutTo35", true, GapDoorSys({{10, "ABCDEFGHIJ KLMNOPQRSTUVWXYZ ABCDEFGHIJKLM"}}), nullptr,
      {"Abcdefghij Klmnopqrstuvwxyz Abcdefg", "Abcdefghij", "Springfield", "2400 BAUD,N,8,1", false, 0, 1, 50, 60,
       "BBS", "Sysop"}},
@@ -195,6 +195,48 @@ TEST_P(DropFileTable, FillsTheCallerRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DropFileTable, ::testing::ValuesIn(kDropCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Numbers a BBS (or whoever wrote the file) put outside their fields, in
+// every layout that has them: each is held to its field's range, and a
+// level that is no number reads as 0 and gives no right.
+TEST_F(DropFileTest, NumbersOutsideTheirFieldsAreHeldToTheRange) {
+  struct Case {
+    const char* level;
+    const char* minutes;
+    uint16_t securityLevel;
+    bool known;
+    int16_t timeLeft;
+  } cases[] = {
+      {"-1", "32768", 0, true, 32767},      // once 65535 and -32768
+      {"65636", "-5", 65535, true, 0},      // once 100
+      {"65536", "70000", 65535, true, 32767},
+      {"100x", "60", 0, false, 60},
+      {"", "60", 0, false, 60},
+      {"65535", "32767", 65535, true, 32767},
+  };
+  for (const Case& c : cases) {
+    for (int layout = 0; layout < 3; ++layout) {
+      SCOPED_TRACE(std::string(c.level) + " / " + c.minutes + " in layout " + std::to_string(layout));
+      ResetCallerInfo();
+      UseDoorSys = layout > 0;
+      std::filesystem::remove("DOOR.SYS");
+      std::filesystem::remove("DORINFO1.DEF");
+      if (layout == 0)
+        WriteBytes("DORINFO1.DEF", Dorinfo({{11, c.level}, {12, c.minutes}}));
+      else
+        WriteBytes("DOOR.SYS", GapDoorSys({{1, layout == 1 ? "COM1:" : "COM1"}, {15, c.level}, {19, c.minutes}}));
+      ReadDropFile("1", "");
+      EXPECT_EQ(CallerInfo.SecurityLevel, c.securityLevel);
+      EXPECT_EQ(CallerInfo.SecurityKnown, c.known);
+      EXPECT_EQ(CallerInfo.TimeLeft, c.timeLeft);
+    }
+  }
+  UseDoorSys = true;
+  WriteBytes("DOOR.SYS", Lines({"JOHN Q PUBLIC", "1", "2400", "40000", "GR", "x"}));
+  ReadDropFile("1", "");
+  EXPECT_EQ(CallerInfo.TimeLeft, 32767) << "the layout without a level holds its minutes too";
+  EXPECT_TRUE(CallerInfo.SecurityKnown);
+}
 
 TEST_F(DropFileTest, NodeTwoStillReadsDorinfo1) {
   WriteBytes("dorinfo1.def", Dorinfo({}));

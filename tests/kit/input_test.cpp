@@ -41,6 +41,48 @@ TEST_F(InputTest, InputLineIgnoresTabCtrlOAndEscapeButTakesWhatFollowsEscape) {
   EXPECT_EQ(line.sent, "a[Ab\r\n");
 }
 
+// Every key code through both line inputs: only the printable characters
+// 32-126 become part of a line; the editing keys keep their meaning and
+// every other code is dropped without echo.
+TEST_F(InputTest, OnlyPrintableCharactersAreTaken) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    const char c = static_cast<char>(code);
+    const bool printable = code >= 32 && code <= 126;
+    const std::string shown = printable ? std::string(1, c) : "";
+    if (code == 13) continue;
+    line.sent.clear();
+    line.Receive(std::string("<") + c + ">\r");
+    const bool erases = code == 8 || code == 16 || code == 127;
+    EXPECT_EQ(InputLine(0, 20), erases ? ">" : "<" + shown + ">");
+    EXPECT_EQ(line.sent, erases ? "<" + Erased(1) + ">\r\n" : "<" + shown + ">\r\n");
+
+    line.sent.clear();
+    line.Receive(std::string("<") + c + ">\r");
+    std::string wrapped = InputWrapped(75, 2, 15);
+    if (code == 9)
+      EXPECT_EQ(wrapped, "<  >");
+    else if (erases || code == 15)
+      EXPECT_EQ(wrapped, ">");
+    else
+      EXPECT_EQ(wrapped, "<" + shown + ">");
+  }
+}
+
+// What a hostile caller types to reach other callers' terminals: a title
+// change ended by BEL, a cursor-position query whose answer the reader's
+// terminal would type back, a form feed and line feeds to draw a fake
+// prompt. The line keeps only the harmless printable rest.
+TEST_F(InputTest, ControlSequencesTypedByACallerLeaveOnlyPlainText) {
+  const std::string attack = "a\x1b]0;owned\x07" "b\x1b[6nc\x0c\x0b\x0a" "Login:\x1d\x1e\x1f" "d\r";
+  const std::string kept = "a]0;ownedb[6ncLogin:d";
+  line.Receive(attack);
+  EXPECT_EQ(InputLine(0, 80), kept);
+  line.Receive(attack);
+  EXPECT_EQ(InputWrapped(75, 5, 15), kept);
+  for (char c : line.sent) EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == '\r' || c == '\n') << int(c);
+}
+
 TEST_F(InputTest, InputLineInModeOneRaisesLettersOnly) {
   keys.Type("ab1,c\r");
   EXPECT_EQ(InputLine(1, 20), "AB1,C");

@@ -209,6 +209,20 @@ TEST_F(ShowFileTest, HelloAndTheCapitalisedNameThenALineEnd) {
   EXPECT_EQ(Shown("Hello \x06" "A\r\n"), "Hello John Smith\r\n");
 }
 
+// A drop file's texts may hold any bytes: a name with a clear-screen and a
+// title change, a location with a cursor-position query, a speed with a
+// bell. The codes that show them give stand-ins; the screen file's own
+// control codes still act.
+TEST_F(ShowFileTest, DropFileTextsInCodesShowTheirControlCharactersAsStandIns) {
+  CallerInfo.UserName = std::string_view("\x1b[2JEVE\x1b]0;owned\x07");
+  CallerInfo.FirstName = std::string_view("\x1b[2JEVE");
+  CallerInfo.Location = std::string_view("\x1b[6n\x9b" "6n");
+  CallerInfo.BaudText = std::string_view("\x07\x07" "2400 BAUD");
+  EXPECT_EQ(Shown("\x06" "A|\x06" "W|\x0b" "W|\x06" "B|\x0b" "R\r\n"),
+            "?[2jeve?]0;owned?|?[2jeve|?[2JEVE|?[6n\x9b" "6n|??2400\r\n");
+  EXPECT_EQ(Shown("\x1b[0m\r\n"), "\x1b[0m\r\n") << "the screen file's own codes pass";
+}
+
 TEST_F(ShowFileTest, ACodeAtTheEndOfALineInsertsNA) {
   EXPECT_EQ(Shown("a\x06\r\nb\x0b\r\nc\x0b]49\r\n"), "aN/A\r\nbN/A\r\ncN/A\r\n");
   CallerInfo.BaudText = std::string_view("2400");

@@ -185,7 +185,7 @@ TEST_F(DosFileTest, FailedOperationsEndWithTheirDosErrorCodes) {
        [](DosFile& f) {
          Inject(FileOp::kLock, EBADF);
          f.Reset("plain.dat", 1);
-         f.Lock();
+         f.LockWithin(1000);
        },
        103},
       {"read after close",
@@ -294,7 +294,7 @@ TEST_F(DosFileTest, TheLockFileIsReadOnlyAndNeverMadeThroughALink) {
   DosFile lock;
   lock.OpenLockFile("scrawl.lck");
   EXPECT_EQ(fcntl(lock.Descriptor(), F_GETFL) & O_ACCMODE, O_RDONLY);
-  lock.Lock();
+  EXPECT_TRUE(lock.TryLock());
   lock.Close();
   struct stat st;
   ASSERT_EQ(lstat("scrawl.lck", &st), 0);
@@ -304,7 +304,7 @@ TEST_F(DosFileTest, TheLockFileIsReadOnlyAndNeverMadeThroughALink) {
   WriteBytes("scrawl.lck", "kept");
   ASSERT_EQ(chmod("scrawl.lck", 0444), 0);
   lock.OpenLockFile("SCRAWL.LCK");
-  lock.Lock();
+  EXPECT_TRUE(lock.TryLock());
   lock.Close();
   EXPECT_EQ(ReadBytes("scrawl.lck"), "kept");
 
@@ -395,11 +395,26 @@ TEST_F(DosFileTest, AWriteCutShortLeavesNoPartOfTheRecordBehind) {
   EXPECT_EQ(ReadBytes("wall.dat"), entry);
 }
 
+TEST_F(DosFileTest, TryLockAnswersAtOnceWhetherTheLockWasHad) {
+  WriteBytes("scrawl.lck", "");
+  DosFile held;
+  held.Reset("scrawl.lck", 1);
+  ASSERT_TRUE(held.TryLock());
+  DosFile other;
+  other.Reset("scrawl.lck", 1);
+  EXPECT_FALSE(other.TryLock()) << "another open of the file holds it";
+  held.Unlock();
+  EXPECT_TRUE(other.TryLock());
+  EXPECT_FALSE(held.TryLock());
+}
+
+// The real wait, in another process: it blocks while the lock is held, is
+// had as soon as it is let go, and gives up when its time has passed.
 TEST_F(DosFileTest, LockKeepsAnotherProcessOutUntilUnlocked) {
   WriteBytes("scrawl.dat", "");
   DosFile held;
   held.Reset("scrawl.dat", 1);
-  held.Lock();
+  ASSERT_TRUE(held.TryLock());
   {
     // Closing another open of the file must not drop the lock.
     DosFile other;
@@ -412,11 +427,13 @@ TEST_F(DosFileTest, LockKeepsAnotherProcessOutUntilUnlocked) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(pipeFds[0]);
+    platform::InstallClock(nullptr);
     try {
       DosFile mine;
       mine.Reset("scrawl.dat", 1);
+      if (mine.LockWithin(100)) _exit(4);
       if (write(pipeFds[1], "w", 1) != 1) _exit(2);
-      mine.Lock();
+      if (!mine.LockWithin(60000)) _exit(5);
       if (write(pipeFds[1], "L", 1) != 1) _exit(2);
       mine.Close();
       _exit(0);

@@ -38,7 +38,7 @@ class WallToolNodesTest : public WallWorld {
   // A node that died in the middle of writing a record, where a door
   // appends: after the last whole record.
   static void Tear(const std::string& wall) {
-    WallLock lock(wall);
+    WallLock lock(wall, LockWatch{60, nullptr});
     std::fstream file(wall, std::ios::binary | std::ios::in | std::ios::out);
     file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(wall) / sizeof(WallEntry) * sizeof(WallEntry)));
     file << std::string(300, 'z');

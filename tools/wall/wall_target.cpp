@@ -31,7 +31,7 @@ std::string FindWall(const std::string& given) {
 }
 
 ToolLock::ToolLock(const std::string& wallPath) {
-  lock_.emplace(wallPath, kLockSeconds);
+  lock_.emplace(wallPath, LockWatch{kLockSeconds, nullptr});
   if (!lock_->Held()) {
     Release();
     ToolFailed(kExitBusy, "the wall is busy: its lock " + VisibleText(BesideWall(wallPath, kLockName)) +

@@ -1,0 +1,12 @@
+// The door's wait for the wall lock: watched as every wait for the caller
+// is, with a word to the caller while another node keeps the wall busy.
+#pragma once
+#include "door/wall_lock.h"
+
+// A minute at the most; each second the time limit, the carrier and the
+// signals are looked at, and after two seconds the caller is told to wait.
+extern const LockWatch kCallerLockWatch;
+
+// When the wait gave up: the caller is told that nothing was changed and
+// goes back to the menu with a key.
+void TellWallBusy();

@@ -1,0 +1,77 @@
+#include "platform/clock/lock_wait.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <time.h>
+
+namespace platform {
+namespace {
+
+// Should the first tick come before flock blocks, the next one ends it.
+constexpr unsigned kTickAgainMs = 100;
+
+volatile sig_atomic_t timeUp = 0;
+
+void OnTimer(int) { timeUp = 1; }
+
+// A real-time signal, which nothing else in the program uses, with a
+// handler but no SA_RESTART, so that the blocked flock returns.
+bool MakeTimer(timer_t& timer) {
+  static bool made = false;
+  static timer_t madeTimer;
+  if (!made) {
+    struct sigaction action = {};
+    action.sa_handler = OnTimer;
+    sigemptyset(&action.sa_mask);
+    sigevent event = {};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGRTMIN;
+    if (sigaction(SIGRTMIN, &action, nullptr) != 0 || timer_create(CLOCK_MONOTONIC, &event, &madeTimer) != 0)
+      return false;
+    made = true;
+  }
+  timer = madeTimer;
+  return true;
+}
+
+timespec Ms(unsigned ms) { return timespec{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000}; }
+
+void Arm(timer_t timer, unsigned firstMs, unsigned thenMs) {
+  itimerspec when = {Ms(thenMs), Ms(firstMs)};
+  timer_settime(timer, 0, &when, nullptr);
+}
+
+int TryOnce(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+  return errno == EINTR ? EWOULDBLOCK : errno;
+}
+
+}  // namespace
+
+int LockOrTimeOut(int fd, unsigned timeoutMs) {
+  int tried = TryOnce(fd);
+  if (tried != EWOULDBLOCK || timeoutMs == 0) return tried;
+  timer_t timer;
+  if (!MakeTimer(timer)) {
+    // No timer to be had: one try at the end of the time, never a spin.
+    poll(nullptr, 0, static_cast<int>(timeoutMs));
+    return TryOnce(fd);
+  }
+  timeUp = 0;
+  Arm(timer, timeoutMs, kTickAgainMs);
+  // Any other signal ends the wait early too: the caller acts on one that
+  // ends the program, or waits on.
+  int result = EWOULDBLOCK;
+  if (!timeUp) {
+    if (flock(fd, LOCK_EX) == 0)
+      result = 0;
+    else if (errno != EINTR)
+      result = errno;
+  }
+  Arm(timer, 0, 0);
+  return result;
+}
+
+}  // namespace platform

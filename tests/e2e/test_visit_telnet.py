@@ -66,9 +66,9 @@ class TelnetNode(unittest.TestCase):
 
         pane.type("a")
         pane.wait("Writing on the Wall")
-        rows = pane.rows()
-        self.assertTrue(rows[0].startswith("Writing on the Wall    \u2502"), rows[0])
-        self.assertTrue(rows[5].startswith("-> "), pane.text())
+        # The first line's prompt comes a moment after the heading.
+        vs.wait_for(lambda: pane.rows()[5].startswith("-> "), "the first line's prompt on row 6\n" + pane.text())
+        self.assertTrue(pane.rows()[0].startswith("Writing on the Wall    \u2502"), pane.rows()[0])
         pane.type("Hello over telnet")
         pane.keys("Enter")
         pane.wait("-> Hello over telnet")

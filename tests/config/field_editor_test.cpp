@@ -86,7 +86,11 @@ TEST_F(FieldEditorTest, EscGivesTheStartTextBackOnScreenToo) {
 }
 
 TEST_F(FieldEditorTest, KeysWithoutACharacterEndEditingAndAreKept) {
-  for (uint16_t code : {key::kF1, key::kDown, key::kUp, key::kPgDn, key::kTab}) {
+  // Ctrl-Left, Ctrl-Right, Ctrl-End and Ctrl-Home have codes of their own
+  // (73h, 74h, 75h, 77h), as has Shift-F2 (55h): they end the field too
+  // rather than edit like the plain keys.
+  for (uint16_t code : {key::kF1, key::kDown, key::kUp, key::kPgDn, key::kTab, uint16_t{0x7300}, uint16_t{0x7400},
+                        uint16_t{0x7500}, uint16_t{0x7700}, uint16_t{0x5500}}) {
     EXPECT_EQ(Edit(50, "Alice", {key::kEnd, K('!'), code}, false), "Alice!");
     EXPECT_EQ(ExitKey, code);
   }

@@ -3,6 +3,7 @@
 #include "door/wall_paths.h"
 #include "kit/term/text_routines.h"
 #include "platform/files/files.h"
+#include "platform/halt.h"
 #include "tools/wall/wall_tool_exit.h"
 
 namespace walltool {
@@ -50,7 +51,9 @@ WallRecords ReadRecords(const std::string& path) {
   WallRecords wallRecords;
   wallRecords.records.resize(wall.FileSize());
   wallRecords.partialBytes = static_cast<uint32_t>(wall.SizeInBytes() % sizeof(WallEntry));
-  for (WallEntry& entry : wallRecords.records) wall.Read(&entry);
+  // All of it in one read, as the door's reader takes its blocks.
+  const uint32_t count = static_cast<uint32_t>(wallRecords.records.size());
+  if (count > 0 && wall.ReadAt(0, wallRecords.records.data(), count) != count) platform::RunError(100, wall.Path());
   wall.Close();
   return wallRecords;
 }

@@ -41,7 +41,9 @@ install(FILES
   ${CMAKE_SOURCE_DIR}/demo/node1/scrawl.ans ${CMAKE_SOURCE_DIR}/demo/node1/scrawl.asc
   ${CMAKE_SOURCE_DIR}/demo/node1/scbkg.ans ${CMAKE_SOURCE_DIR}/demo/node1/scbkg.asc
   DESTINATION ${SCRAWL_DATADIR})
+# The sysop's guide: the README and docs/, not the developers' files.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${SCRAWL_DOCDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${SCRAWL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md")
 
 # The scripts find the door beside themselves and the sample node at
 # ../share/scrawlbox from there, wherever the prefix is.

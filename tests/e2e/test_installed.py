@@ -51,8 +51,12 @@ class Layout(unittest.TestCase):
             self.assertTrue(os.path.isfile(os.path.join(MAN1, name + ".1")), "no manual page for " + name)
         for name in SAMPLE_FILES:
             self.assertEqual(read(os.path.join(SAMPLES, name)), read(os.path.join(harness.DEMO_NODE, name)), name)
-        self.assertEqual(read(os.path.join(PREFIX, "share", "doc", "scrawlbox", "README.md")),
-                         read(os.path.join(harness.REPO, "README.md")))
+        doc = os.path.join(PREFIX, "share", "doc", "scrawlbox")
+        self.assertEqual(read(os.path.join(doc, "README.md")), read(os.path.join(harness.REPO, "README.md")))
+        guide = sorted(os.listdir(os.path.join(harness.REPO, "docs")))
+        self.assertEqual(sorted(os.listdir(os.path.join(doc, "docs"))), guide)
+        for name in guide:
+            self.assertEqual(read(os.path.join(doc, "docs", name)), read(os.path.join(harness.REPO, "docs", name)), name)
 
     def test_the_sysops_tools_answer_help_with_their_options(self):
         for name, option in [("scrawl-node", "--line"), ("scrawl-telnet", "--nodes"),

@@ -259,13 +259,7 @@ class DiskFull(unittest.TestCase):
         door.expect("Press any key...")
         door.type_caller(" ")
         door.expect("Your Choice?\r\n")
-        door.type_caller("a")
-        door.expect("-> " + TYPING)
-        door.type_caller("one entry too many\r\r")
-        door.expect("(Y/N)")
-        door.type_caller("y")
-        door.expect("anonymous? (Y/N)")
-        door.type_caller("n")
+        vs.write_entry(door.type_caller, door.expect, "one entry too many", menu=None, prompt="-> " + TYPING)
 
     def quit_at_once(self, door):
         door.expect("Press any key...")

@@ -141,14 +141,7 @@ class TelnetNode(unittest.TestCase):
 
         first.send(" ")
         first.expect("Your Choice?\r\n")
-        first.send("a")
-        first.expect("-> ")
-        first.send("Written on one node\r\r")
-        first.expect("(Y/N)")
-        first.send("y")
-        first.expect("anonymous? (Y/N)")
-        first.send("n")
-        first.expect("Your Choice?\r\n")
+        vs.write_entry(first.send, first.expect, "Written on one node", menu="Your Choice?\r\n")
 
         second.send(" ")
         second.expect("Your Choice?\r\n")

@@ -8,14 +8,10 @@ import shutil
 import unittest
 
 import harness
+import visit_support as vs
+from visit_support import RECORD, pstring_value, record
 
-RECORD = 820
 CALLER = "Hannibal Player"  # as the drop-file reader gives it, first and last name
-
-
-def pstring_value(raw, offset, capacity):
-    length = min(raw[offset], capacity)
-    return raw[offset + 1:offset + 1 + length].decode("cp437")
 
 
 def parse_wall(data):
@@ -26,13 +22,6 @@ def parse_wall(data):
         lines = [pstring_value(raw, 76 * i, 75) for i in range(10)]
         entries.append((lines, pstring_value(raw, 760, 50), pstring_value(raw, 811, 8)))
     return entries
-
-
-def record(lines, author, date):
-    raw = b"".join(harness.pstring(line, 75) for line in (list(lines) + [""] * 10)[:10])
-    raw += harness.pstring(author, 50) + harness.pstring(date, 8)
-    assert len(raw) == RECORD
-    return raw
 
 
 class WallDoor:
@@ -122,14 +111,7 @@ class WallTest(unittest.TestCase):
         door.key("n")
         door.expect("Your Choice?")
 
-        door.menu("a")
-        door.expect("-> ")
-        door.key("nobody wrote this\r\r")
-        door.expect("Do you want to keep this entry? (Y/N)")
-        door.key("y")
-        door.expect("Would you like to remain anonymous? (Y/N)")
-        door.key("y")
-        door.expect("Your Choice?")
+        vs.write_entry(door.key, door.expect, "nobody wrote this", anonymous=True)
 
         door.menu("a")
         door.expect("-> ")

@@ -32,14 +32,7 @@ class Visit:
         self.door.expect("Your Choice?")
 
     def write(self, text):
-        self.door.type_caller("a")
-        self.door.expect("-> ")
-        self.door.type_caller(text + "\r\r")
-        self.door.expect("(Y/N)")
-        self.door.type_caller("y")
-        self.door.expect("anonymous? (Y/N)")
-        self.door.type_caller("n")
-        self.door.expect("Your Choice?")
+        vs.write_entry(self.door.type_caller, self.door.expect, text)
 
     def erase_first(self):
         self.door.type_caller("r")

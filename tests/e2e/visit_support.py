@@ -174,6 +174,24 @@ def door_node(test=None, caller=True, **dorinfo):
     return node
 
 
+def write_entry(send, expect, text, anonymous=False, menu="Your Choice?", prompt="-> "):
+    """Writes one entry from the main menu as a caller does: A, the text (a
+    CR ends each line) and an empty line to end the entry, Y to keep it, N
+    (Y when `anonymous`) to sign it; then waits for `menu`, unless None.
+    `send` and `expect` are the caller's: a door's type_caller and expect,
+    a telnet caller's send and expect, or the console's when the caller
+    sits there."""
+    send("a")
+    expect(prompt)
+    send(text + "\r\r")
+    expect("(Y/N)")
+    send("y")
+    expect("anonymous? (Y/N)")
+    send("y" if anonymous else "n")
+    if menu is not None:
+        expect(menu)
+
+
 # The wall, by its record layout.
 
 def pstring_value(raw, offset, capacity):

@@ -9,10 +9,13 @@
 #include "kit/bbs/exit_codes.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/status.h"
+#include "kit/term/watch.h"
 #include "platform/files/files.h"
 #include "platform/halt.h"
+#include "platform/error_line.h"
 #include "platform/host/host_terminal.h"
 #include "platform/serial/driver.h"
+#include "platform/start/platform_start.h"
 
 bool UseDoorSys = false;
 bool UseDoor32 = false;
@@ -66,6 +69,12 @@ void ReadDropFile(std::string_view nodeText, std::string_view directory) {
   // A local session although the line is standard input and output: they
   // are the sysop's console then, and the door is shown there.
   if (CallerInfo.LocalMode && platform::SerialUsesStdio()) platform::HostTerminalStart(true);
+  if (CallerInfo.LocalMode && platform::ConsoleWithoutTerminal()) {
+    const std::string note = "Local session without a terminal: it ends after " + std::to_string(IdleLimit) +
+                             " minutes without a key while no monitor is attached";
+    DebugLine(note);
+    platform::ReportError(note);
+  }
 
   DebugLine("Function : GetSysDir");
   DebugLine(".\\");

@@ -10,6 +10,7 @@
 #include "platform/halt.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/signals.h"
+#include "platform/start/platform_start.h"
 
 uint8_t IdleLimit = 5;
 uint8_t IdleCount = 5;
@@ -84,7 +85,13 @@ void TickMinute() {
   --CallerInfo.TimeLeft;
   if (StatusOn) ShowStatus();
   if (CallerInfo.TimeLeft < 1) platform::Halt(exitcode::kTimeUp);
-  if (CallerInfo.LocalMode || !Waiting) return;
+  if (!Waiting) return;
+  // A local session counts silence only where nobody could end it: a
+  // console socket with no monitor attached.
+  if (CallerInfo.LocalMode && !platform::LocalKeyboardUnattended()) {
+    IdleCount = IdleLimit;
+    return;
+  }
   --IdleCount;
   if (IdleCount == 1) SendChar(kBell);
   if (IdleCount == 0) {

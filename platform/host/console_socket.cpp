@@ -242,6 +242,12 @@ void ConsoleSocketPaint() {
   }
 }
 
+bool ConsoleSocketWatched() {
+  for (const Monitor& monitor : console.monitors)
+    if (monitor.fd >= 0) return true;
+  return false;
+}
+
 void ConsoleSocketBell() {
   if (!offered) return;
   const uint8_t bell = link::kBell;

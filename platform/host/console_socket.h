@@ -23,6 +23,8 @@ void SetConsoleCaption(ConsoleCaption (*caption)());
 // door answers there or the socket cannot be made.
 bool ConsoleSocketStart();
 bool ConsoleSocketActive();
+// A monitor is attached: someone can type on the local keyboard.
+bool ConsoleSocketWatched();
 
 // Sends each monitor what changed since it was last sent something.
 void ConsoleSocketPaint();

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <termios.h>
 #include <time.h>
@@ -38,6 +39,9 @@ struct HostTerminal {
   // outFd itself when the terminal cannot be opened anew.
   int paintFd = -1;
   bool ownPaintFd = false;
+  // Held while the terminal is ours, so that a second door on it leaves
+  // it alone rather than take the first one's raw mode for the terminal's.
+  int lockFd = -1;
   termios saved = {};
   bool inputGone = false;
   bool outputGone = false;
@@ -113,6 +117,20 @@ void Finish(bool fromSignal) {
   tcsetattr(host.inFd, host.stalled ? TCSANOW : TCSADRAIN, &host.saved);
   if (host.ownPaintFd) close(host.paintFd);
   host.paintFd = -1;
+  if (host.lockFd >= 0) close(host.lockFd);
+  host.lockFd = -1;
+}
+
+// A lock of our own on the terminal: -1 when another program holds one.
+// A terminal that cannot be opened anew goes unlocked.
+int LockTerminal(int fd, bool& held) {
+  int own = OpenOwnOutput(fd);
+  held = own < 0 || flock(own, LOCK_EX | LOCK_NB) == 0;
+  if (!held && own >= 0) {
+    close(own);
+    own = -1;
+  }
+  return own;
 }
 
 int KeyDescriptors(pollfd* fds, int max) {
@@ -139,10 +157,19 @@ constexpr WaitSource kKeys = {KeyDescriptors, OnKeysReady, HostTerminalKeyTimeou
 void HostTerminalStart(bool allowed) {
   if (!allowed || taken) return;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
-  // Started in the background of a shell: the terminal is the shell's.
-  pid_t foreground = tcgetpgrp(STDIN_FILENO);
-  if (foreground != -1 && foreground != getpgrp()) return;
+  // Only the door's own terminal: not one it merely inherited (not its
+  // controlling terminal), nor the shell's while the door runs in its
+  // background.
+  if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
+  bool ours = false;
+  int lockFd = LockTerminal(STDOUT_FILENO, ours);
+  if (!ours) return;
   HostTerminalAttach(STDIN_FILENO, STDOUT_FILENO);
+  if (taken) {
+    host.lockFd = lockFd;
+  } else if (lockFd >= 0) {
+    close(lockFd);
+  }
 }
 
 void HostTerminalAttach(int inFd, int outFd) {

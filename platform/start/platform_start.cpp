@@ -14,6 +14,10 @@ bool offerSocket = false;
 
 void OfferConsoleSocket() { offerSocket = true; }
 
+bool ConsoleWithoutTerminal() { return offerSocket && !HostTerminalActive(); }
+
+bool LocalKeyboardUnattended() { return ConsoleWithoutTerminal() && !ConsoleSocketWatched(); }
+
 void StartPlatform(bool takeTerminal) {
   static bool started = false;
   if (started) return;

@@ -14,4 +14,10 @@ void StartPlatform(bool takeTerminal);
 // the console socket in the current directory.
 void OfferConsoleSocket();
 
+// The local screen is offered on the console socket for want of a terminal
+// of the program's own.
+bool ConsoleWithoutTerminal();
+// ... and no monitor is attached: nobody can type on the local keyboard.
+bool LocalKeyboardUnattended();
+
 }  // namespace platform

@@ -109,10 +109,18 @@ class Screen:
         return self.screen.buffer[row - 1][col - 1]
 
 
+def take_terminal():
+    """In the child, after its setsid: its standard input becomes its
+    controlling terminal, with its process group in the foreground, as a
+    program started from a shell finds it."""
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+
 class Program:
     """A program on a pseudo-terminal, optionally with a caller on a socket pair."""
 
-    def __init__(self, argv, cwd, env=None, caller=False, line_option="", console=True, extra_fds=()):
+    def __init__(self, argv, cwd, env=None, caller=False, line_option="", console=True, extra_fds=(),
+                 own_terminal=True):
         self.console = Screen()
         self.console_bytes = bytearray()
         self.caller_bytes = bytearray()
@@ -142,8 +150,10 @@ class Program:
             slave = None
             stdio = dict(stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.spawned = time.monotonic()  # what a start-up is timed from, once the objects above are built
+        # own_terminal=False: the terminal is one the program only inherited.
+        preexec = take_terminal if console and own_terminal else None
         self.process = subprocess.Popen(argv, cwd=cwd, env=full_env, pass_fds=pass_fds,
-                                        start_new_session=True, **stdio)
+                                        start_new_session=True, preexec_fn=preexec, **stdio)
         self.slave = slave
         if child_end is not None:
             child_end.close()

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "door/wall_entry.h"
+#include "wall/wall_entry.h"
 
 namespace bench {
 

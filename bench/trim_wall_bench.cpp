@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "config/record/wall_config.h"
-#include "door/trim_wall.h"
-#include "door/wall_entry.h"
-#include "door/wall_paths.h"
+#include "wall/trim_wall.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_paths.h"
 #include "bench_wall.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench_wall.h"
-#include "door/wall_entry.h"
-#include "door/wall_reader.h"
-#include "door/wall_paths.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_reader.h"
+#include "wall/wall_paths.h"
 #include "door/wall_search.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "config/record/wall_config.h"
 #include "door/main_menu.h"
 #include "door/utility.h"
-#include "door/trim_wall.h"
+#include "wall/trim_wall.h"
 #include "kit/bbs/dropfile.h"
 #include "kit/bbs/exit_codes.h"
 #include "kit/bbs/show_file.h"

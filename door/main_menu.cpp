@@ -1,7 +1,7 @@
 #include "door/main_menu.h"
 
 #include "door/read_wall.h"
-#include "door/trim_wall.h"
+#include "wall/trim_wall.h"
 #include "door/write_entry.h"
 #include "kit/bbs/caller.h"
 #include "kit/bbs/exit_codes.h"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "config/record/wall_config.h"
-#include "door/entry_layout.h"
+#include "wall/entry_layout.h"
 #include "door/utility.h"
 #include "door/wall_busy.h"
-#include "door/wall_entry.h"
-#include "door/wall_file.h"
-#include "door/wall_paths.h"
-#include "door/wall_reader.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_file.h"
+#include "wall/wall_paths.h"
+#include "wall/wall_reader.h"
 #include "door/wall_search.h"
 #include "kit/bbs/caller.h"
 #include "kit/bbs/show_file.h"

@@ -1,7 +1,7 @@
 // The door's wait for the wall lock: watched as every wait for the caller
 // is, with a word to the caller while another node keeps the wall busy.
 #pragma once
-#include "door/wall_lock.h"
+#include "wall/wall_lock.h"
 
 // A minute at the most; each second the time limit, the carrier and the
 // signals are looked at, and after two seconds the caller is told to wait.

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/wall_entry.h"
+#include "wall/wall_entry.h"
 
 enum class SearchMode { kDate, kAuthor, kText };
 

@@ -4,8 +4,8 @@
 
 #include "door/utility.h"
 #include "door/wall_busy.h"
-#include "door/wall_entry.h"
-#include "door/wall_file.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_file.h"
 #include "kit/bbs/caller.h"
 #include "kit/bbs/show_file.h"
 #include "kit/term/console.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "door/wall_entry.h"
-#include "door/wall_paths.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_paths.h"
 #include "fuzz_world.h"
 #include "tools/wall/wall_check.h"
 #include "tools/wall/wall_export.h"

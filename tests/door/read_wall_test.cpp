@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/trim_wall.h"
+#include "wall/trim_wall.h"
 #include "wall_world.h"
 
 namespace {

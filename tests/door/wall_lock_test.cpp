@@ -1,6 +1,6 @@
 // Another node holding the wall lock and never letting go (a stuck node, a
 // hung disk): the wait is watched, bounded, and leaves the wall untouched.
-#include "door/wall_lock.h"
+#include "wall/wall_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "door/read_wall.h"
-#include "door/trim_wall.h"
+#include "wall/trim_wall.h"
 #include "door/wall_busy.h"
-#include "door/wall_file.h"
+#include "wall/wall_file.h"
 #include "door/write_entry.h"
 #include "kit/bbs/exit_codes.h"
 #include "wall_world.h"

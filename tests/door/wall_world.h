@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "config/record/wall_config.h"
-#include "door/wall_entry.h"
+#include "wall/wall_entry.h"
 #include "door/write_entry.h"
 #include "platform/files/files.h"
 #include "support/kit_world.h"

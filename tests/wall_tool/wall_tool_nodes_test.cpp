@@ -8,10 +8,10 @@
 #include <sstream>
 #include <set>
 
-#include "door/node_processes.h"
-#include "door/trim_wall.h"
-#include "door/wall_file.h"
-#include "door/wall_lock.h"
+#include "wall/node_processes.h"
+#include "wall/trim_wall.h"
+#include "wall/wall_file.h"
+#include "wall/wall_lock.h"
 #include "door/wall_world.h"
 #include "platform/clock/clock.h"
 #include "tools/wall/wall_check.h"

@@ -1,6 +1,6 @@
 #include "tools/wall/wall_check.h"
 
-#include "door/trim_wall.h"
+#include "wall/trim_wall.h"
 #include "kit/term/text_routines.h"
 #include "tools/wall/wall_tool_exit.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "door/wall_file.h"
+#include "wall/wall_file.h"
 #include "tools/wall/wall_listing.h"
 #include "tools/wall/wall_tool_exit.h"
 

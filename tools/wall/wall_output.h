@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/entry_layout.h"
+#include "wall/entry_layout.h"
 
 namespace walltool {
 

@@ -1,6 +1,6 @@
 #include "tools/wall/wall_target.h"
 
-#include "door/wall_paths.h"
+#include "wall/wall_paths.h"
 #include "kit/term/text_routines.h"
 #include "platform/files/files.h"
 #include "platform/halt.h"

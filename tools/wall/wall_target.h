@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "door/wall_entry.h"
-#include "door/wall_lock.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_lock.h"
 
 namespace walltool {
 

@@ -1,4 +1,4 @@
-#include "door/wall_paths.h"
+#include "wall/wall_paths.h"
 
 #include "platform/files/files.h"
 

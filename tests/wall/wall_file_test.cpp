@@ -1,10 +1,10 @@
-#include "door/wall_file.h"
-#include "door/wall_reader.h"
+#include "wall/wall_file.h"
+#include "wall/wall_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "door/trim_wall.h"
-#include "wall_world.h"
+#include "wall/trim_wall.h"
+#include "door/wall_world.h"
 
 class WallFileTest : public WallWorld {};
 

@@ -1,6 +1,6 @@
-#include "door/wall_reader.h"
+#include "wall/wall_reader.h"
 
-#include "door/wall_paths.h"
+#include "wall/wall_paths.h"
 
 void WallReader::Open() {
   file_.Reset(kWallName, sizeof(WallEntry));

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "door/trim_wall.h"
-#include "door/wall_file.h"
-#include "door/wall_paths.h"
-#include "wall_world.h"
+#include "wall/trim_wall.h"
+#include "wall/wall_file.h"
+#include "wall/wall_paths.h"
+#include "door/wall_world.h"
 
 namespace fs = std::filesystem;
 

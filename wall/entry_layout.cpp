@@ -1,4 +1,4 @@
-#include "door/entry_layout.h"
+#include "wall/entry_layout.h"
 
 #include <string>
 

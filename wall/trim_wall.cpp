@@ -1,4 +1,4 @@
-#include "door/trim_wall.h"
+#include "wall/trim_wall.h"
 
 #include <cstdint>
 #include <string>
@@ -6,10 +6,10 @@
 #include "config/record/wall_config.h"
 #include "door/utility.h"
 #include "door/wall_busy.h"
-#include "door/wall_entry.h"
-#include "door/wall_lock.h"
-#include "door/wall_paths.h"
-#include "door/wall_reader.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_lock.h"
+#include "wall/wall_paths.h"
+#include "wall/wall_reader.h"
 #include "platform/files/files.h"
 #include "platform/halt.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "door/wall_entry.h"
+#include "wall/wall_entry.h"
 #include "platform/files/files.h"
 
 // Records read ahead at a time: 64 KiB, a handful of system calls for a

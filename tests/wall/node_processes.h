@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "door/wall_entry.h"
+#include "wall/wall_entry.h"
 #include "platform/clock/clock.h"
 #include "platform/halt.h"
 

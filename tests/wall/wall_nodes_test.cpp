@@ -9,10 +9,10 @@
 #include <random>
 #include <set>
 
-#include "door/trim_wall.h"
-#include "door/wall_file.h"
+#include "wall/trim_wall.h"
+#include "wall/wall_file.h"
 #include "node_processes.h"
-#include "wall_world.h"
+#include "door/wall_world.h"
 
 namespace {
 

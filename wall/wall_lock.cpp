@@ -1,6 +1,6 @@
-#include "door/wall_lock.h"
+#include "wall/wall_lock.h"
 
-#include "door/wall_paths.h"
+#include "wall/wall_paths.h"
 #include "platform/clock/clock.h"
 
 namespace {

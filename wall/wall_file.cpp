@@ -1,13 +1,13 @@
-#include "door/wall_file.h"
+#include "wall/wall_file.h"
 
 #include <cstring>
 #include <string>
 
 #include "door/utility.h"
 #include "door/wall_busy.h"
-#include "door/wall_lock.h"
-#include "door/wall_paths.h"
-#include "door/wall_reader.h"
+#include "wall/wall_lock.h"
+#include "wall/wall_paths.h"
+#include "wall/wall_reader.h"
 
 namespace {
 

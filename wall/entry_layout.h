@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "door/wall_entry.h"
+#include "wall/wall_entry.h"
 
 // Where the drawing goes: the two-sided terminal in the door, a byte stream
 // in the wall tool. Colours are background and foreground, never blinking.

@@ -1,4 +1,4 @@
-#include "door/trim_wall.h"
+#include "wall/trim_wall.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "door/wall_reader.h"
-#include "wall_world.h"
+#include "wall/wall_reader.h"
+#include "door/wall_world.h"
 
 class TrimWallTest : public WallWorld {};
 

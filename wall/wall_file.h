@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "door/wall_entry.h"
+#include "wall/wall_entry.h"
 #include "platform/files/files.h"
 
 // Creates an empty wall when there is none and checks that it opens, so

@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "config/record/wall_config.h"
+#include "bench_wall.h"
 #include "wall/trim_wall.h"
 #include "wall/wall_entry.h"
 #include "wall/wall_paths.h"
-#include "bench_wall.h"
 
 namespace {
 
@@ -24,6 +23,9 @@ using bench::kEntries;
 using bench::kErasedEvery;
 using bench::kMaster;
 using bench::TheScratch;
+
+// The door's MaxEntries as the installed sample sets it.
+constexpr uint32_t kMaxEntries = 255;
 
 // What a program that copies a file does: 64 KiB at a time.
 void CopyFile(const char* from, const char* to) {
@@ -39,7 +41,6 @@ void CopyFile(const char* from, const char* to) {
 
 void BM_TrimWall(benchmark::State& state) {
   TheScratch();
-  WallConfig.MaxEntries = 255;
   for (auto _ : state) {
     state.PauseTiming();
     // The last trim's old wall is let go after its goodbye; the wall to
@@ -49,7 +50,7 @@ void BM_TrimWall(benchmark::State& state) {
     bench::SyncFile(kWallName);
     sync();
     state.ResumeTiming();
-    TrimWall();
+    TrimWall(kMaxEntries, LockWatch{60, nullptr});
   }
   state.SetBytesProcessed(state.iterations() * int64_t{kEntries} * int64_t{sizeof(WallEntry)});
 }

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "bench_wall.h"
-#include "wall/wall_entry.h"
-#include "wall/wall_reader.h"
-#include "wall/wall_paths.h"
 #include "door/wall_search.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_paths.h"
+#include "wall/wall_reader.h"
 
 namespace {
 

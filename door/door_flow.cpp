@@ -3,7 +3,7 @@
 #include "config/record/wall_config.h"
 #include "door/main_menu.h"
 #include "door/utility.h"
-#include "wall/trim_wall.h"
+#include "door/wall_busy.h"
 #include "kit/bbs/dropfile.h"
 #include "kit/bbs/exit_codes.h"
 #include "kit/bbs/show_file.h"
@@ -13,6 +13,7 @@
 #include "kit/term/input.h"
 #include "kit/term/status.h"
 #include "platform/halt.h"
+#include "wall/trim_wall.h"
 
 namespace {
 
@@ -58,6 +59,6 @@ void RunDoor(int argc, char** argv) {
     MainMenu();
     ClearScreen();
   } while (MenuKey != 'Q');
-  TrimWall();
+  TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
   Goodbye();
 }

@@ -1,7 +1,6 @@
 #include "door/main_menu.h"
 
 #include "door/read_wall.h"
-#include "wall/trim_wall.h"
 #include "door/write_entry.h"
 #include "kit/bbs/caller.h"
 #include "kit/bbs/exit_codes.h"
@@ -10,6 +9,7 @@
 #include "kit/term/watch.h"
 #include "platform/clock/clock.h"
 #include "platform/halt.h"
+#include "wall/trim_wall.h"
 
 char MenuKey = 0;
 

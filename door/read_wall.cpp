@@ -4,13 +4,8 @@
 #include <string>
 
 #include "config/record/wall_config.h"
-#include "wall/entry_layout.h"
 #include "door/utility.h"
 #include "door/wall_busy.h"
-#include "wall/wall_entry.h"
-#include "wall/wall_file.h"
-#include "wall/wall_paths.h"
-#include "wall/wall_reader.h"
 #include "door/wall_search.h"
 #include "kit/bbs/caller.h"
 #include "kit/bbs/show_file.h"
@@ -18,6 +13,11 @@
 #include "kit/term/input.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
+#include "wall/entry_layout.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_file.h"
+#include "wall/wall_paths.h"
+#include "wall/wall_reader.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ bool OfferChoice(const WallEntry& entry, uint32_t position) {
   NewLine();
   if (key == 'Q') return false;
   if (key == 'E' && mayErase) {
-    switch (EraseEntry(position, entry)) {
+    switch (EraseEntry(position, entry, kCallerLockWatch)) {
       case EraseResult::kErased: ShowLine(kBlack, 7, 1, "Entry erased!"); break;
       case EraseResult::kGone: ShowLine(kBlack, 7, 1, "Entry changed or gone: not erased."); break;
       case EraseResult::kBusy: TellWallBusy(); return false;

@@ -1,22 +1,14 @@
 #include "door/wall_search.h"
 
-#include "door/utility.h"
 #include "kit/term/console.h"
-#include "kit/term/text_routines.h"
 #include "kit/term/input.h"
+#include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
 
 namespace {
 
 constexpr uint8_t kBlack = 0;
 constexpr uint8_t kPrompt = 7;
-
-bool TextInLines(const WallEntry& entry, std::string_view text) {
-  if (text.empty()) return false;
-  for (const auto& line : entry.Lines)
-    if (!line.Empty() && UpperStr(line.View()).find(text) != std::string::npos) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -51,19 +43,6 @@ SearchMode AskSearchMode(std::string& searchText) {
   NewLine();
   searchText = InputLine(inputMode, maxLength);
   return mode;
-}
-
-bool EntryFits(const WallEntry& entry, SearchMode mode, std::string_view searchText) {
-  switch (mode) {
-    case SearchMode::kDate:
-      // No conversion: "03/07/94" does not find the 3/7/94 that is stored.
-      return entry.Date == searchText;
-    case SearchMode::kAuthor:
-      return UpperStr(entry.Author.View()) == UpperStr(searchText);
-    case SearchMode::kText:
-      return TextInLines(entry, searchText);
-  }
-  return false;
 }
 
 bool EntryMatches(const WallEntry& entry, SearchMode mode, std::string_view searchText) {

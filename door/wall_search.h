@@ -4,15 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "wall/wall_entry.h"
-
-enum class SearchMode { kDate, kAuthor, kText };
+#include "wall/wall_match.h"
 
 // Asks for the mode and the text to look for; the text may be empty.
 SearchMode AskSearchMode(std::string& searchText);
 
 // Whether the entry is to be shown; starts a new line for every entry
-// examined, shown or not.
+// examined, shown or not (EntryFits is the test).
 bool EntryMatches(const WallEntry& entry, SearchMode mode, std::string_view searchText);
-// The test itself, without the new line.
-bool EntryFits(const WallEntry& entry, SearchMode mode, std::string_view searchText);

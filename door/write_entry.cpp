@@ -4,12 +4,12 @@
 
 #include "door/utility.h"
 #include "door/wall_busy.h"
-#include "wall/wall_entry.h"
-#include "wall/wall_file.h"
 #include "kit/bbs/caller.h"
 #include "kit/bbs/show_file.h"
 #include "kit/term/console.h"
 #include "kit/term/input.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_file.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void WriteEntry() {
     return;
   }
   WallEntry entry = {};  // the bytes after each text are written as zeros
-  if (!PrepareWall()) {
+  if (!PrepareWall(kCallerLockWatch)) {
     TellWallBusy();
     return;
   }
@@ -71,7 +71,7 @@ void WriteEntry() {
     entry.Author = "ANONYMOUS";
   else
     entry.Author = CallerInfo.UserName.View();
-  if (!AppendEntry(entry)) {
+  if (!AppendEntry(entry, kCallerLockWatch)) {
     TellWallBusy();
     return;
   }

@@ -18,17 +18,18 @@
 
 #include "config/record/wall_config.h"
 #include "door/read_wall.h"
-#include "wall/trim_wall.h"
 #include "door/utility.h"
-#include "wall/wall_entry.h"
-#include "wall/wall_file.h"
-#include "wall/wall_reader.h"
-#include "wall/wall_paths.h"
+#include "door/wall_busy.h"
 #include "door/wall_search.h"
 #include "fuzz_world.h"
 #include "kit/bbs/exit_codes.h"
 #include "platform/files/files.h"
 #include "platform/keyboard/keyboard.h"
+#include "wall/trim_wall.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_file.h"
+#include "wall/wall_paths.h"
+#include "wall/wall_reader.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string before = ReadScratchFile(kWallName);
   if (!noWall) CheckOnlyErased(file, before);
-  FUZZ_CHECK(RunToEnd(TrimWall) == kReturned);
+  FUZZ_CHECK(RunToEnd([] { TrimWall(WallConfig.MaxEntries, kCallerLockWatch); }) == kReturned);
   if (noWall) {
     FUZZ_CHECK(!platform::EntryExists(kWallName));
     return 0;

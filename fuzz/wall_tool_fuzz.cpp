@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "wall/wall_entry.h"
-#include "wall/wall_paths.h"
 #include "fuzz_world.h"
 #include "tools/wall/wall_check.h"
 #include "tools/wall/wall_export.h"
 #include "tools/wall/wall_listing.h"
 #include "tools/wall/wall_target.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_paths.h"
 
 namespace {
 

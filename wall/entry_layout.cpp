@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kit/term/text_routines.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -27,14 +27,14 @@ void DrawEntry(EntryPen& pen, const WallEntry& entry, uint32_t number, bool bloc
   pen.Text(kEntryBack, kEntryFore, "Entry ");
   pen.Line(kEntryBack, kHeadingFore, "#" + std::to_string(number));
   pen.Text(kEntryBack, kEntryFore, "Entered on ");
-  pen.Line(kEntryBack, kHeadingFore, VisibleText(entry.Date.View()));
-  pen.Line(kEntryBack, kRuleFore, RepeatChar(19, '-'));
+  pen.Line(kEntryBack, kHeadingFore, platform::VisibleText(entry.Date.View()));
+  pen.Line(kEntryBack, kRuleFore, std::string(19, '-'));
   for (const auto& line : entry.Lines)
-    if (!line.Empty()) pen.Line(kEntryBack, kTextFore, VisibleText(line.View()));
+    if (!line.Empty()) pen.Line(kEntryBack, kTextFore, platform::VisibleText(line.View()));
   pen.NewLine();
   pen.Text(kEntryBack, kFillerFore, blocks ? kAnsiFiller : kPlainFiller);
   pen.Text(kEntryBack, kEntryFore, "-- ");
-  pen.Line(kEntryBack, kHeadingFore, VisibleText(entry.Author.View()));
+  pen.Line(kEntryBack, kHeadingFore, platform::VisibleText(entry.Author.View()));
 }
 
 int EntryRows(const WallEntry& entry) {

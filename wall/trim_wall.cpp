@@ -3,15 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "config/record/wall_config.h"
-#include "door/utility.h"
-#include "door/wall_busy.h"
+#include "platform/files/files.h"
+#include "platform/halt.h"
 #include "wall/wall_entry.h"
 #include "wall/wall_lock.h"
 #include "wall/wall_paths.h"
 #include "wall/wall_reader.h"
-#include "platform/files/files.h"
-#include "platform/halt.h"
 
 namespace {
 
@@ -55,13 +52,13 @@ void CopyLive(platform::DosFile& wall, uint32_t from, uint32_t records, WallEntr
 
 }  // namespace
 
-void TrimWall() {
+void TrimWall(uint32_t keep, const LockWatch& watch) {
   std::string path = WallPath();
-  if (!FileExists(path)) return;
-  // A wall that stays busy is tidied by the next caller who quits.
-  WallLock lock(path, kCallerLockWatch);
+  if (!platform::CanOpenForReading(path)) return;
+  // A wall that stays busy is tidied by the next trim.
+  WallLock lock(path, watch);
   if (!lock.Held()) return;
-  if (!FileExists(path)) return;  // removed by hand while we waited
+  if (!platform::CanOpenForReading(path)) return;  // removed by hand while we waited
 
   platform::DosFile& wall = oldWall;
   wall.Reset(path, sizeof(WallEntry));
@@ -70,7 +67,7 @@ void TrimWall() {
   // On the stack, where the reading screen's block was: no memory of its own.
   WallEntry block[kWallBlockRecords];
   bool erased;
-  uint32_t from = KeptFrom(wall, records, WallConfig.MaxEntries, block, erased);
+  uint32_t from = KeptFrom(wall, records, keep, block, erased);
   if (from == 0 && !erased && !torn) {
     // Already trim: the file stays as it is, and readers on other nodes go
     // on seeing what is appended to it.

@@ -1,15 +1,18 @@
 // The upkeep of the wall at the end of a door run: erased entries leave the
-// file and at most MaxEntries of the newest live ones stay, in their order.
+// file and at most `keep` of the newest live ones stay, in their order.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/files/files.h"
+#include "wall/wall_lock.h"
 
 // The new wall is written beside the real one, flushed, and put in place by
 // one rename, so that the wall is whole at every moment; other nodes wait
-// on the wall lock meanwhile. A wall whose lock stays busy is left as it is.
-void TrimWall();
+// on the wall lock meanwhile. A wall whose lock is not had within the
+// watch is left as it is.
+void TrimWall(uint32_t keep, const LockWatch& watch);
 // Lets go of the wall a trim replaced, once the caller no longer waits:
 // freeing a large file's blocks is the slowest part of replacing it. The
 // end of the program does the same.

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "door/utility.h"
-#include "door/wall_busy.h"
 #include "wall/wall_lock.h"
 #include "wall/wall_paths.h"
 #include "wall/wall_reader.h"
@@ -32,9 +30,9 @@ void MarkAt(platform::DosFile& wall, uint32_t index, WallEntry& entry) {
 
 }  // namespace
 
-bool PrepareWall() {
+bool PrepareWall(const LockWatch& watch) {
   std::string path = WallPath();
-  WallLock lock(path, kCallerLockWatch);
+  WallLock lock(path, watch);
   if (!lock.Held()) return false;
   platform::DosFile wall;
   OpenOrCreate(wall, path);
@@ -42,9 +40,9 @@ bool PrepareWall() {
   return true;
 }
 
-bool AppendEntry(const WallEntry& entry) {
+bool AppendEntry(const WallEntry& entry, const LockWatch& watch) {
   std::string path = WallPath();
-  WallLock lock(path, kCallerLockWatch);
+  WallLock lock(path, watch);
   if (!lock.Held()) return false;
   platform::DosFile wall;
   OpenOrCreate(wall, path);
@@ -57,10 +55,10 @@ bool AppendEntry(const WallEntry& entry) {
   return true;
 }
 
-EraseResult EraseEntry(uint32_t number, const WallEntry& seen) {
+EraseResult EraseEntry(uint32_t number, const WallEntry& seen, const LockWatch& watch) {
   std::string path = WallPath();
-  if (!FileExists(path)) return EraseResult::kGone;
-  WallLock lock(path, kCallerLockWatch);
+  if (!platform::CanOpenForReading(path)) return EraseResult::kGone;
+  WallLock lock(path, watch);
   if (!lock.Held()) return EraseResult::kBusy;
   return EraseHeldEntry(path, number, seen) ? EraseResult::kErased : EraseResult::kGone;
 }

@@ -1,4 +1,4 @@
-// The wall file as the screens use it: appending a new entry, reading the
+// The wall file as the door uses it: appending a new entry, reading the
 // entries in file order, and erasing one in place. Every change is made
 // under the wall lock and reaches the disk before the lock is let go; a
 // wall whose lock stays busy for a minute is left as it is.
@@ -6,22 +6,23 @@
 #include <cstdint>
 #include <string>
 
-#include "wall/wall_entry.h"
 #include "platform/files/files.h"
+#include "wall/wall_entry.h"
+#include "wall/wall_lock.h"
 
 // Creates an empty wall when there is none and checks that it opens, so
 // that a wall that cannot be written fails before the caller types. False
-// when the wall stayed busy.
-bool PrepareWall();
+// when the wall stayed busy: the lock not had within the watch.
+bool PrepareWall(const LockWatch& watch);
 // Adds the entry after the last whole record of the wall as it is now;
 // false when the wall stayed busy and nothing was written.
-bool AppendEntry(const WallEntry& entry);
+bool AppendEntry(const WallEntry& entry, const LockWatch& watch);
 
 // Marks the entry the caller was shown, `seen`, read as record `number`
 // (counted from 1). Another node's trim may have moved it meanwhile, so it
 // is looked for where it stood and then anywhere else, byte for byte.
 enum class EraseResult { kErased, kGone, kBusy };
-EraseResult EraseEntry(uint32_t number, const WallEntry& seen);
+EraseResult EraseEntry(uint32_t number, const WallEntry& seen, const LockWatch& watch);
 // The same on the wall at `path`, for a program that holds its lock; false
 // when the entry is no longer on the wall unchanged and nothing was erased.
 bool EraseHeldEntry(const std::string& path, uint32_t number, const WallEntry& seen);

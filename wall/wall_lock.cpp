@@ -1,7 +1,7 @@
 #include "wall/wall_lock.h"
 
-#include "wall/wall_paths.h"
 #include "platform/clock/clock.h"
+#include "wall/wall_paths.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "wall/wall_entry.h"
 #include "platform/files/files.h"
+#include "wall/wall_entry.h"
 
 // Records read ahead at a time: 64 KiB, a handful of system calls for a
 // wall of thousands of entries and little beside a visit's memory.

@@ -21,7 +21,6 @@ bool ExtendedKey = false;
 
 namespace {
 
-constexpr char kEsc = 27;
 constexpr char kBell = 7;
 constexpr char kFormFeed = 12;
 // Terminals of today leave the cursor where ESC [2J found it and take a form
@@ -30,9 +29,6 @@ constexpr char kFormFeed = 12;
 constexpr std::string_view kAnsiClear = "\x1b[2J\x1b[H";
 constexpr uint8_t kClearAttr = 0x07;  // light grey on black
 constexpr int kBodyLines = 23;
-
-// PC colour number to ANSI colour digit.
-constexpr char kAnsiColor[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
 // The Snoop rule: local mode always shows its output; a remote caller's
 // output is echoed only while the sysop snoops.
@@ -124,27 +120,6 @@ void NewLine() {
     LocalWrite("\r\n");
     if (StatusOn) GuardStatus();
   }
-}
-
-std::string AnsiColorCode(uint8_t back, uint8_t fore, uint8_t blink) {
-  char bold = '0';
-  if (fore >= 8) {
-    fore = static_cast<uint8_t>(fore - 8);
-    bold = '1';
-  }
-  // Short enough to stay inside the string: nothing is allocated.
-  std::string seq = {kEsc, '['};
-  if (blink == 1) {
-    seq += bold;
-    seq += ";5";
-  } else {
-    seq += "0;";
-    seq += bold;
-  }
-  // Colours outside the table are the caller's mistake; masking keeps them
-  // inside it.
-  for (char c : {';', '3', kAnsiColor[fore & 7], ';', '4', kAnsiColor[back & 7], 'm'}) seq += c;
-  return seq;
 }
 
 void SetColor(uint8_t back, uint8_t fore, uint8_t blink) {

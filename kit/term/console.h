@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen/ansi_colour.h"
+
 extern bool Snoop;     // the caller's output is echoed locally
 extern bool StatusOn;  // local lines 24 and 25 are the status line
 extern uint8_t CurBack;
@@ -20,9 +22,8 @@ void ShowLine(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text);
 void ShowText(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text);
 void NewLine();
 void SetColor(uint8_t back, uint8_t fore, uint8_t blink);
-// The ANSI sequence SetColor sends for a PC colour, for programs that write
-// screens to files.
-std::string AnsiColorCode(uint8_t back, uint8_t fore, uint8_t blink);
+// The ANSI sequence SetColor sends for a PC colour.
+using platform::AnsiColorCode;
 void ClearScreen();
 void GotoXY(int row, int col);
 void EraseBack(char fill);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/shown_text.h"
+
 // The characters a text holds.
 constexpr size_t kTextCapacity = 255;
 
@@ -17,13 +19,10 @@ std::string RepeatChar(int16_t count, char ch);
 std::string TimeText();
 // The current date as mm-dd-yy.
 std::string DateText();
-// a-z raised; every other character, those above 127 included, unchanged.
-char UpCase(char c);
-std::string UpperCased(std::string_view text);
-// A text from the wall or a drop file as it may be shown to a caller:
-// control characters (0-31 and 127) become '?', so that no caller's text
-// acts on another caller's terminal; the length is kept.
-char VisibleChar(char c);
-std::string VisibleText(std::string_view text);
+// Shared with the sysop's tools.
+using platform::UpCase;
+using platform::UpperCased;
+using platform::VisibleChar;
+using platform::VisibleText;
 // Cut to the 255 characters a text holds.
 std::string_view Cut255(std::string_view text);

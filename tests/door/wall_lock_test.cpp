@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "door/read_wall.h"
-#include "wall/trim_wall.h"
 #include "door/wall_busy.h"
-#include "wall/wall_file.h"
 #include "door/write_entry.h"
 #include "kit/bbs/exit_codes.h"
+#include "wall/trim_wall.h"
+#include "wall/wall_file.h"
 #include "wall_world.h"
 
 namespace {
@@ -169,11 +169,11 @@ TEST_F(WallLockTest, ATrimWhileTheWallStaysBusyLeavesTheWallForTheNextCaller) {
   WriteWall(wall);
   std::string before = Bytes("scrawl.dat");
   HoldLock();
-  TrimWall();
+  TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
   EXPECT_EQ(Bytes("scrawl.dat"), before);
   EXPECT_FALSE(Exists("scrawl.tmp"));
   LetGo();
-  TrimWall();
+  TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
   EXPECT_EQ(Names(), NumberedNames(2, 3));
 }
 
@@ -198,7 +198,7 @@ TEST_F(WallLockTest, AHangUpOrTheTimeLimitEndsTheWait) {
     CallerInfo.TimeLeft = c.minutesLeft;
     line.carrier = c.carrier;
     uint64_t start = clock.Elapsed();
-    EXPECT_HALT(AppendEntry(Entry("never written")), c.exitCode);
+    EXPECT_HALT(AppendEntry(Entry("never written"), kCallerLockWatch), c.exitCode);
     EXPECT_LE(clock.Elapsed() - start, 2000u);
     EXPECT_FALSE(Exists("scrawl.dat"));
     line.carrier = true;

@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "wall/wall_entry.h"
 #include "platform/clock/clock.h"
 #include "platform/halt.h"
+#include "wall/wall_entry.h"
 
 inline std::string EntryName(int node, int n) { return "node " + std::to_string(node) + " entry " + std::to_string(n); }
 

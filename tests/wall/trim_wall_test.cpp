@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "wall/wall_reader.h"
-#include "door/wall_world.h"
+#include "wall_world.h"
 
 class TrimWallTest : public WallWorld {};
 
 TEST_F(TrimWallTest, NoWallCreatesNoFile) {
-  TrimWall();
+  Trim();
   EXPECT_FALSE(Exists("scrawl.dat"));
   EXPECT_TRUE(std::filesystem::is_empty(dir)) << "neither a wall, a lock nor a temporary file";
 }
@@ -37,9 +37,9 @@ TEST_F(TrimWallTest, KeepsTheNewestLiveEntriesInOrder) {
     std::vector<WallEntry> wall = Numbered(c.entries);
     for (int position : c.erased) wall[position - 1].Author = KillMark;
     WriteWall(wall);
-    WallConfig.MaxEntries = c.maxEntries;
+    maxEntries = c.maxEntries;
 
-    TrimWall();
+    Trim();
 
     ASSERT_TRUE(Exists("scrawl.dat")) << "an emptied wall stays as a file of 0 bytes";
     std::vector<std::string> expected;
@@ -51,8 +51,8 @@ TEST_F(TrimWallTest, KeepsTheNewestLiveEntriesInOrder) {
 
 TEST_F(TrimWallTest, ThreeHundredEntriesKeepTheNewest255) {
   WriteWall(Numbered(300));
-  WallConfig.MaxEntries = 255;
-  TrimWall();
+  maxEntries = 255;
+  Trim();
   EXPECT_EQ(Names(), NumberedNames(46, 300));
 }
 
@@ -84,8 +84,8 @@ TEST_F(TrimWallTest, WallsOfManyBlocksKeepTheNewestLiveEntriesWhereverTheErasedS
         live.push_back("entry " + std::to_string(n));
     }
     WriteWall(wall);
-    WallConfig.MaxEntries = c.maxEntries;
-    TrimWall();
+    maxEntries = c.maxEntries;
+    Trim();
     if (live.size() > c.maxEntries) live.erase(live.begin(), live.end() - c.maxEntries);
     EXPECT_EQ(Names(), live);
   }
@@ -93,7 +93,7 @@ TEST_F(TrimWallTest, WallsOfManyBlocksKeepTheNewestLiveEntriesWhereverTheErasedS
 
 TEST_F(TrimWallTest, OnlyTheExactKillMarkErases) {
   WriteWall({Entry("small", "<kill>"), Entry("spaced", "<KILL> "), Entry("short", "<KILL"), Entry("marked", "<KILL>")});
-  TrimWall();
+  Trim();
   EXPECT_EQ(Names(), (std::vector<std::string>{"small", "spaced", "short"}));
 }
 
@@ -102,7 +102,7 @@ TEST_F(TrimWallTest, KeptRecordsAreCopiedByteForByte) {
   std::memset(odd.Lines[1].chars, 'x', sizeof odd.Lines[1].chars);  // bytes after the length are no one's
   odd.Lines[2].length = 200;                                      // damaged: read as 75, kept as found
   WriteWall({Entry("gone", "<KILL>"), odd});
-  TrimWall();
+  Trim();
   std::string expected(reinterpret_cast<const char*>(&odd), sizeof odd);
   EXPECT_EQ(Bytes("scrawl.dat"), expected);
 }
@@ -111,14 +111,14 @@ TEST_F(TrimWallTest, TornLastRecordIsDropped) {
   WriteWall(Numbered(3));
   std::string bytes = Bytes("scrawl.dat");
   WriteBytes("scrawl.dat", bytes + bytes.substr(0, 300));
-  TrimWall();
+  Trim();
   EXPECT_EQ(Bytes("scrawl.dat"), bytes);
 }
 
 TEST_F(TrimWallTest, FindsAWallNamedInCapitals) {
   WallEntry erased = Entry("old", KillMark.data());
   WriteWall({erased, Entry("new")}, "SCRAWL.DAT");
-  TrimWall();
+  Trim();
   EXPECT_EQ(Names("SCRAWL.DAT"), std::vector<std::string>{"new"});
   EXPECT_FALSE(Exists("scrawl.dat"));
 }
@@ -132,7 +132,7 @@ TEST_F(TrimWallTest, ReplacesTheFileALinkLeadsToAndKeepsTheLink) {
   ASSERT_EQ(symlink("../shared/scrawl.dat", "node2/scrawl.dat"), 0);
   std::filesystem::current_path("node2");
 
-  TrimWall();
+  Trim();
 
   EXPECT_TRUE(std::filesystem::is_symlink("scrawl.dat"));
   EXPECT_EQ(std::filesystem::read_symlink("scrawl.dat"), "../shared/scrawl.dat");
@@ -152,7 +152,7 @@ TEST_F(TrimWallTest, AFailedWriteLeavesTheOldWallWhole) {
     return op == platform::FileOp::kWrite && path.find("scrawl.tmp") != std::string::npos && ++writes == 2 ? ENOSPC
                                                                                                              : 0;
   });
-  EXPECT_HALT(TrimWall(), 101);
+  EXPECT_HALT(Trim(), 101);
   platform::SetFileFault({});
   EXPECT_EQ(Bytes("scrawl.dat"), before);
 }
@@ -162,7 +162,7 @@ TEST_F(TrimWallTest, TheTrimmedWallKeepsTheModeOfTheOldOne) {
   wall[1].Author = KillMark;
   WriteWall(wall);
   ASSERT_EQ(chmod("scrawl.dat", 0660), 0);
-  TrimWall();
+  Trim();
   struct stat st;
   ASSERT_EQ(stat("scrawl.dat", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0660u);

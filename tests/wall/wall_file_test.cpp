@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "wall/trim_wall.h"
-#include "door/wall_world.h"
+#include "wall_world.h"
 
 class WallFileTest : public WallWorld {};
 
 TEST_F(WallFileTest, RecordLayoutIsTheStoredOne) {
   WallEntry entry = Entry("first line", "Mary-Ann O'Neil", "12/31/93");
   entry.Lines[9] = "tenth";
-  AppendEntry(entry);
+  AppendEntry(entry, kTestWatch);
 
   std::string bytes = Bytes("scrawl.dat");
   ASSERT_EQ(bytes.size(), 820u);
@@ -23,23 +23,23 @@ TEST_F(WallFileTest, RecordLayoutIsTheStoredOne) {
 }
 
 TEST_F(WallFileTest, PrepareCreatesAnEmptyWallOnlyWhenThereIsNone) {
-  PrepareWall();
+  PrepareWall(kTestWatch);
   EXPECT_EQ(Bytes("scrawl.dat"), "");
   WriteWall(Numbered(2));
-  PrepareWall();
+  PrepareWall(kTestWatch);
   EXPECT_EQ(Names(), NumberedNames(1, 2));
 }
 
 TEST_F(WallFileTest, AppendAddsAfterTheLastRecordAndCreatesAMissingWall) {
-  AppendEntry(Entry("entry 1"));
-  AppendEntry(Entry("entry 2"));
+  AppendEntry(Entry("entry 1"), kTestWatch);
+  AppendEntry(Entry("entry 2"), kTestWatch);
   EXPECT_EQ(Names(), NumberedNames(1, 2));
 }
 
 TEST_F(WallFileTest, AppendOverwritesATornLastRecord) {
   WriteWall(Numbered(2));
   WriteBytes("scrawl.dat", Bytes("scrawl.dat") + std::string(500, 'z'));
-  AppendEntry(Entry("entry 3"));
+  AppendEntry(Entry("entry 3"), kTestWatch);
   EXPECT_EQ(Bytes("scrawl.dat").size(), 3 * 820u);
   EXPECT_EQ(Names(), NumberedNames(1, 3));
 }
@@ -55,7 +55,7 @@ TEST_F(WallFileTest, ReadingSkipsATornRecordAndSeesLaterAppends) {
   ASSERT_NE(wall.Next(), nullptr);
   EXPECT_EQ(wall.Next(), nullptr) << "the torn record is not read";
 
-  AppendEntry(Entry("entry 3"));  // another node, while this one reads
+  AppendEntry(Entry("entry 3"), kTestWatch);  // another node, while this one reads
   entry = wall.Next();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->Lines[0], "entry 3");
@@ -73,7 +73,7 @@ TEST_F(WallFileTest, ReadingInBlocksGivesEveryRecordOnceAndReadsAfreshAfterAWait
   std::vector<std::string> read;
   for (int n = 1; n <= 5; ++n) read.push_back(wall.Next()->Lines[0].Str());
   // Another node erases entry 6 while the caller looks at entry 5.
-  ASSERT_EQ(EraseEntry(6, entries[5]), EraseResult::kErased);
+  ASSERT_EQ(EraseEntry(6, entries[5], kTestWatch), EraseResult::kErased);
   wall.ReadAfresh();
   const WallEntry* sixth = wall.Next();
   ASSERT_NE(sixth, nullptr);
@@ -87,7 +87,7 @@ TEST_F(WallFileTest, ReadingInBlocksGivesEveryRecordOnceAndReadsAfreshAfterAWait
 TEST_F(WallFileTest, EraseMarksOnlyTheAuthorOfTheEntrySeen) {
   std::vector<WallEntry> wall = Numbered(3);
   WriteWall(wall);
-  ASSERT_EQ(EraseEntry(2, wall[1]), EraseResult::kErased);
+  ASSERT_EQ(EraseEntry(2, wall[1], kTestWatch), EraseResult::kErased);
 
   std::vector<WallEntry> after = ReadWallFile();
   ASSERT_EQ(after.size(), 3u);
@@ -101,9 +101,9 @@ TEST_F(WallFileTest, EraseFollowsAnEntryThatATrimMoved) {
   wall[0].Author = KillMark;
   WriteWall(wall);
   WallEntry seen = wall[3];  // shown as entry #4 before another node trimmed
-  TrimWall();
+  Trim();
 
-  ASSERT_EQ(EraseEntry(4, seen), EraseResult::kErased);
+  ASSERT_EQ(EraseEntry(4, seen, kTestWatch), EraseResult::kErased);
   std::vector<WallEntry> after = ReadWallFile();
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[2].Lines[0], "entry 4");
@@ -118,9 +118,9 @@ TEST_F(WallFileTest, EraseFindsAMovedEntryBeyondTheFirstBlock) {
   for (uint32_t i = 0; i < block / 2; ++i) wall[i].Author = KillMark;
   WriteWall(wall);
   WallEntry seen = wall[2 * block + 7];
-  TrimWall();  // by another node: the entry moves half a block up
+  Trim();  // by another node: the entry moves half a block up
 
-  ASSERT_EQ(EraseEntry(2 * block + 8, seen), EraseResult::kErased);
+  ASSERT_EQ(EraseEntry(2 * block + 8, seen, kTestWatch), EraseResult::kErased);
   std::vector<WallEntry> after = ReadWallFile();
   ASSERT_EQ(after.size(), 3 * block - block / 2);
   for (uint32_t i = 0; i < after.size(); ++i)
@@ -135,11 +135,11 @@ TEST_F(WallFileTest, EraseChangesNothingWhenTheEntryIsGone) {
   WriteWall(wall);
   std::string before = Bytes("scrawl.dat");
 
-  EXPECT_EQ(EraseEntry(3, seen), EraseResult::kGone);
+  EXPECT_EQ(EraseEntry(3, seen, kTestWatch), EraseResult::kGone);
   EXPECT_EQ(Bytes("scrawl.dat"), before);
 
   std::filesystem::remove("scrawl.dat");
-  EXPECT_EQ(EraseEntry(1, seen), EraseResult::kGone);
+  EXPECT_EQ(EraseEntry(1, seen, kTestWatch), EraseResult::kGone);
   EXPECT_FALSE(Exists("scrawl.dat"));
 }
 
@@ -148,5 +148,5 @@ TEST_F(WallFileTest, AFailedWallOpenIsARunTimeError) {
   platform::SetFileFault([](platform::FileOp op, const std::string& path) {
     return op == platform::FileOp::kOpen && path.find("scrawl.dat") != std::string::npos ? EACCES : 0;
   });
-  EXPECT_HALT(AppendEntry(Entry("x")), 5);
+  EXPECT_HALT(AppendEntry(Entry("x"), kTestWatch), 5);
 }

@@ -5,14 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
 
+#include "node_processes.h"
 #include "wall/trim_wall.h"
 #include "wall/wall_file.h"
-#include "node_processes.h"
-#include "door/wall_world.h"
+#include "wall_world.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class WallNodesTest : public WallWorld {
         std::ofstream log("erased.log");
         std::mt19937 random(static_cast<unsigned>(node));
         for (int n = 1; n <= kEntriesPerNode; ++n) {
-          AppendEntry(NodeEntry(node, n));
+          AppendEntry(NodeEntry(node, n), kTestWatch);
           int action = static_cast<int>(random() % 100);
           if (action < 35) {
             platform::DosFile wall;
@@ -51,9 +52,9 @@ class WallNodesTest : public WallWorld {
             wall.Read(&seen);
             wall.Close();
             usleep(static_cast<useconds_t>(random() % 3000));
-            if (EraseEntry(index + 1, seen) == EraseResult::kErased) log << seen.Lines[0].Str() << '\n' << std::flush;
+            if (EraseEntry(index + 1, seen, kTestWatch) == EraseResult::kErased) log << seen.Lines[0].Str() << '\n' << std::flush;
           } else if (action < 55) {
-            TrimWall();
+            Trim();
           }
         }
       }));
@@ -63,7 +64,7 @@ class WallNodesTest : public WallWorld {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "node process ended with " << status;
     }
     std::filesystem::current_path(root + "/node1");
-    TrimWall();
+    Trim();
   }
 
   static std::set<std::string> Erased(const std::string& root) {
@@ -103,7 +104,7 @@ TEST_F(WallNodesTest, EightNodesLoseNoEntryAndEraseOnlyWhatTheySaw) {
 }
 
 TEST_F(WallNodesTest, EightNodesWithASmallWallKeepOrderAndWholeRecords) {
-  WallConfig.MaxEntries = 20;
+  maxEntries = 20;
   std::filesystem::create_directories("shared");
   RunNodes(dir);
 
@@ -129,12 +130,12 @@ TEST_F(WallNodesTest, ATrimKilledAnywhereLeavesTheOldWallOrTheNew) {
   std::vector<WallEntry> old;
   for (int n = 1; n <= 300; ++n) old.push_back(NodeEntry(1, n));
   for (size_t i = 0; i < old.size(); i += 3) old[i].Author = KillMark;
-  WallConfig.MaxEntries = 150;
+  maxEntries = 150;
   WriteWall(old);
   std::string oldBytes = Bytes("scrawl.dat");
 
   auto started = std::chrono::steady_clock::now();
-  TrimWall();
+  Trim();
   auto trimTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   std::string newBytes = Bytes("scrawl.dat");
   ASSERT_EQ(newBytes.size(), 150 * sizeof(WallEntry));
@@ -149,7 +150,7 @@ TEST_F(WallNodesTest, ATrimKilledAnywhereLeavesTheOldWallOrTheNew) {
     pid_t child = Spawn([&] {
       close(ready[0]);
       ASSERT_EQ(write(ready[1], "x", 1), 1);
-      TrimWall();
+      Trim();
     });
     close(ready[1]);
     char byte;
@@ -162,7 +163,7 @@ TEST_F(WallNodesTest, ATrimKilledAnywhereLeavesTheOldWallOrTheNew) {
     ASSERT_TRUE(Exists("scrawl.dat")) << "the wall is gone";
     std::string now = Bytes("scrawl.dat");
     ASSERT_TRUE(now == oldBytes || now == newBytes) << "the wall holds " << now.size() << " bytes of neither";
-    TrimWall();  // the lock went with the killed process; the next trim finishes the work
+    Trim();  // the lock went with the killed process; the next trim finishes the work
     ASSERT_EQ(Bytes("scrawl.dat"), newBytes);
   }
   EXPECT_GT(killedMidway, 0) << "no trial killed the trim while it ran";

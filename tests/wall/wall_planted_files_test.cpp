@@ -11,7 +11,7 @@
 #include "wall/trim_wall.h"
 #include "wall/wall_file.h"
 #include "wall/wall_paths.h"
-#include "door/wall_world.h"
+#include "wall_world.h"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +46,7 @@ class WallPlantedFilesTest : public WallWorld {
     if (geteuid() == 0) {
       ASSERT_EQ(chown("scrawl.dat", kOtherUser, kOtherUser), 0);
     }
-    WallConfig.MaxEntries = 5;
+    maxEntries = 5;
   }
 
   void ExpectVictimUntouched() {
@@ -77,7 +77,7 @@ TEST_F(WallPlantedFilesTest, TheTrimRemovesAPlantedTemporaryFileAndWritesItsOwn)
     WriteBytes("scrawl.dat", wallBefore);
     ASSERT_EQ(chmod("scrawl.dat", 0666), 0);
     c.plant();
-    TrimWall();
+    Trim();
     ExpectVictimUntouched();
     EXPECT_FALSE(fs::exists("elsewhere/new"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"entry 8", "entry 9", "entry 10", "entry 11", "entry 12"}));
@@ -99,8 +99,8 @@ TEST_F(WallPlantedFilesTest, APlantedLockLinkIsRefusedAndNothingIsCreatedThrough
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::create_symlink(c.target, "scrawl.lck");
-    EXPECT_HALT(TrimWall(), 5);
-    EXPECT_HALT(AppendEntry(Entry("new")), 5);
+    EXPECT_HALT(Trim(), 5);
+    EXPECT_HALT(AppendEntry(Entry("new"), kTestWatch), 5);
     ExpectVictimUntouched();
     EXPECT_FALSE(fs::exists("elsewhere/new"));
     EXPECT_TRUE(Bytes("scrawl.dat") == wallBefore);
@@ -130,10 +130,10 @@ TEST_F(WallPlantedFilesTest, AWallThatIsNotARegularFileIsNeverTouched) {
     const char* what;
     std::function<void()> run;
   } operations[] = {
-      {"writing", [] { PrepareWall(); }},
-      {"appending", [] { AppendEntry(Entry("lost")); }},
-      {"erasing", [] { EraseEntry(1, Entry("x")); }},
-      {"trimming", [] { TrimWall(); }},
+      {"writing", [] { PrepareWall(kTestWatch); }},
+      {"appending", [] { AppendEntry(Entry("lost"), kTestWatch); }},
+      {"erasing", [] { EraseEntry(1, Entry("x"), kTestWatch); }},
+      {"trimming", [this] { Trim(); }},
   };
   for (const Case& c : cases) {
     fs::create_symlink(c.target, "scrawl.dat");
@@ -162,8 +162,8 @@ TEST_F(WallPlantedFilesTest, AWallLinkedByAnotherUserInASharedDirectoryIsNotFoll
   for (const char* what : {"reading", "appending", "trimming"}) {
     SCOPED_TRACE(what);
     if (std::string(what) == "reading") EXPECT_HALT(WallPath(), 5);
-    if (std::string(what) == "appending") EXPECT_HALT(AppendEntry(Entry("lost")), 5);
-    if (std::string(what) == "trimming") EXPECT_HALT(TrimWall(), 5);
+    if (std::string(what) == "appending") EXPECT_HALT(AppendEntry(Entry("lost"), kTestWatch), 5);
+    if (std::string(what) == "trimming") EXPECT_HALT(Trim(), 5);
     ExpectVictimUntouched();
     EXPECT_FALSE(fs::exists("elsewhere/scrawl.lck"));
   }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "door/wall_world.h"
 #include "tools/wall/wall_target.h"
+#include "wall/wall_world.h"
 
 namespace walltool {
 namespace {

@@ -3,20 +3,21 @@
 // and the wall is whole at the end.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
 #include <set>
 
-#include "wall/node_processes.h"
-#include "wall/trim_wall.h"
-#include "wall/wall_file.h"
-#include "wall/wall_lock.h"
-#include "door/wall_world.h"
 #include "platform/clock/clock.h"
 #include "tools/wall/wall_check.h"
 #include "tools/wall/wall_erase.h"
 #include "tools/wall/wall_target.h"
+#include "wall/node_processes.h"
+#include "wall/trim_wall.h"
+#include "wall/wall_file.h"
+#include "wall/wall_lock.h"
+#include "wall/wall_world.h"
 
 namespace walltool {
 namespace {
@@ -57,8 +58,8 @@ class WallToolNodesTest : public WallWorld {
         std::mt19937 random(static_cast<unsigned>(node));
         int n = 0;
         while (n < kMostPerNode && !Exists(dir + "/stop")) {
-          AppendEntry(NodeEntry(node, ++n));
-          if (random() % 100 < 15) TrimWall();
+          AppendEntry(NodeEntry(node, ++n), kTestWatch);
+          if (random() % 100 < 15) Trim();
           usleep(static_cast<useconds_t>(random() % 6000));
         }
         std::ofstream("count") << n;

@@ -1,8 +1,8 @@
 #include "tools/wall/wall_check.h"
 
-#include "wall/trim_wall.h"
-#include "kit/term/text_routines.h"
+#include "platform/shown_text.h"
 #include "tools/wall/wall_tool_exit.h"
+#include "wall/trim_wall.h"
 
 namespace walltool {
 namespace {
@@ -16,7 +16,7 @@ bool Beyond(const Field& field) {
 }
 
 void Report(const std::string& path, const WallHealth& health, bool dropped, std::string& out) {
-  out += "wall: " + VisibleText(path) + "\n";
+  out += "wall: " + platform::VisibleText(path) + "\n";
   out += "records: " + std::to_string(health.live + health.erased) + "\n";
   out += "live: " + std::to_string(health.live) + "\n";
   out += "erased: " + std::to_string(health.erased) + "\n";

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "wall/wall_file.h"
 #include "tools/wall/wall_listing.h"
 #include "tools/wall/wall_tool_exit.h"
+#include "wall/wall_file.h"
 
 namespace walltool {
 

@@ -1,8 +1,8 @@
 #include "tools/wall/wall_output.h"
 
-#include "kit/term/console.h"
-#include "kit/term/text_routines.h"
 #include "platform/cp437.h"
+#include "platform/screen/ansi_colour.h"
+#include "platform/shown_text.h"
 
 namespace walltool {
 
@@ -22,7 +22,7 @@ void AppendIn(std::string& out, std::string_view cp437, Charset charset) {
 }
 
 void AppendVisible(std::string& out, std::string_view stored, Charset charset) {
-  AppendIn(out, VisibleText(stored), charset);
+  AppendIn(out, platform::VisibleText(stored), charset);
 }
 
 void PlainPen::Text(uint8_t, uint8_t, std::string_view text) { AppendIn(out_, text, charset_); }
@@ -36,7 +36,7 @@ void PlainPen::NewLine() { out_ += '\n'; }
 
 void AnsiPen::Text(uint8_t back, uint8_t fore, std::string_view text) {
   int colour = back * 16 + fore;
-  if (colour != colour_) out_ += AnsiColorCode(back, fore, 0);
+  if (colour != colour_) out_ += platform::AnsiColorCode(back, fore, 0);
   colour_ = colour;
   out_.append(text);
 }

@@ -1,10 +1,10 @@
 #include "tools/wall/wall_target.h"
 
-#include "wall/wall_paths.h"
-#include "kit/term/text_routines.h"
 #include "platform/files/files.h"
 #include "platform/halt.h"
+#include "platform/shown_text.h"
 #include "tools/wall/wall_tool_exit.h"
+#include "wall/wall_paths.h"
 
 namespace walltool {
 namespace {
@@ -13,8 +13,8 @@ namespace {
 void RequireWall(const std::string& path) {
   switch (platform::KindOf(path)) {
     case platform::EntryKind::kFile: return;
-    case platform::EntryKind::kNone: ToolFailed(kExitNoWall, "no wall: " + VisibleText(path) + " does not exist");
-    default: ToolFailed(kExitNotAFile, "not a wall: " + VisibleText(path) + " is not a regular file");
+    case platform::EntryKind::kNone: ToolFailed(kExitNoWall, "no wall: " + platform::VisibleText(path) + " does not exist");
+    default: ToolFailed(kExitNotAFile, "not a wall: " + platform::VisibleText(path) + " is not a regular file");
   }
 }
 
@@ -35,7 +35,7 @@ ToolLock::ToolLock(const std::string& wallPath) {
   lock_.emplace(wallPath, LockWatch{kLockSeconds, nullptr});
   if (!lock_->Held()) {
     Release();
-    ToolFailed(kExitBusy, "the wall is busy: its lock " + VisibleText(BesideWall(wallPath, kLockName)) +
+    ToolFailed(kExitBusy, "the wall is busy: its lock " + platform::VisibleText(BesideWall(wallPath, kLockName)) +
                               " was not had in " + std::to_string(kLockSeconds) + " seconds");
   }
   if (platform::KindOf(wallPath) != platform::EntryKind::kFile) {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "kit/term/text_routines.h"
+#include "platform/shown_text.h"
 #include "tools/wall/wall_tool_exit.h"
 
 namespace walltool {
@@ -17,7 +17,7 @@ constexpr CommandName kCommands[] = {
     {"export", Command::kExport}, {"check", Command::kCheck},
 };
 
-std::string Quoted(std::string_view text) { return "'" + VisibleText(text) + "'"; }
+std::string Quoted(std::string_view text) { return "'" + platform::VisibleText(text) + "'"; }
 
 // What each command may be given; a word or option that belongs to another
 // command is refused rather than ignored.

@@ -1,0 +1,24 @@
+#include "platform/shown_text.h"
+
+namespace platform {
+
+char UpCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpCase(c);
+  return upper;
+}
+
+char VisibleChar(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return u < 32 || u == 127 ? '?' : c;
+}
+
+std::string VisibleText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) c = VisibleChar(c);
+  return shown;
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// How the stored texts of the wall and the drop files are shown and
+// compared, the same for the door and the sysop's tools: control characters
+// made visible, letters raised the ASCII way.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// a-z raised; every other character, those above 127 included, unchanged.
+char UpCase(char c);
+std::string UpperCased(std::string_view text);
+// A text as it may be shown to a caller: control characters (0-31 and 127)
+// become '?', so that no caller's text acts on another caller's terminal;
+// the length is kept.
+char VisibleChar(char c);
+std::string VisibleText(std::string_view text);
+
+}  // namespace platform

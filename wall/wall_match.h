@@ -1,0 +1,12 @@
+// Which entries a search finds: by the date they were written, by their
+// whole author, or by a text inside one of their lines.
+#pragma once
+#include <string_view>
+
+#include "wall/wall_entry.h"
+
+enum class SearchMode { kDate, kAuthor, kText };
+
+// Whether the entry fits the search; the text is compared as the door's
+// search takes it (upper case for author and text, exactly for the date).
+bool EntryFits(const WallEntry& entry, SearchMode mode, std::string_view searchText);

@@ -108,6 +108,8 @@ bool OpenSerialLine(const PortSettings& s, SerialLine& line, std::string& why) {
       return OpenDescriptors(s, line, why);
     case PortSettings::Kind::Tcp:
       return OpenTcpLine(s.host, s.tcpPort, line, why);
+    case PortSettings::Kind::Unix:
+      return OpenUnixLine(s.path, line, why);
   }
   return false;
 }

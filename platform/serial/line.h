@@ -63,9 +63,10 @@ bool AdoptDescriptor(SerialLine& line, int fd, int access, std::string& why);
 ssize_t ReadLine(const SerialLine& line, void* data, size_t size);
 ssize_t WriteLine(const SerialLine& line, const void* data, size_t size);
 
-// Per kind of line (device.cpp, tcp.cpp).
+// Per kind of line (device.cpp, stream_connect.cpp).
 bool OpenSerialDevice(const std::string& path, SerialLine& line, std::string& why);
 bool OpenTcpLine(const std::string& host, uint16_t port, SerialLine& line, std::string& why);
+bool OpenUnixLine(const std::string& path, SerialLine& line, std::string& why);
 // DCD of a serial device; true while it cannot be read.
 bool DeviceCarrier(const SerialLine& line);
 // Service 0Fh's bits on a serial device: 0 XON/XOFF on what is sent,

@@ -83,12 +83,21 @@ bool ParseLine(std::string_view line, PortSettings& s, std::string& why) {
   }
   if (StartsWithWord(line, "fd:")) return ParseDescriptors(line.substr(3), s, why);
   if (StartsWithWord(line, "tcp:")) return ParseTcp(line.substr(4), s, why);
+  if (StartsWithWord(line, "unix:")) {
+    if (line.size() == 5) {
+      why = "unix: needs the path of a socket";
+      return false;
+    }
+    s.kind = PortSettings::Kind::Unix;
+    s.path = std::string(line.substr(5));
+    return true;
+  }
   if (!line.empty() && line.front() == '/') {
     s.kind = PortSettings::Kind::Device;
     s.path = std::string(line);
     return true;
   }
-  why = "not a device path, fd:N, fd:IN:OUT, stdio or tcp:HOST:PORT";
+  why = "not a device path, fd:N, fd:IN:OUT, stdio, tcp:HOST:PORT or unix:PATH";
   return false;
 }
 

@@ -1,6 +1,6 @@
 // What FOSSIL_COM1 to FOSSIL_COM4 say about a port: which line carries the
 // caller (a device, inherited descriptors, standard input and output, or a
-// TCP connection) and how it speaks (telnet, UTF-8).
+// TCP or Unix-socket connection) and how it speaks (telnet, UTF-8).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,9 +9,9 @@
 namespace platform {
 
 struct PortSettings {
-  enum class Kind { Device, Descriptor, DescriptorPair, Stdio, Tcp };
+  enum class Kind { Device, Descriptor, DescriptorPair, Stdio, Tcp, Unix };
   Kind kind = Kind::Device;
-  std::string path;  // Device
+  std::string path;  // Device, Unix
   int in = -1;       // Descriptor (both), DescriptorPair
   int out = -1;
   std::string host;  // Tcp

@@ -27,6 +27,8 @@ TEST(PortSettings, ParsesEachKindOfLineAndOptions) {
       {"tcp:127.0.0.1:23,telnet", Kind::Tcp, "127.0.0.1", -1, -1, 23, true, false},
       {"tcp:[::1]:65535,utf8,telnet", Kind::Tcp, "::1", -1, -1, 65535, true, true},
       {"fd:3,,telnet", Kind::Descriptor, "", 3, 3, 0, true, false},
+      {"unix:/srv/bbs/node1.sock", Kind::Unix, "/srv/bbs/node1.sock", -1, -1, 0, false, false},
+      {"UNIX:relative/sock,telnet", Kind::Unix, "relative/sock", -1, -1, 0, true, false},
   };
   for (const auto& c : cases) {
     PortSettings s;
@@ -61,6 +63,7 @@ TEST(PortSettings, RefusesWhatNamesNoLineWithAReason) {
       {"tcp:host:65536", "HOST:PORT"},
       {"tcp::23", "host"},
       {"tcp:[]:23", "host"},
+      {"unix:", "path of a socket"},
       {"fd:3,ansi", "unknown option 'ansi'"},
       {"stdio,telnet,rlogin", "unknown option 'rlogin'"},
   };

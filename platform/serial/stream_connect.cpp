@@ -1,4 +1,5 @@
-// A TCP connection that the driver opens to a BBS waiting for its door.
+// A stream connection that the driver opens to a BBS waiting for its door:
+// TCP to a port, or a Unix socket at a path.
 #include <errno.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -7,6 +8,7 @@
 #include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/serial/line.h"
@@ -18,14 +20,16 @@ namespace {
 // against a dead address tells the sysop soon.
 constexpr int kConnectTimeoutMs = 10000;
 
-int ConnectOne(const addrinfo* a, std::string& why) {
-  int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+int ConnectOne(int family, int protocol, const sockaddr* address, socklen_t size, std::string& why) {
+  int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, protocol);
   if (fd < 0) {
     why = strerror(errno);
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  if (connect(fd, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
+  // A Unix socket whose listener's queue is full says EAGAIN, as good as
+  // a connection in progress.
+  if (connect(fd, address, size) != 0 && errno != EINPROGRESS && errno != EAGAIN) {
     why = strerror(errno);
     close(fd);
     return -1;
@@ -36,10 +40,10 @@ int ConnectOne(const addrinfo* a, std::string& why) {
     ready = poll(&p, 1, kConnectTimeoutMs);
   } while (ready < 0 && errno == EINTR);
   int error = 0;
-  socklen_t size = sizeof error;
+  socklen_t errorSize = sizeof error;
   if (ready == 0) {
     error = ETIMEDOUT;
-  } else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+  } else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorSize) != 0) {
     error = errno;
   }
   if (error != 0) {
@@ -65,7 +69,8 @@ bool OpenTcpLine(const std::string& host, uint16_t port, SerialLine& line, std::
   }
   int fd = -1;
   std::string reason;
-  for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = ConnectOne(a, reason);
+  for (const addrinfo* a = found; a && fd < 0; a = a->ai_next)
+    fd = ConnectOne(a->ai_family, a->ai_protocol, a->ai_addr, a->ai_addrlen, reason);
   freeaddrinfo(found);
   if (fd < 0) {
     why = "cannot connect to " + where + ": " + reason;
@@ -74,6 +79,25 @@ bool OpenTcpLine(const std::string& host, uint16_t port, SerialLine& line, std::
   // The driver gathers its own writes; an echo must not wait for an ACK.
   int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  AdoptDescriptor(line, fd, O_RDWR, why);
+  line.ownsFds = true;
+  return true;
+}
+
+bool OpenUnixLine(const std::string& path, SerialLine& line, std::string& why) {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    why = "unix:" + path + ": the path is too long for a socket";
+    return false;
+  }
+  memcpy(address.sun_path, path.data(), path.size());
+  std::string reason;
+  int fd = ConnectOne(AF_UNIX, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address, reason);
+  if (fd < 0) {
+    why = "cannot connect to unix:" + path + ": " + reason;
+    return false;
+  }
   AdoptDescriptor(line, fd, O_RDWR, why);
   line.ownsFds = true;
   return true;

@@ -2,8 +2,8 @@
 
 #include "door/read_wall.h"
 #include "door/write_entry.h"
-#include "kit/bbs/caller.h"
-#include "kit/bbs/exit_codes.h"
+#include "kit/base/caller.h"
+#include "kit/base/exit_codes.h"
 #include "kit/term/console.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/watch.h"

@@ -7,7 +7,7 @@
 #include "door/utility.h"
 #include "door/wall_busy.h"
 #include "door/wall_search.h"
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/show_file.h"
 #include "kit/term/console.h"
 #include "kit/term/input.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz_world.h"
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/dropfile.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/status.h"

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/watch.h"
-#include "platform/screen/console.h"
 #include "platform/files/files.h"
+#include "platform/screen/console.h"
 #include "platform/screen/text_screen.h"
 
 namespace {

@@ -15,13 +15,13 @@
 #include <string>
 
 #include "fuzz_world.h"
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
+#include "kit/base/exit_codes.h"
 #include "kit/bbs/drop_conversions.h"
-#include "kit/bbs/exit_codes.h"
 #include "kit/bbs/show_file.h"
 #include "kit/term/console.h"
-#include "kit/term/text_routines.h"
 #include "kit/term/status.h"
+#include "kit/term/text_routines.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
 

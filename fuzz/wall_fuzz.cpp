@@ -22,7 +22,7 @@
 #include "door/wall_busy.h"
 #include "door/wall_search.h"
 #include "fuzz_world.h"
-#include "kit/bbs/exit_codes.h"
+#include "kit/base/exit_codes.h"
 #include "platform/files/files.h"
 #include "platform/keyboard/keyboard.h"
 #include "wall/trim_wall.h"

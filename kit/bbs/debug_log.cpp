@@ -3,7 +3,7 @@
 // however the program ends.
 #include <string>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/text_routines.h"
 #include "platform/files/files.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/drop_conversions.h"
 #include "kit/bbs/drop_lines.h"
 #include "kit/bbs/drop_readers.h"

@@ -1,7 +1,7 @@
 // DORINFO1.DEF, the 12-line drop file; its lines are trimmed before use.
 #include <string>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/drop_conversions.h"
 #include "kit/bbs/drop_lines.h"
 #include "kit/bbs/drop_readers.h"

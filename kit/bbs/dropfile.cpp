@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
+#include "kit/base/exit_codes.h"
 #include "kit/bbs/drop_conversions.h"
 #include "kit/bbs/drop_readers.h"
-#include "kit/bbs/exit_codes.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/status.h"
 #include "kit/term/watch.h"

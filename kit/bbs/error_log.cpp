@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/startup.h"
 #include "platform/clock/clock.h"
 #include "platform/error_line.h"

@@ -3,19 +3,19 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/drop_conversions.h"
 #include "kit/bbs/show_file_codes.h"
 #include "kit/bbs/show_file_piece.h"
 #include "kit/term/comm.h"
 #include "kit/term/console.h"
-#include "kit/term/text_routines.h"
 #include "kit/term/input.h"
 #include "kit/term/status.h"
+#include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
 #include "platform/clock/clock.h"
-#include "platform/screen/console.h"
 #include "platform/files/files.h"
+#include "platform/screen/console.h"
 #include "platform/screen/text_screen.h"
 
 namespace {

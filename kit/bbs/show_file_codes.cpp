@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/term/console.h"
 #include "kit/term/text_routines.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/drop_conversions.h"
 #include "kit/bbs/dropfile.h"
 #include "kit/term/comm.h"
@@ -18,9 +18,9 @@
 #include "platform/files/files.h"
 #include "platform/halt.h"
 #include "platform/host/console_socket.h"
-#include "platform/start/platform_start.h"
-#include "platform/serial/driver.h"
 #include "platform/screen/text_screen.h"
+#include "platform/serial/driver.h"
+#include "platform/start/platform_start.h"
 
 platform::PString<255> ProgramDirectory;
 

@@ -2,7 +2,7 @@
 // from it.
 #include <string>
 
-#include "kit/bbs/exit_codes.h"
+#include "kit/base/exit_codes.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/console.h"
 #include "platform/clock/clock.h"

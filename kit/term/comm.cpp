@@ -1,7 +1,7 @@
 #include "kit/term/comm.h"
 
-#include "kit/bbs/caller.h"
-#include "kit/bbs/exit_codes.h"
+#include "kit/base/caller.h"
+#include "kit/base/exit_codes.h"
 #include "platform/clock/clock.h"
 #include "platform/halt.h"
 #include "platform/serial/driver.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/term/comm.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/video.h"
 #include "kit/term/watch.h"
-#include "platform/screen/console.h"
 #include "platform/halt.h"
+#include "platform/screen/console.h"
 #include "platform/screen/text_screen.h"
 
 bool Snoop = true;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/term/console.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/video.h"

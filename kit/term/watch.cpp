@@ -1,7 +1,7 @@
 #include "kit/term/watch.h"
 
-#include "kit/bbs/caller.h"
-#include "kit/bbs/exit_codes.h"
+#include "kit/base/caller.h"
+#include "kit/base/exit_codes.h"
 #include "kit/term/comm.h"
 #include "kit/term/console.h"
 #include "kit/term/status.h"

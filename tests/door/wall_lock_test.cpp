@@ -10,7 +10,7 @@
 #include "door/read_wall.h"
 #include "door/wall_busy.h"
 #include "door/write_entry.h"
-#include "kit/bbs/exit_codes.h"
+#include "kit/base/exit_codes.h"
 #include "wall/trim_wall.h"
 #include "wall/wall_file.h"
 #include "wall_world.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/term/comm.h"
 #include "platform/serial/driver.h"
 #include "support/kit_world.h"

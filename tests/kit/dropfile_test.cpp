@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
+#include "kit/base/exit_codes.h"
 #include "kit/bbs/dropfile.h"
-#include "kit/bbs/exit_codes.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/status.h"
 #include "kit/term/text_routines.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/show_file.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/comm.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/show_file.h"
 #include "platform/cp437.h"
 #include "platform/screen/text_screen.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/show_file.h"
 #include "kit/term/console.h"
 #include "kit/term/text_routines.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/serial/driver.h"
 #include "platform/screen/text_screen.h"
+#include "platform/serial/driver.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/comm.h"
 #include "kit/term/console.h"

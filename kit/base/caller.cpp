@@ -1,4 +1,4 @@
-#include "kit/bbs/caller.h"
+#include "kit/base/caller.h"
 
 CallerRecord CallerInfo;
 

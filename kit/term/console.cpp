@@ -17,7 +17,6 @@ bool StatusOn = false;
 uint8_t CurBack = 0;
 uint8_t CurFore = 15;
 uint8_t CurBlink = 0;
-bool ExtendedKey = false;
 
 namespace {
 
@@ -194,6 +193,5 @@ void ResetConsoleState() {
   CurBack = 0;
   CurFore = 15;
   CurBlink = 0;
-  ExtendedKey = false;
   platform::SetExitProc(KitExitHandler);
 }

@@ -14,7 +14,6 @@ extern bool StatusOn;  // local lines 24 and 25 are the status line
 extern uint8_t CurBack;
 extern uint8_t CurFore;
 extern uint8_t CurBlink;
-extern bool ExtendedKey;  // the last local key read was an extended key
 
 // The common output routine; mode "CrLf" appends CR LF within 255 characters.
 void ShowString(std::string_view text, std::string_view mode, uint8_t back, uint8_t fore, uint8_t blink);

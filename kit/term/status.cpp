@@ -6,6 +6,7 @@
 #include "kit/term/console.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/video.h"
+#include "kit/term/watch.h"
 #include "platform/screen/text_screen.h"
 
 uint8_t StatusPage = 1;
@@ -18,6 +19,11 @@ constexpr size_t kLineWidth = 78;
 constexpr uint8_t kStatusAttr = 0x70;  // black on light grey
 constexpr int kTopLine = 24;
 constexpr int kBottomLine = 25;
+constexpr uint8_t kStatusOffPage = 10;
+constexpr uint8_t kScanF1 = 0x3B;
+constexpr uint8_t kScanF9 = 0x43;
+constexpr uint8_t kScanF10 = 0x44;
+constexpr uint8_t kScanAltD = 0x20;
 
 // The field texts of one redraw.
 struct MacroFields {
@@ -80,6 +86,22 @@ std::string Expand(std::string_view stored, const MacroFields& fields) {
   return line;
 }
 
+void RedrawIfOn() {
+  if (StatusOn) ShowStatus();
+}
+
+void SysopKey(uint8_t scan) {
+  if (scan >= kScanF1 && scan <= kScanF9) {
+    SetStatusPage(static_cast<uint8_t>(scan - kScanF1 + 1));
+  } else if (scan == kScanF10) {
+    SetStatusPage(kStatusOffPage);
+  } else if (scan == kScanAltD) {
+    Snoop = CallerInfo.LocalMode ? true : !Snoop;
+    ShowStatus();  // even while the status line is off
+  }
+  // Every other extended key is dropped.
+}
+
 }  // namespace
 
 void ShowStatus() {
@@ -99,6 +121,16 @@ void ShowStatus() {
   screen.cursorRow = row;
 }
 
+void SetStatusPage(uint8_t page) {
+  StatusOn = true;
+  StatusPage = page;
+  if (page == kStatusOffPage) {
+    StatusOn = false;
+    FillArea(1, 24, 80, 25, 7, 0);  // the cursor stays where it is
+  }
+  if (StatusOn) ShowStatus();
+}
+
 void SetStatusInfo() {
   const std::string name = ProperName(CallerInfo.UserName);
   const std::string place = ProperName(CallerInfo.Location);
@@ -111,6 +143,7 @@ void SetStatusInfo() {
 }
 
 void ResetStatus() {
+  RegisterStatusSlot(StatusSlot{RedrawIfOn, SysopKey});
   StatusPage = 1;
   for (int page = 0; page <= 10; ++page) {
     StatusTop[page] = "";

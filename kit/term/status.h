@@ -11,7 +11,10 @@ extern platform::PString<78> StatusTop[11];
 extern platform::PString<78> StatusBottom[11];
 
 void ShowStatus();
+// Pages 1-9 shown, page 10 turns the status line off and blanks its lines.
+void SetStatusPage(uint8_t page);
 // Pages 1 and 2 from CallerInfo.
 void SetStatusInfo();
 
+// Also registers the status line in the watch's slot.
 void ResetStatus();

@@ -3,9 +3,6 @@
 #include "kit/base/caller.h"
 #include "kit/base/exit_codes.h"
 #include "kit/term/comm.h"
-#include "kit/term/console.h"
-#include "kit/term/status.h"
-#include "kit/term/video.h"
 #include "platform/clock/clock.h"
 #include "platform/halt.h"
 #include "platform/keyboard/keyboard.h"
@@ -15,15 +12,15 @@
 uint8_t IdleLimit = 5;
 uint8_t IdleCount = 5;
 bool Waiting = false;
+bool ExtendedKey = false;
 
 namespace {
 
 constexpr char kBell = 7;
-constexpr uint8_t kScanF1 = 0x3B;
-constexpr uint8_t kScanF9 = 0x43;
-constexpr uint8_t kScanF10 = 0x44;
-constexpr uint8_t kScanAltD = 0x20;
-constexpr uint8_t kStatusOffPage = 10;
+
+void NoRedraw() {}
+void NoSysopKey(uint8_t) {}
+StatusSlot statusSlot{NoRedraw, NoSysopKey};
 
 // Both start at 0, so the first CheckTime of a run already charges a minute.
 uint16_t lastMinute = 0;
@@ -48,19 +45,9 @@ char ReadLocalKey() {
   return static_cast<char>(code >> 8);
 }
 
-void SysopKey(uint8_t scan) {
-  if (scan >= kScanF1 && scan <= kScanF9) {
-    SetStatusPage(static_cast<uint8_t>(scan - kScanF1 + 1));
-  } else if (scan == kScanF10) {
-    SetStatusPage(kStatusOffPage);
-  } else if (scan == kScanAltD) {
-    Snoop = CallerInfo.LocalMode ? true : !Snoop;
-    ShowStatus();  // even while the status line is off
-  }
-  // Every other extended key is dropped.
-}
-
 }  // namespace
+
+void RegisterStatusSlot(const StatusSlot& slot) { statusSlot = slot; }
 
 void CheckTime() {
   platform::CheckSignals();
@@ -68,7 +55,7 @@ void CheckTime() {
   const uint16_t slot = static_cast<uint16_t>((now.minute * 60 + now.second) / 5);
   if (slot != lastSlot) {
     lastSlot = slot;
-    if (StatusOn) ShowStatus();
+    statusSlot.redraw();
   }
   const uint16_t minute = static_cast<uint16_t>(now.hour * 60 + now.minute);
   if (minute != lastMinute) {
@@ -83,7 +70,7 @@ void CheckTime() {
 
 void TickMinute() {
   --CallerInfo.TimeLeft;
-  if (StatusOn) ShowStatus();
+  statusSlot.redraw();
   if (CallerInfo.TimeLeft < 1) platform::Halt(exitcode::kTimeUp);
   if (!Waiting) return;
   // A local session counts silence only where nobody could end it: a
@@ -117,7 +104,7 @@ char GetKey() {
     if (!keyboard.KeyPressed()) return GetEitherKey();
     char key = ReadLocalKey();
     if (!ExtendedKey) return key;
-    SysopKey(static_cast<uint8_t>(key));
+    statusSlot.sysopKey(static_cast<uint8_t>(key));
     ExtendedKey = false;
   }
 }
@@ -152,20 +139,11 @@ char GetEitherKey() {
   return key;
 }
 
-void SetStatusPage(uint8_t page) {
-  StatusOn = true;
-  StatusPage = page;
-  if (page == kStatusOffPage) {
-    StatusOn = false;
-    FillArea(1, 24, 80, 25, 7, 0);  // the cursor stays where it is
-  }
-  if (StatusOn) ShowStatus();
-}
-
 void ResetWatch() {
   IdleLimit = 5;
   IdleCount = 5;
   Waiting = false;
+  ExtendedKey = false;
   lastMinute = 0;
   lastSlot = 0;
 }

@@ -7,6 +7,17 @@
 extern uint8_t IdleLimit;  // minutes of silence allowed in a key wait
 extern uint8_t IdleCount;
 extern bool Waiting;  // a key wait is in progress; only then does silence count
+extern bool ExtendedKey;  // the last local key read was an extended key
+
+// Where the status line meets the watch, which knows nothing of it: the
+// status line registers how it is redrawn (each five seconds and each
+// minute, drawing only while it is on) and what the sysop's extended keys
+// do. Until it does, the watch draws nothing and drops those keys.
+struct StatusSlot {
+  void (*redraw)();
+  void (*sysopKey)(uint8_t scan);
+};
+void RegisterStatusSlot(const StatusSlot& slot);
 
 void CheckTime();
 void TickMinute();
@@ -15,7 +26,6 @@ char GetKey();
 // One key from either side; extended local keys come back as their scan
 // code with ExtendedKey set.
 char GetEitherKey();
-void SetStatusPage(uint8_t page);
 
 // The start values of the watch.
 void ResetWatch();

@@ -41,8 +41,10 @@ install(FILES
   ${CMAKE_SOURCE_DIR}/demo/node1/scrawl.ans ${CMAKE_SOURCE_DIR}/demo/node1/scrawl.asc
   ${CMAKE_SOURCE_DIR}/demo/node1/scbkg.ans ${CMAKE_SOURCE_DIR}/demo/node1/scbkg.asc
   DESTINATION ${SCRAWL_DATADIR})
-# The sysop's guide: the README and docs/, not the developers' files.
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${SCRAWL_DOCDIR})
+# The sysop's guide: the README and docs/, not the developers' files; the
+# licence, the copyright file that names it, and what changed (NEWS).
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NEWS
+        ${CMAKE_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${SCRAWL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${SCRAWL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md")
 
 # The scripts find the door beside themselves and the sample node at
@@ -80,8 +82,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # scrawl-telnet listens with socat; the telnet client is for trying the door.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS socat)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS telnet)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# What Debian's tools do to a package's files (stripping, compressing, the
+# changelogs) is done by deb_package.cmake on the staged files.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_SCRAWL_STRIP ${CMAKE_STRIP})
+set(CPACK_SCRAWL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+set(CPACK_SCRAWL_DEBIAN_CHANGELOG ${CMAKE_BINARY_DIR}/debian/changelog)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_package.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -48,7 +48,8 @@ class Layout(unittest.TestCase):
         for name in installed:
             self.assertTrue(name.startswith("scrawl"), "a name that says whose it is: " + name)
             self.assertTrue(os.access(os.path.join(BIN, name), os.X_OK), name)
-            self.assertTrue(os.path.isfile(os.path.join(MAN1, name + ".1")), "no manual page for " + name)
+            self.assertTrue(any(os.path.isfile(os.path.join(MAN1, name + ".1" + z)) for z in ("", ".gz")),
+                            "no manual page for " + name)
         for name in SAMPLE_FILES:
             self.assertEqual(read(os.path.join(SAMPLES, name)), read(os.path.join(harness.DEMO_NODE, name)), name)
         doc = os.path.join(PREFIX, "share", "doc", "scrawlbox")
@@ -57,6 +58,21 @@ class Layout(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(os.path.join(doc, "docs"))), guide)
         for name in guide:
             self.assertEqual(read(os.path.join(doc, "docs", name)), read(os.path.join(harness.REPO, "docs", name)), name)
+        for name in ("HACKING.md", "bench", "tests"):
+            self.assertFalse(os.path.exists(os.path.join(doc, name)), "a developer's file in the guide: " + name)
+
+    def test_the_licence_and_the_copyright_file_that_names_it(self):
+        doc = os.path.join(PREFIX, "share", "doc", "scrawlbox")
+        copyright = read(os.path.join(doc, "copyright")).decode()
+        self.assertTrue(copyright.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"))
+        self.assertIn("\nLicense: Apache-2.0\n", copyright)
+        # The package leaves the text to Debian's copy, which the copyright
+        # file names; any other install carries it.
+        licence = os.path.join(doc, "LICENSE")
+        if not os.path.exists(licence):
+            self.assertIn("/usr/share/common-licenses/Apache-2.0", copyright)
+            licence = "/usr/share/common-licenses/Apache-2.0"
+        self.assertEqual(read(licence), read(os.path.join(harness.REPO, "LICENSE")))
 
     def test_the_sysops_tools_answer_help_with_their_options(self):
         for name, option in [("scrawl-node", "--line"), ("scrawl-telnet", "--nodes"),

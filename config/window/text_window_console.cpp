@@ -1,66 +1,18 @@
 #include "config/window/text_window_console.h"
 
 #include "platform/keyboard/keyboard.h"
-#include "platform/speaker.h"
+#include "platform/screen/screen_writer.h"
 #include "platform/screen/text_screen.h"
 
 namespace platform {
 namespace {
 
-struct WindowConsole {
-  int left = 1;
-  int top = 1;
-  int right = kScreenCols;
-  int bottom = kScreenRows;
-  uint8_t attr = 0x07;
-};
-
-WindowConsole console;
+// The current text window: BEL, BS, LF and CR act, every other byte is
+// drawn.
+ScreenWriter console{control::kBell | control::kBackspace | control::kLineFeed | control::kReturn};
 char lineBuffer[kMaxLineInput + 1];
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-void ScrollWindowUp() {
-  TextScreen& s = Screen();
-  for (int r = console.top; r < console.bottom; ++r)
-    for (int c = console.left; c <= console.right; ++c) s.At(c, r) = s.At(c, r + 1);
-  for (int c = console.left; c <= console.right; ++c) s.At(c, console.bottom) = Cell{' ', console.attr};
-}
-
-void LineFeed() {
-  TextScreen& s = Screen();
-  if (s.cursorRow < console.bottom) {
-    ++s.cursorRow;
-  } else {
-    ScrollWindowUp();
-  }
-}
-
-void Put(uint8_t ch) {
-  TextScreen& s = Screen();
-  switch (ch) {
-    case 7:
-      Sound(800, 200);
-      return;
-    case 8:
-      if (s.cursorCol > console.left) --s.cursorCol;
-      return;
-    case 10:
-      LineFeed();
-      return;
-    case 13:
-      s.cursorCol = console.left;
-      return;
-    default:
-      s.At(s.cursorCol, s.cursorRow) = Cell{ch, console.attr};
-      if (s.cursorCol < console.right) {
-        ++s.cursorCol;
-      } else {
-        s.cursorCol = console.left;
-        LineFeed();
-      }
-  }
-}
 
 // Takes back one echoed character, across a wrap when the line had one.
 void EraseEcho() {
@@ -103,7 +55,7 @@ int WinWhereX() { return Screen().cursorCol - console.left + 1; }
 int WinWhereY() { return Screen().cursorRow - console.top + 1; }
 
 void WinWrite(std::string_view text) {
-  for (char c : text) Put(static_cast<uint8_t>(c));
+  WriteText(console, reinterpret_cast<const uint8_t*>(text.data()), text.size(), kScreenRows);
 }
 
 void WinWriteLn(std::string_view text) {
@@ -146,10 +98,10 @@ std::string_view WinReadLn() {
       for (; length > 0; --length) EraseEcho();
     } else if (ch >= ' ') {
       if (length == kMaxLineInput) {
-        Put(7);  // the console's answer to a full line
+        WriteByte(console, 7);  // the console's answer to a full line
       } else {
         lineBuffer[length++] = static_cast<char>(ch);
-        Put(ch);
+        WriteByte(console, ch);
       }
     }
   }

@@ -28,6 +28,12 @@ class AnsiParser {
   // Feeds bytes until one has a result other than kNone, or all of them;
   // `used` is how many were fed, and the result is the last one's.
   Result Feed(const uint8_t* bytes, size_t count, size_t& used);
+  // From the ground, a whole ESC [ sequence at the start of `bytes` read
+  // at once: true with `used` its length and Sequence() filled in, as Feed
+  // would have ended it; false, the parser still in the ground, where it
+  // is not complete there or holds a byte that abandons it (Feed takes
+  // those).
+  inline bool WholeSequence(const uint8_t* bytes, size_t count, size_t& used);
   const AnsiSequence& Sequence() const { return seq_; }
   void Reset() { state_ = State::kGround; }
   // No sequence is half read: the next byte is taken on its own.
@@ -41,5 +47,46 @@ class AnsiParser {
   AnsiSequence seq_;
   bool inParam_ = false;
 };
+
+// In the header: it is the console's inner loop for most ANSI screens.
+inline bool AnsiParser::WholeSequence(const uint8_t* bytes, size_t count, size_t& used) {
+  if (count < 3 || bytes[0] != 27 || bytes[1] != '[') return false;
+  int n = 0;
+  int p = 0;
+  bool inParam = false;
+  bool privateMarker = false;
+  bool intermediate = false;
+  for (size_t i = 2; i < count; ++i) {
+    const uint8_t byte = bytes[i];
+    const unsigned digit = byte - unsigned{'0'};
+    if (digit <= 9) {
+      if (p < 10000) p = p * 10 + static_cast<int>(digit);
+      inParam = true;
+    } else if (byte == ';') {
+      if (n < AnsiSequence::kMaxParams) seq_.params[n++] = inParam ? p : -1;
+      p = 0;
+      inParam = false;
+    } else if (byte >= 0x40 && byte <= 0x7E) {
+      if (n < AnsiSequence::kMaxParams) {
+        seq_.params[n] = inParam ? p : -1;
+        if (inParam || n > 0) ++n;
+      }
+      seq_.count = n;
+      seq_.privateMarker = privateMarker;
+      seq_.intermediate = intermediate;
+      seq_.final = byte;
+      used = i + 1;
+      return true;
+    } else if (byte >= '<' && byte <= '?') {
+      privateMarker = true;
+    } else if (byte < 0x20 || byte > 0x7E) {
+      return false;
+    } else if (byte <= 0x2F) {
+      intermediate = true;
+    }
+    // ':' is swallowed
+  }
+  return false;
+}
 
 }  // namespace platform

@@ -219,6 +219,20 @@ TEST_F(TextWindowTest, WritingWrapsAtTheRightEdgeAndScrollsTheWindowOnly) {
   EXPECT_EQ(platform::WinWhereY(), 1);
 }
 
+TEST_F(TextWindowTest, WindowConsoleActsOnBelBsCrAndLfAndDrawsEveryOtherByte) {
+  platform::SetTextWindow(11, 6, 15, 7);
+  platform::WinGotoXY(1, 1);
+  const unsigned tones = platform::ToneCount();
+  // BS stops at the window's left edge; TAB and ESC show as glyphs.
+  platform::WinWrite("\b\ta\x1b\a\bb\r\nc");
+  EXPECT_EQ(Screen().At(11, 6).ch, 0x09);
+  EXPECT_EQ(Row(6).substr(10, 5), "\tab");
+  EXPECT_EQ(Row(7).substr(10, 1), "c");
+  EXPECT_EQ(platform::ToneCount() - tones, 1u);
+  EXPECT_EQ(platform::WinWhereX(), 2);
+  EXPECT_EQ(platform::WinWhereY(), 2);
+}
+
 TEST_F(TextWindowTest, LineInputEchoesAndEdits) {
   platform::WinGotoXY(5, 3);
   keys.Type("12");

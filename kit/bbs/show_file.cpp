@@ -1,6 +1,8 @@
 #include "kit/bbs/show_file.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "kit/base/caller.h"
@@ -77,15 +79,33 @@ constexpr uint32_t kCodes = 1u << kCtrlA | 1u << kCtrlB | 1u << kCtrlC | 1u << k
                             1u << kCtrlF | 1u << kCtrlK | 1u << kCtrlL | 1u << kCtrlW;
 
 inline bool ClearsScreen(std::string_view line, size_t k) {
-  return k + 3 < line.size() && line[k + 1] == '[' && line[k + 2] == '2' && (line[k + 3] == 'J' || line[k + 3] == 'j');
+  return k + 3 < line.size() && line[k + 2] == '2' && line[k + 1] == '[' && (line[k + 3] | 0x20) == 'j';
 }
 
-// True when the character at k shows as itself.
-inline bool Plain(std::string_view line, size_t k) {
-  const uint8_t c = static_cast<uint8_t>(line[k]);
-  if (c >= 32) return true;
-  if (c == kEsc) return !ClearsScreen(line, k);
-  return !(kCodes >> c & 1);
+// Where the first character from k on that is a code rather than text is,
+// or the line's size: an ESC is text but for a clear. A machine word at a
+// time, as a screen's bytes are mostly above the control characters.
+size_t NextCode(std::string_view line, size_t k) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  const size_t size = line.size();
+  while (k < size) {
+    if (k + sizeof(uint64_t) <= size) {
+      uint64_t word;
+      std::memcpy(&word, line.data() + k, sizeof word);
+      // The lowest byte flagged is below 32 (those above it may not be).
+      const uint64_t below = (word - kOnes * 32) & ~word & kHighs;
+      if (below == 0) {
+        k += sizeof word;
+        continue;
+      }
+      k += static_cast<size_t>(std::countr_zero(below)) / 8;
+    }
+    const uint8_t c = static_cast<uint8_t>(line[k]);
+    if (c < 32 && (c == kEsc ? ClearsScreen(line, k) : (kCodes >> c & 1) != 0)) return k;
+    ++k;
+  }
+  return size;
 }
 
 void SetTextColour(uint8_t colour) { SetColor(0, colour, 0); }
@@ -187,8 +207,7 @@ bool ShowFileLine(std::string& line, Display& display, ShowPiece& piece) {
   const std::string_view text = std::string_view(line).substr(0, size);
   const bool runs = BlockOutput;
   size_t run = 0;  // where the text not yet sent starts
-  for (size_t k = 0; k < size; ++k) {
-    if (runs && Plain(text, k)) continue;
+  for (size_t k = runs ? NextCode(text, 0) : 0; k < size; k = runs ? NextCode(text, k + 1) : k + 1) {
     PathRun(text.substr(run, k - run));
     k = ShowCode(text, k, display, piece);
     run = k + 1;

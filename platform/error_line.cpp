@@ -56,6 +56,8 @@ void SendErrorsToLog(std::string_view path, ErrorStamp stamp) {
   logStamp = stamp;
 }
 
+bool ErrorsGoToLog() { return !logPath.empty(); }
+
 void SendErrorsToStandardError() {
   logPath.clear();
   logStamp = nullptr;

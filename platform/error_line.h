@@ -20,6 +20,8 @@ bool ErrorLineHasRoom();
 // several programs may share the file, each after `stamp`'s text. A log that
 // cannot be written leaves the line to standard error rather than lose it.
 void SendErrorsToLog(std::string_view path, ErrorStamp stamp);
+// Whether lines go to the log rather than standard error.
+bool ErrorsGoToLog();
 // Back to standard error (tests).
 void SendErrorsToStandardError();
 

@@ -95,6 +95,12 @@ const char* RunErrorText(int code) {
 void RunError(int code, std::string_view file) { RunError(code, file, RunErrorText(code)); }
 
 void RunError(int code, std::string_view file, std::string_view text) {
+  std::string line = "Runtime error " + std::to_string(code) + ": ";
+  line.append(text).append(": ").append(file);
+  HaltReporting(code, line);
+}
+
+void HaltReporting(int code, std::string_view line) {
   if (!intercept) {
     // The wall's lock first: no other node waits on this one's report.
     if (locksEnd) locksEnd();
@@ -104,11 +110,7 @@ void RunError(int code, std::string_view file, std::string_view text) {
     const bool reporting = ErrorLineHasRoom();
     // The terminal next, so that the report is readable on it.
     if (terminalEnd.restore) terminalEnd.restore();
-    if (reporting) {
-      std::string line = "Runtime error " + std::to_string(code) + ": ";
-      line.append(text).append(": ").append(file);
-      ReportError(line);
-    }
+    if (reporting) ReportError(line);
   }
   Halt(code);
 }

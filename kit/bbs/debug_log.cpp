@@ -1,6 +1,7 @@
 // The debug log, DEBUG01.QVD beside the program: one stamped line per call,
 // the file open only while the line is written so that nothing is lost
-// however the program ends.
+// however the program ends. An installed door lives where it may not write
+// (/usr/bin): its log then goes to the current directory, the node's.
 #include <string>
 
 #include "kit/base/caller.h"
@@ -12,7 +13,8 @@ bool DebugLogOn = false;
 
 void DebugLine(std::string_view message) {
   if (!DebugLogOn) return;
-  std::string name(ProgramDirectory.View());
+  std::string name;
+  if (platform::DirectoryWritable(ProgramDirectory.View())) name = ProgramDirectory.View();
   name += "DEBUG";
   name += CallerInfo.NodeNumber.View();
   name += ".QVD";

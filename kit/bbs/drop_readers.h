@@ -18,8 +18,12 @@ void ReadDoor32(std::string_view directory);
 
 // The drop file's path: the bare name, or the checked directory and the name.
 std::string DropFilePath(std::string_view directory, std::string_view name);
-// Ends with 4 after the debug line when nothing of that name is there.
+// Ends with 4 after the debug line when nothing of that name is there,
+// saying which file it looked for where.
 void RequireDropFile(const std::string& path);
+// "no DORINFO1.DEF in /srv/bbs/node1": the name as the sysop knows it, the
+// directory whole.
+std::string MissingDropFileLine(std::string_view path);
 // The first of "COM0" to "COM4", each followed by `suffix`, found anywhere
 // in the line: COM0 is local, the others name the port. None found leaves
 // LocalMode and ComPort as they were.

@@ -8,6 +8,7 @@
 #include "kit/bbs/drop_conversions.h"
 #include "kit/bbs/drop_readers.h"
 #include "kit/bbs/startup.h"
+#include "kit/term/text_routines.h"
 #include "kit/term/status.h"
 #include "kit/term/watch.h"
 #include "platform/files/files.h"
@@ -30,7 +31,20 @@ std::string DropFilePath(std::string_view directory, std::string_view name) {
 void RequireDropFile(const std::string& path) {
   if (platform::EntryExists(path)) return;
   DebugLine("Could not find " + path);
-  platform::Halt(exitcode::kNoDropFile);
+  platform::HaltReporting(exitcode::kNoDropFile, MissingDropFileLine(path));
+}
+
+std::string MissingDropFileLine(std::string_view path) {
+  const size_t cut = path.find_last_of("/\\");
+  const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  std::string_view directory = cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+  std::string where;
+  if (directory.empty() || directory.front() != '/') {
+    platform::GetCurrentDir(where);
+    if (!directory.empty()) where += '/';
+  }
+  where += directory;
+  return "no " + UpperCased(name) + " in " + where;
 }
 
 void FindPortName(std::string_view line, std::string_view suffix) {

@@ -16,7 +16,9 @@
 #include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
 #include "platform/clock/clock.h"
+#include "platform/error_line.h"
 #include "platform/files/files.h"
+#include "platform/host/host_terminal.h"
 #include "platform/screen/console.h"
 #include "platform/screen/text_screen.h"
 
@@ -247,6 +249,13 @@ void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::
   if (!file.Open(path)) {
     ShowText(0, 1, 0, "ShowFile Error: missing file: ");
     ShowLine(0, 5, 0, path);
+    // The sysop learns of it too; a line on a terminal the door is painting
+    // would only spoil the picture, which shows it already.
+    if (platform::ErrorsGoToLog() || !platform::HostTerminalActive()) {
+      std::string where;
+      if (!path.starts_with('/') && platform::GetCurrentDir(where)) where += '/';
+      platform::ReportError("ShowFile Error: missing file: " + where + path);
+    }
     return;
   }
   if (display.textColour != 0) SetTextColour(display.textColour);

@@ -80,10 +80,14 @@ void KitStartup() {
   CallerInfo.SysopName = std::string_view();
 
   // The local screen: the sysop's terminal, unless the caller's line is
-  // standard input and output; standard error is then the caller's screen.
+  // standard input and output (standard error is then the caller's screen)
+  // or the BBS gave the door a terminal nobody watches (QV_CONSOLE=socket):
+  // the screen is then offered on the console socket. A wrapper that names
+  // the error log (QV_ERRORLOG) knows that standard error is not the sysop's.
   const bool stdioLine = platform::SerialUsesStdio();
-  platform::StartPlatform(!stdioLine);
-  if (stdioLine) StartErrorLog();
+  const bool consoleSocket = UpperCased(platform::GetEnv("QV_CONSOLE")) == "SOCKET";
+  platform::StartPlatform(!stdioLine && !consoleSocket);
+  if (stdioLine || !platform::GetEnv("QV_ERRORLOG").empty()) StartErrorLog();
   platform::SetConsoleCaption(CallerCaption);
 
   SetVideoAddress();

@@ -158,4 +158,9 @@ std::string ProgramDir() {
   return dir.substr(0, dir.rfind('/') + 1);
 }
 
+bool DirectoryWritable(std::string_view dir) {
+  const std::string path = dir.empty() ? std::string(".") : std::string(dir);
+  return access(path.c_str(), W_OK | X_OK) == 0;
+}
+
 }  // namespace platform

@@ -175,5 +175,7 @@ bool ChangeDir(std::string_view dir);
 std::string GetEnv(const char* name);
 // The program's own directory, ending in the separator.
 std::string ProgramDir();
+// Whether this process may create files in the directory.
+bool DirectoryWritable(std::string_view dir);
 
 }  // namespace platform

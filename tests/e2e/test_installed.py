@@ -15,6 +15,9 @@ import unittest
 import harness
 import visit_support as vs
 from test_visit_telnet import TelnetCaller
+import installed_support
+# The sysop's first hour, by topic: their classes run here, on the same tree.
+from installed_failures import *  # noqa: F401,F403
 
 PREFIX = os.environ.get("SCRAWL_INSTALLED", "")
 BIN = os.path.join(PREFIX, "bin")
@@ -106,12 +109,7 @@ class Layout(unittest.TestCase):
 
 class InstalledVisits(unittest.TestCase):
     def door_home(self):
-        """A door home as the guide sets one up: the installed samples copied."""
-        home = harness.NodeDir(screens=False)
-        self.addCleanup(home.remove)
-        for name in SAMPLE_FILES:
-            shutil.copy(os.path.join(SAMPLES, name), home.path)
-        return home
+        return installed_support.door_home(self)
 
     def test_a_visit_through_the_wrapper_runs_the_door_beside_it_and_the_wall_tool_lists_it(self):
         home = self.door_home()

@@ -117,7 +117,7 @@ class TelnetNode(unittest.TestCase):
             if select.select([self.node.stderr], [], [], 0.1)[0]:
                 said += os.read(self.node.stderr.fileno(), 4096)
         line = [text for text in said.decode().split("\n") if " calls; " in text][0]
-        self.assertRegex(line, r"^telnet-node: node 1: 127\.0\.0\.1 calls; watch it with: \S+scrawl-monitor --home ")
+        self.assertRegex(line, r"^scrawl-telnet: node 1: 127\.0\.0\.1 calls; watch it with: \S+scrawl-monitor --home ")
         command = shlex.split(line.split("watch it with: ", 1)[1])
         self.assertEqual(command[0], os.path.join(harness.BUILD, "scrawl-monitor"))
         pane = vs.Tmux(" ".join(shlex.quote(word) for word in command))

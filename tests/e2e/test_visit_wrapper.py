@@ -147,7 +147,7 @@ class NodeWrapper(unittest.TestCase):
             shown = vs.BbsScreen() if plain else harness.Screen(cp437=True)
             shown.feed(bytes(bbs.console_bytes))
             self.assertEqual(shown.row(1), "Thanks for checking out the Scrawlbox!", shown.text())
-            self.assertNotIn(b"node-wrapper", bbs.console_bytes)
+            self.assertNotIn(b"scrawl-node", bbs.console_bytes)
             self.assertNotIn(b"Runtime error", bbs.console_bytes)
             return code
 
@@ -178,8 +178,8 @@ class NodeWrapper(unittest.TestCase):
         # The wrapper's own reason.
         with harness.Program(self.argv("--line", "stdio", "7", self.bbs.file("DOOR.SYS")), self.home.path) as bbs:
             self.assertEqual(bbs.wait_exit(), 4)
-            self.assertNotIn(b"node-wrapper", bbs.console_bytes)
-        self.assertRegex(self.error_log(), "^%s node 07 node-wrapper: no drop file: %s\n$"
+            self.assertNotIn(b"scrawl-node", bbs.console_bytes)
+        self.assertRegex(self.error_log(), "^%s node 07 scrawl-node: no drop file: %s\n$"
                          % (STAMP, re.escape(self.bbs.file("DOOR.SYS"))))
         # The door's: a node configuration cut short is a read error.
         self.bbs.write("DORINFO1.DEF", harness.dorinfo())
@@ -196,7 +196,7 @@ class NodeWrapper(unittest.TestCase):
         result = subprocess.run(self.argv("7", self.bbs.file("nothing.sys")), stdin=subprocess.DEVNULL,
                                 capture_output=True, timeout=10)
         self.assertEqual(result.returncode, 4)
-        self.assertIn(b"node-wrapper: no drop file: ", result.stderr)
+        self.assertIn(b"scrawl-node: no drop file: ", result.stderr)
         self.assertEqual(len(self.error_log().splitlines()), 2)
 
     def test_a_socket_handle_from_door32_sys(self):
@@ -269,7 +269,7 @@ class NodeWrapper(unittest.TestCase):
                 result = subprocess.run(self.argv(*args), cwd=self.home.path, stdin=subprocess.DEVNULL,
                                         capture_output=True, timeout=10)
                 self.assertEqual(result.returncode, code)
-                self.assertIn(b"node-wrapper: ", result.stderr)
+                self.assertIn(b"scrawl-node: ", result.stderr)
         for where in (self.home.path, self.bbs.path, self.node(1), tempfile.gettempdir(), os.getcwd()):
             self.assertEqual([n for n in os.listdir(where) if n.startswith("made-by")], [], where)
         self.assertFalse(os.path.exists(os.path.join(self.home.path, "tmp")))

@@ -7,6 +7,7 @@
 
 #include "kit/base/caller.h"
 #include "kit/base/exit_codes.h"
+#include "kit/bbs/drop_readers.h"
 #include "kit/bbs/dropfile.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/status.h"
@@ -261,6 +262,19 @@ TEST_F(DropFileTest, AMissingDorinfoEndsWith4) {
   EXPECT_HALT(ReadDropFile("1", ""), exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Searching For dorinfo1.def\r\n"
                    " % 03-07-94  10:30:15   Could not find dorinfo1.def\r\n");
+}
+
+TEST_F(DropFileTest, TheMissingFileLineNamesTheFileAndItsWholeDirectory) {
+  const std::string here = std::filesystem::current_path().string();
+  const struct {
+    const char* path;
+    std::string line;
+  } cases[] = {
+      {"dorinfo1.def", "no DORINFO1.DEF in " + here},
+      {"/srv/bbs/node2/door.sys", "no DOOR.SYS in /srv/bbs/node2"},
+      {"drop/door32.sys", "no DOOR32.SYS in " + here + "/drop"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MissingDropFileLine(c.path), c.line) << c.path;
 }
 
 TEST_F(DropFileTest, ADirectoryThatCannotBeEnteredEndsWith6) {

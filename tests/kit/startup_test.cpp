@@ -143,6 +143,18 @@ TEST_F(StartupTest, OnAStdioLineErrorLinesGoToTheErrorLogWithDateTimeAndNode) {
   EXPECT_EQ(ReadBytes(home), "1994-03-07 10:30:15 node 04 scrawldoor: second\n");
 }
 
+// A wrapper that names the error log knows that the door's standard error
+// is the BBS's, whatever the line.
+TEST_F(StartupTest, ANamedErrorLogTakesErrorLinesOnAnyLine) {
+  const std::string home = dir.Path() + "/home-errors.log";
+  setenv("QV_ERRORLOG", home.c_str(), 1);
+  KitStartup();
+  testing::internal::CaptureStderr();
+  platform::ReportError("on a socket line");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(ReadBytes(home), "1994-03-07 10:30:15 node 01 scrawldoor: on a socket line\n");
+}
+
 TEST_F(StartupTest, VirurNamingAMissingDirectoryEndsWith6AfterTheMessage) {
   setenv("VIRUR", (dir.Path() + "/gone").c_str(), 1);
   EXPECT_HALT(KitStartup(), exitcode::kBadDirectory);

@@ -1,0 +1,141 @@
+"""Mistakes a new sysop makes, on the installed programs: each gives one line
+that says what to do, in the error log when the door's standard error is
+not the sysop's, and its exit code. Run from test_installed."""
+
+import os
+import re
+import shutil
+import socket
+import stat
+import unittest
+
+import harness
+import visit_support as vs
+from installed_support import (SAMPLE_FILES, SAMPLES, STAMP, as_other_user, door_home, give_to_other_user,
+                               other_user_name, program, run, scratch, wrapper_visit)
+
+__all__ = ["DoorReasons", "WrapperAndLauncherReasons"]
+
+class DoorReasons(unittest.TestCase):
+    def test_a_missing_drop_file_names_the_file_and_the_directory(self):
+        node = door_home(self)
+        drop = scratch(self)
+        node.write("scrawl.cfg", harness.config_record("Sam", "Owl", 100, drop, 50))
+        cases = [([], "DORINFO1.DEF", drop), (["/DSYS"], "DOOR.SYS", drop), (["/D32"], "DOOR32.SYS", drop)]
+        for args, name, where in cases:
+            with self.subTest(args=args):
+                result = run([program("scrawldoor")] + args, cwd=node.path)
+                self.assertEqual((result.returncode, result.stderr), (4, "no %s in %s\n" % (name, where)))
+        # On a stdio line standard error is the caller's: the line is in the log.
+        node.write("scrawl.cfg", harness.config_record("Sam", "Owl", 100, "", 50))
+        result = run([program("scrawldoor")], cwd=node.path, env=dict(os.environ, FOSSIL_COM1="stdio"))
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (4, "", ""))
+        self.assertRegex(node.read("scrawl-errors.log").decode(),
+                         r"^%s node 01 scrawldoor: no DORINFO1.DEF in %s\n$" % (STAMP, re.escape(node.path)))
+
+    def test_the_debug_log_goes_to_the_node_when_the_programs_directory_is_not_writable(self):
+        programs = scratch(self)
+        shutil.copy(program("scrawldoor"), programs)
+        os.chmod(programs, 0o555)
+        self.addCleanup(os.chmod, programs, 0o755)
+        node = scratch(self)
+        shutil.copy(os.path.join(SAMPLES, "scrawl.cfg"), node)
+        give_to_other_user(node)
+        give_to_other_user(os.path.join(node, "scrawl.cfg"))
+        result = run(as_other_user([os.path.join(programs, "scrawldoor")]), cwd=node,
+                     env=dict(os.environ, QV_DEBUG="ON"))
+        self.assertEqual(result.returncode, 4, result.stderr)
+        self.assertNotIn("Runtime error", result.stderr)
+        self.assertEqual(os.listdir(programs), ["scrawldoor"])
+        with open(os.path.join(node, "DEBUG01.QVD"), "rb") as f:
+            self.assertIn(b"Could not find dorinfo1.def\r\n", f.read())
+
+    def test_on_a_named_line_every_reason_reaches_the_error_log_and_the_caller_still_sees_a_missing_screen(self):
+        home = door_home(self)
+        for name in ("scrawl.ans", "scrawl.asc"):
+            os.remove(home.file(name))
+        bbs = harness.NodeDir(screens=False)
+        self.addCleanup(bbs.remove)
+        bbs.write("DORINFO1.DEF", harness.dorinfo(bbs="NIGHT OWL"))
+        with wrapper_visit(home, 3, bbs.file("DORINFO1.DEF")) as door:
+            door.expect("ShowFile Error: missing file: ")
+            door.expect("SCRAWL.ASC")  # no .ANS there either
+            door.expect("Press any key...")
+            door.type_caller(" ")
+            door.expect("Your Choice?\r\n")
+            door.type_caller("q")
+            self.assertEqual(door.wait_exit(), 0)
+            self.assertNotIn("missing file", door.console.text())
+        node = os.path.join(home.path, "nodes", "node3")
+        self.assertRegex(home.read("scrawl-errors.log").decode(),
+                         r"^%s node 03 scrawldoor: ShowFile Error: missing file: %s/SCRAWL.ASC\n$"
+                         % (STAMP, re.escape(node)))
+
+    def test_console_socket_offers_the_screen_although_the_door_has_a_terminal(self):
+        home = door_home(self)
+        bbs = harness.NodeDir(screens=False)
+        self.addCleanup(bbs.remove)
+        bbs.write("DORINFO1.DEF", harness.dorinfo())
+        with wrapper_visit(home, 2, bbs.file("DORINFO1.DEF"), "--console", "socket") as door:
+            door.expect("Press any key...")
+            sock = os.path.join(home.path, "nodes", "node2", "console.sock")
+            vs.wait_for(lambda: os.path.exists(sock), "the console socket")
+            self.assertTrue(stat.S_ISSOCK(os.stat(sock).st_mode))
+            # The terminal nobody watches is left alone: no screen painted there.
+            self.assertEqual(door.console.text().strip(), "")
+            self.assertEqual(door.terminal_mode(), door.initial_mode)
+            door.type_caller(" ")
+            door.expect("Your Choice?\r\n")
+            door.type_caller("q")
+            self.assertEqual(door.wait_exit(), 0)
+
+
+class WrapperAndLauncherReasons(unittest.TestCase):
+    def test_they_name_themselves_and_an_unknown_option(self):
+        cases = [([program("scrawl-node"), "--hom", "/srv", "1", "DOOR.SYS"], "scrawl-node: unknown option --hom"),
+                 ([program("scrawl-node"), "--console", "tty", "1", "DOOR.SYS"],
+                  "scrawl-node: --console takes socket, not tty"),
+                 ([program("scrawl-telnet"), "--nodez", "3", "2323"], "scrawl-telnet: unknown option --nodez"),
+                 ([program("scrawl-telnet"), "--nodes"], "scrawl-telnet: --nodes needs a value")]
+        for argv, reason in cases:
+            with self.subTest(argv=argv[1:]):
+                result = run(argv)
+                self.assertEqual(result.returncode, 64)
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertTrue(result.stderr.startswith(reason), result.stderr)
+
+    def test_an_unwritable_home_is_one_line_saying_which_chown_mends_it(self):
+        home = scratch(self, 0o755)
+        for name in SAMPLE_FILES:
+            shutil.copy(os.path.join(SAMPLES, name), home)
+        bbs = scratch(self)
+        with open(os.path.join(bbs, "DOOR.SYS"), "wb") as f:
+            f.write(b"COM1:\r\n")
+        os.chmod(os.path.join(bbs, "DOOR.SYS"), 0o644)
+        if os.geteuid() != 0:
+            os.chmod(home, 0o555)
+            self.addCleanup(os.chmod, home, 0o755)
+        user = other_user_name()
+        wanted = ("scrawl-node: %s is not writable by %s: chown -R %s %s (or chgrp + chmod 2775, see README)\n"
+                  % (home, user, user, home))
+        for line in ([], ["--line", "stdio"]):
+            with self.subTest(line=line):
+                result = run(as_other_user([program("scrawl-node"), "--home", home] + line
+                                           + ["1", os.path.join(bbs, "DOOR.SYS")]))
+                self.assertEqual((result.returncode, result.stderr), (73, wanted))
+        self.assertFalse(os.path.exists(os.path.join(home, "nodes")))
+
+    def test_a_port_already_taken_is_said_before_any_call_line(self):
+        with socket.socket() as taken:
+            taken.bind(("127.0.0.1", 0))
+            taken.listen(1)
+            port = taken.getsockname()[1]
+            user_home = scratch(self)
+            result = run([program("scrawl-telnet"), str(port)], env=dict(os.environ, HOME=user_home))
+        self.assertEqual(result.returncode, 69)
+        self.assertEqual(result.stderr, "scrawl-telnet: port %d is already taken on 127.0.0.1: give another PORT\n"
+                         % port)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -64,11 +64,11 @@ set(CPACK_PACKAGE_DESCRIPTION [[
 A door that callers of a bulletin board system start from its menu to
 write entries of up to ten word-wrapped lines on a wall that every node
 shares, read them one by one or search them by date, author or text, and,
-with a high enough security level, erase them. It reads DORINFO1.DEF and
-DOOR.SYS drop files, works on serial lines, telnet sockets, standard input
-and output or a loopback port, keeps the caller's time limit, notices idle
-callers and lost carriers, and shows the visit on the sysop's console with
-a status line.
+with a high enough security level, erase them. It reads DORINFO1.DEF,
+DOOR.SYS and DOOR32.SYS drop files, works on serial lines, telnet sockets,
+standard input and output or a loopback port, keeps the caller's time
+limit, notices idle callers and lost carriers, and shows the visit on the
+sysop's console with a status line.
 
 The package holds the door (scrawldoor), its configuration editor
 (scrawlcfg), the sysop's tool for the wall from the shell (scrawl-wall),

@@ -1,0 +1,241 @@
+"""The sysop's guide works as written: the command of every marked block in
+docs/ is run on the installed programs (SCRAWL_INSTALLED, as
+test_installed). A block's opening fence carries its mark after the
+language: run=stdio, fd, tcp or door32 for a door command a BBS runs, with
+the caller on that line (drop=NAME when the command does not name the drop
+file); run=stdio-script for a wrapper script the BBS runs so; run=shell for
+commands a sysop types, which must succeed; run=none for a piece of a
+BBS's own configuration. The page of recipes holds no block without one.
+
+Played as the BBS plays it: the BBS's codes for the node, the drop file,
+the handle and the port are filled in, /usr/local/bin is the installed
+prefix's bin, and /srv/bbs/scrawl a door home filled from the installed
+samples (with a wall of three entries for the shell's commands)."""
+
+import json
+import os
+import re
+import shlex
+import shutil
+import socket
+import stat
+import subprocess
+import tempfile
+import unittest
+
+import harness
+import visit_support as vs
+from test_visit_door32 import door32
+
+PREFIX = os.environ.get("SCRAWL_INSTALLED", "")
+DOCS = os.path.join(harness.REPO, "docs")
+RECIPES = "bbs-packages.md"
+SAMPLE_FILES = ["scrawl.cfg", "scrawl.ans", "scrawl.asc", "scbkg.ans", "scbkg.asc"]
+DOOR_SYS = os.path.join(harness.DATA, "dropfiles", "repo-cycon-1994-caps-sec255", "DOOR.SYS")
+TELNET_OFFER = b"\xff\xfb"  # IAC WILL: the door speaks telnet on the line
+FENCE = re.compile(r"^```(\S*)([^\n]*)\n(.*?)^```[ \t]*$", re.M | re.S)
+DOOR_KINDS = ("stdio", "fd", "tcp", "door32", "stdio-script")
+# The BBSes' codes, by what they stand for.
+NODE_CODES = ("%#", "%N", "{node}", "NODE")
+DROP_CODES = ("%f", "%R", "{dropFilePath}")
+HANDLE_CODES = ("%H", "HANDLE")
+PORT_CODES = ("{srvPort}", "%Z", "PORT")
+
+
+def setUpModule():
+    if not PREFIX or not os.path.isdir(os.path.join(PREFIX, "bin")):
+        raise AssertionError("SCRAWL_INSTALLED must name an installed prefix (ctest installs one)")
+
+
+def blocks(page):
+    """(language, marks, text, line number) of each fenced block."""
+    with open(os.path.join(DOCS, page)) as f:
+        source = f.read()
+    for found in FENCE.finditer(source):
+        marks = dict(word.split("=", 1) for word in found.group(2).split() if "=" in word)
+        yield found.group(1), marks, found.group(3), source.count("\n", 0, found.start()) + 1
+
+
+def indented_blocks(page):
+    """Line numbers of code blocks indented by four spaces, outside fences."""
+    with open(os.path.join(DOCS, page)) as f:
+        lines = f.read().split("\n")
+    found, fenced, before = [], False, ""
+    for n, line in enumerate(lines, start=1):
+        if line.startswith("```"):
+            fenced = not fenced
+        elif not fenced and line.startswith("    ") and before.strip() == "":
+            found.append(n)
+        before = line
+    return found
+
+
+def command_of(language, text):
+    """The argv (and directory) a block's BBS runs: an hjson door entry's
+    cmd, args and cwd, or a shell command line."""
+    if language == "hjson":
+        cmd = re.search(r"^\s*cmd:\s*(\S+)", text, re.M).group(1)
+        args = json.loads(re.search(r"^\s*args:\s*(\[.*\])", text, re.M).group(1))
+        cwd = re.search(r"^\s*cwd:\s*(\S+)", text, re.M)
+        return [cmd] + args, cwd.group(1) if cwd else None
+    [line] = [line for line in text.split("\n") if line.strip()]
+    return shlex.split(line), None
+
+
+class Bbs:
+    """What the recipes' codes stand for on this machine."""
+
+    def __init__(self, test):
+        self.home = harness.NodeDir(screens=False)
+        test.addCleanup(self.home.remove)
+        for name in SAMPLE_FILES:
+            shutil.copy(os.path.join(PREFIX, "share", "scrawlbox", name), self.home.path)
+        self.temp = harness.NodeDir(screens=False)
+        test.addCleanup(self.temp.remove)
+        self.values = {}
+
+    def drop_file(self, name, handle=None):
+        """Writes the drop file `name` names (DOOR.SYS, DORINFO1.DEF, DOOR32.SYS,
+        any case) and gives its path."""
+        upper = name.upper()
+        if upper == "DOOR.SYS":
+            with open(DOOR_SYS, "rb") as f:
+                data = f.read()
+        elif upper.startswith("DORINFO"):
+            data = harness.dorinfo()
+        elif upper == "DOOR32.SYS":
+            data = door32(2 if handle is not None else 0, handle if handle is not None else -1)
+        else:
+            raise AssertionError("a drop file the test cannot write: " + name)
+        self.temp.write(name, data)
+        return self.temp.file(name)
+
+    def places(self, text):
+        """The installed programs and the door home where the guide has them."""
+        text = text.replace("/usr/local/bin/", os.path.join(PREFIX, "bin") + "/")
+        return text.replace("/srv/bbs/scrawl", self.home.path)
+
+    def fill(self, word, drop):
+        """One word of a command with the BBS's codes filled in."""
+        word = self.places(word)
+        path = re.fullmatch(r"(/bbs/temp/NODE|/path/to/node)/(\S+)", word)
+        if path or word in DROP_CODES:
+            return drop(path.group(2) if path else None)
+        for codes, key in ((NODE_CODES, "node"), (HANDLE_CODES, "handle"), (PORT_CODES, "port")):
+            for code in codes:
+                if code in word:
+                    word = word.replace(code, str(self.values[key]))
+        return word
+
+
+class Recipes(unittest.TestCase):
+    def test_every_block_of_the_recipes_page_is_marked(self):
+        self.assertEqual(indented_blocks(RECIPES), [], "commands the test cannot see: fence them, with a mark")
+        for language, marks, text, line in blocks(RECIPES):
+            with self.subTest(line=line):
+                self.assertIn(marks.get("run"), DOOR_KINDS + ("shell", "none"))
+
+    def test_the_door_commands_run_as_the_bbs_runs_them(self):
+        ran = 0
+        for page in sorted(os.listdir(DOCS)):
+            for language, marks, text, line in blocks(page):
+                if marks.get("run") in DOOR_KINDS:
+                    with self.subTest(page=page, line=line):
+                        self.visit(language, marks, text)
+                        ran += 1
+        self.assertGreater(ran, 0, "no recipe found")
+
+    def test_the_sysops_commands_succeed(self):
+        for page in sorted(os.listdir(DOCS)):
+            for language, marks, text, line in blocks(page):
+                if marks.get("run") == "shell":
+                    with self.subTest(page=page, line=line):
+                        self.shell(text)
+
+    def visit(self, language, marks, text):
+        kind = marks["run"]
+        bbs = Bbs(self)
+        bbs.values["node"] = 1
+        listener = caller_sock = None
+        theirs = None
+        if kind in ("fd", "door32"):
+            ours, theirs = socket.socketpair()
+            bbs.values["handle"] = theirs.fileno()
+        if kind == "tcp":
+            listener = socket.socket()
+            self.addCleanup(listener.close)
+            listener.bind(("127.0.0.1", 0))
+            listener.listen(1)
+            listener.settimeout(10)
+            bbs.values["port"] = listener.getsockname()[1]
+
+        def drop(name):
+            name = name or marks.get("drop")
+            self.assertIsNotNone(name, "the recipe names no drop file: give drop=NAME")
+            return bbs.drop_file(name, bbs.values.get("handle") if name.upper() == "DOOR32.SYS" else None)
+
+        if kind == "stdio-script":
+            argv, cwd = self.script(bbs, text), None
+            argv += ["1", drop(None)]
+        else:
+            argv, cwd = command_of(language, text)
+            argv = [bbs.fill(word, drop) for word in argv]
+        cwd = bbs.fill(cwd, drop) if cwd else bbs.home.path
+        # The door beside the wrapper, as installed; the programs on the PATH.
+        env = {"SCRAWL_DOOR": "", "PATH": os.path.join(PREFIX, "bin") + os.pathsep + os.environ["PATH"]}
+
+        if kind in ("stdio", "stdio-script"):
+            door = harness.Program(argv, cwd, env=env)
+            send, seen = door.type_local, lambda: door.console_bytes
+        elif theirs is not None:
+            door = vs.CallerDoor(bbs.home, argv=argv, sockets=(ours, theirs), line_variable=False, env=env)
+            send, seen = door.type_caller, lambda: door.caller_bytes
+        else:
+            door = vs.VisitProgram(argv, cwd, env=env)
+            self.addCleanup(door.close)
+            caller_sock, _ = listener.accept()
+            door.attach(caller_sock)
+            send, seen = door.type_caller, lambda: door.caller_bytes
+        with door:
+            door.wait_until(lambda: b"Press any key..." in seen(), what="the title")
+            send(" ")
+            door.wait_until(lambda: b"Your Choice?" in seen(), what="the menu")
+            self.assertIn(b"Welcome to the Scrawlbox, ", seen())
+            send("q")
+            door.wait_until(lambda: b"Thanks for checking out the Scrawlbox!" in seen(), what="the goodbye")
+            self.assertEqual(door.wait_exit(), 0)
+            if kind in ("fd", "tcp"):
+                line = next((word for word in argv if word.startswith(("fd:", "tcp:"))), "")
+                self.assertEqual(TELNET_OFFER in seen(), line.endswith(",telnet"), "telnet only on a telnet line")
+        error_log = bbs.home.file("scrawl-errors.log")
+        if os.path.exists(error_log):
+            with open(error_log) as f:
+                self.assertEqual(f.read(), "", "no error on the way")
+
+    def script(self, bbs, text):
+        """A wrapper script of the sysop's, its node directory made beforehand."""
+        node = os.path.join(bbs.home.path, "nodes", "node1")
+        os.makedirs(node)
+        for name in SAMPLE_FILES:
+            shutil.copy(bbs.home.file(name), node)
+        path = bbs.home.file("my-wrapper")
+        with open(path, "w") as f:
+            f.write(bbs.places(text))
+        os.chmod(path, stat.S_IRWXU)
+        return [path]
+
+    def shell(self, text):
+        bbs = Bbs(self)
+        os.makedirs(bbs.home.file("wall"))
+        bbs.home.write("wall/scrawl.dat", b"".join(vs.record(["entry %d" % n], "MARY JONES", "12/31/93")
+                                                    for n in range(1, 4)))
+        script = bbs.places(text)
+        env = dict(os.environ, PATH=os.path.join(PREFIX, "bin") + os.pathsep + os.environ["PATH"])
+        done = subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=bbs.temp.path, env=env,
+                              capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, "%s\n--- stdout ---\n%s--- stderr ---\n%s"
+                         % (script, done.stdout, done.stderr))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -44,15 +44,19 @@ bool AppendEntry(const WallEntry& entry, const LockWatch& watch) {
   std::string path = WallPath();
   WallLock lock(path, watch);
   if (!lock.Held()) return false;
+  AppendHeldEntries(path, &entry, 1);
+  return true;
+}
+
+void AppendHeldEntries(const std::string& path, const WallEntry* entries, uint32_t count) {
   platform::DosFile wall;
   OpenOrCreate(wall, path);
   // A torn record left by a crash is overwritten rather than built upon,
   // which would put every later record out of step.
   wall.Seek(wall.FileSize());
-  wall.Write(&entry);
+  wall.WriteRecords(entries, count);
   wall.Flush();
   wall.Close();
-  return true;
 }
 
 EraseResult EraseEntry(uint32_t number, const WallEntry& seen, const LockWatch& watch) {

@@ -17,6 +17,10 @@ bool PrepareWall(const LockWatch& watch);
 // Adds the entry after the last whole record of the wall as it is now;
 // false when the wall stayed busy and nothing was written.
 bool AppendEntry(const WallEntry& entry, const LockWatch& watch);
+// The same for a program that holds the wall's lock on `path`: `count`
+// entries in one write, on the disk when it returns. The wall is created
+// when there is none.
+void AppendHeldEntries(const std::string& path, const WallEntry* entries, uint32_t count);
 
 // Marks the entry the caller was shown, `seen`, read as record `number`
 // (counted from 1). Another node's trim may have moved it meanwhile, so it

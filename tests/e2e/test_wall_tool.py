@@ -290,7 +290,7 @@ class WallToolTest(unittest.TestCase):
              "scrawl-wall: not a wall: /dev/null is not a regular file\n"),
             (["lsit"], 64, "scrawl-wall: unknown command 'lsit' (see scrawl-wall --help)\n"),
             (["show", "two"], 64, "scrawl-wall: not an entry number: 'two' (see scrawl-wall --help)\n"),
-            ([], 64, "scrawl-wall: no command given: list, show, erase, export or check (see scrawl-wall --help)\n"),
+            ([], 64, "scrawl-wall: no command given: list, show, erase, export, check or ftn (see scrawl-wall --help)\n"),
         ]
         for args, code, message in cases:
             with self.subTest(args=args):

@@ -35,6 +35,11 @@ TEST_F(WallToolArgsTest, CommandsTakeTheirOptionsInAnyOrder) {
   EXPECT_EQ(Parse({"export"}).last, 0u) << "all entries";
   EXPECT_TRUE(Parse({"check", "--repair"}).repair);
   EXPECT_EQ(Parse({"show", "4294967295"}).numbers, std::vector<uint32_t>{4294967295u});
+  args = Parse({"--ftn", "/etc/f.conf", "ftn", "import"});
+  EXPECT_EQ(args.command, Command::kFtn);
+  EXPECT_EQ(args.ftnAction, FtnAction::kImport);
+  EXPECT_EQ(args.ftnFile, "/etc/f.conf");
+  EXPECT_EQ(Parse({"ftn", "export"}).ftnAction, FtnAction::kExport);
   EXPECT_EQ(Parse({"erase", "--bogus", "--help"}).command, Command::kHelp) << "help wins over anything";
 }
 
@@ -67,6 +72,12 @@ TEST_F(WallToolArgsTest, WhatItWillNotTakeIsAUsageError) {
       {"list", "--wall"},
       {"list", "--wall="},
       {"list", "--all=yes"},
+      {"ftn"},
+      {"ftn", "send"},
+      {"ftn", "export", "import"},
+      {"ftn", "import", "--all"},
+      {"list", "--ftn", "f.conf"},
+      {"ftn", "export", "--ftn"},
   };
   for (const auto& words : refused) {
     std::string said;

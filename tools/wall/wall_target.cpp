@@ -10,38 +10,41 @@ namespace walltool {
 namespace {
 
 // Stops the program unless the wall at `path` is there and a regular file.
-void RequireWall(const std::string& path) {
+void RequireWall(const std::string& path, bool mayBeNew) {
   switch (platform::KindOf(path)) {
     case platform::EntryKind::kFile: return;
-    case platform::EntryKind::kNone: ToolFailed(kExitNoWall, "no wall: " + platform::VisibleText(path) + " does not exist");
+    case platform::EntryKind::kNone:
+      if (mayBeNew) return;
+      ToolFailed(kExitNoWall, "no wall: " + platform::VisibleText(path) + " does not exist");
     default: ToolFailed(kExitNotAFile, "not a wall: " + platform::VisibleText(path) + " is not a regular file");
   }
 }
 
 }  // namespace
 
-std::string FindWall(const std::string& given) {
+std::string FindWall(const std::string& given, bool mayBeNew) {
   std::string name = given.empty() ? std::string(kWallName) : given;
   if (platform::KindOf(name) == platform::EntryKind::kDirectory) {
     if (name.back() != '/') name += '/';
     name += kWallName;
   }
   std::string path = WallPath(name);
-  RequireWall(path);
+  RequireWall(path, mayBeNew);
   return path;
 }
 
-ToolLock::ToolLock(const std::string& wallPath) {
+ToolLock::ToolLock(const std::string& wallPath, bool mayBeNew) {
   lock_.emplace(wallPath, LockWatch{kLockSeconds, nullptr});
   if (!lock_->Held()) {
     Release();
     ToolFailed(kExitBusy, "the wall is busy: its lock " + platform::VisibleText(BesideWall(wallPath, kLockName)) +
                               " was not had in " + std::to_string(kLockSeconds) + " seconds");
   }
-  if (platform::KindOf(wallPath) != platform::EntryKind::kFile) {
+  const platform::EntryKind kind = platform::KindOf(wallPath);
+  if (kind != platform::EntryKind::kFile && !(mayBeNew && kind == platform::EntryKind::kNone)) {
     // Removed or replaced by hand while we waited.
     Release();
-    RequireWall(wallPath);
+    RequireWall(wallPath, false);
   }
 }
 

@@ -17,15 +17,16 @@ constexpr unsigned kLockSeconds = 10;
 // The real wall file: the one `given` names, or "scrawl.dat" in the
 // directory it names, or "scrawl.dat" here when it is empty; found without
 // regard to case and followed through links. No wall, or one that is not a
-// regular file, ends the program.
-std::string FindWall(const std::string& given);
+// regular file, ends the program; no wall is fine when `mayBeNew`, for a
+// command that creates it.
+std::string FindWall(const std::string& given, bool mayBeNew = false);
 
 // The wall's lock, waited for at most kLockSeconds; the program ends when
 // it is not had. Release lets it go before the scope ends, so that a
 // report is never written while the nodes wait.
 class ToolLock {
  public:
-  explicit ToolLock(const std::string& wallPath);
+  explicit ToolLock(const std::string& wallPath, bool mayBeNew = false);
   void Release() { lock_.reset(); }
 
  private:

@@ -1,5 +1,7 @@
 #include "tools/wall/wall_tool.h"
 
+#include "tools/wall/ftn_export.h"
+#include "tools/wall/ftn_import.h"
 #include "tools/wall/wall_check.h"
 #include "tools/wall/wall_erase.h"
 #include "tools/wall/wall_export.h"
@@ -11,7 +13,7 @@
 namespace walltool {
 
 const char kHelpText[] =
-    "Usage: scrawl-wall [--wall PATH] COMMAND [ARGUMENTS]\n"
+    "Usage: scrawl-wall [--wall PATH] [--ftn FILE] COMMAND [ARGUMENTS]\n"
     "The Scrawlbox wall from the shell, under the door's wall lock.\n"
     "\n"
     "Commands:\n"
@@ -26,10 +28,17 @@ const char kHelpText[] =
     "                      screen in code page 437 for a BBS's logon sequence\n"
     "  check [--repair]    count the records, live, erased, damaged, and a\n"
     "                      partial last record; --repair drops that record\n"
+    "  ftn export          the live entries written here and not yet sent, as\n"
+    "                      one echomail packet in the FTN settings' outbound\n"
+    "  ftn import          the area's messages from the inbound's packets and\n"
+    "                      *.MSG files, appended as entries; a damaged or\n"
+    "                      foreign packet is moved to the inbound's bad/\n"
     "\n"
     "Options:\n"
     "  --wall PATH         the wall file, or a directory holding scrawl.dat\n"
     "                      (default: scrawl.dat here); links are followed\n"
+    "  --ftn FILE          the FTN settings (default: scrawl-ftn.conf beside\n"
+    "                      the wall)\n"
     "  --cp437             list, show and export --format text in code page\n"
     "                      437 as stored, not UTF-8\n"
     "  -h, --help          this text\n"
@@ -39,12 +48,14 @@ const char kHelpText[] =
     "\n"
     "Exit codes:\n"
     "  0    done; check: the wall is sound\n"
-    "  1    check: a damaged record or a partial last record remains\n"
-    "  2    no wall (DOS: file not found)\n"
+    "  1    check: a damaged record or a partial last record remains;\n"
+    "       ftn import: a packet was moved to bad/\n"
+    "  2    no wall, no FTN settings or no such directory (DOS: file not\n"
+    "       found)\n"
     "  5    the wall is not a regular file, or access to a file is denied\n"
     "       (DOS: file access denied)\n"
     "  64   an argument it will not take: unknown command or option, bad\n"
-    "       number, no entry of that number\n"
+    "       number, no entry of that number; an FTN setting it will not take\n"
     "  75   the wall is busy: its lock was not had in 10 seconds; try again\n"
     "  3, 100, 101, ...\n"
     "       another failed file operation: the DOS run-time error code\n";
@@ -55,7 +66,8 @@ int RunWallTool(int argc, const char* const* argv, std::string& out) {
     out += kHelpText;
     return kExitOk;
   }
-  std::string path = FindWall(args.wall);
+  const bool mayBeNew = args.command == Command::kFtn && args.ftnAction == FtnAction::kImport;
+  std::string path = FindWall(args.wall, mayBeNew);
   Charset charset = args.cp437 ? Charset::kCp437 : Charset::kUtf8;
   switch (args.command) {
     case Command::kList: {
@@ -77,6 +89,11 @@ int RunWallTool(int argc, const char* const* argv, std::string& out) {
       return kExitOk;
     }
     case Command::kCheck: return CheckWall(path, args.repair, out);
+    case Command::kFtn: {
+      if (args.ftnAction == FtnAction::kExport)
+        return FtnExport(path, LoadFtnSettings(path, args.ftnFile, FtnDirection::kExport), out);
+      return FtnImport(path, LoadFtnSettings(path, args.ftnFile, FtnDirection::kImport), out);
+    }
     case Command::kHelp: break;
   }
   return kExitOk;

@@ -14,7 +14,7 @@ struct CommandName {
 };
 constexpr CommandName kCommands[] = {
     {"list", Command::kList},     {"show", Command::kShow},   {"erase", Command::kErase},
-    {"export", Command::kExport}, {"check", Command::kCheck},
+    {"export", Command::kExport}, {"check", Command::kCheck}, {"ftn", Command::kFtn},
 };
 
 std::string Quoted(std::string_view text) { return "'" + platform::VisibleText(text) + "'"; }
@@ -30,6 +30,8 @@ void CheckFits(const ToolArgs& args, bool formatGiven, bool lastGiven) {
   if (args.cp437 && !(c == Command::kList || c == Command::kShow ||
                       (c == Command::kExport && args.format == ExportFormat::kText)))
     UsageFailed("--cp437 goes with list, show and export --format text");
+  if (!args.ftnFile.empty() && c != Command::kFtn) UsageFailed("--ftn goes with ftn");
+  if (c == Command::kFtn && args.ftnAction == FtnAction::kNone) UsageFailed("ftn takes export or import");
   if (c == Command::kShow && args.numbers.size() != 1) UsageFailed("show takes one entry number");
   if (c == Command::kErase && args.numbers.empty()) UsageFailed("erase takes one entry number or more");
 }
@@ -78,6 +80,9 @@ ToolArgs ParseToolArgs(int argc, const char* const* argv) {
     if (word == "--wall") {
       args.wall = takeValue();
       if (args.wall.empty()) UsageFailed("--wall needs a path");
+    } else if (word == "--ftn") {
+      args.ftnFile = takeValue();
+      if (args.ftnFile.empty()) UsageFailed("--ftn needs a file");
     } else if (word == "--all") {
       noValue();
       args.all = true;
@@ -117,11 +122,18 @@ ToolArgs ParseToolArgs(int argc, const char* const* argv) {
       uint32_t number = 0;
       if (!ParseCount(word, number)) UsageFailed("not an entry number: " + Quoted(word));
       args.numbers.push_back(number);
+    } else if (args.command == Command::kFtn && args.ftnAction == FtnAction::kNone) {
+      if (word == "export")
+        args.ftnAction = FtnAction::kExport;
+      else if (word == "import")
+        args.ftnAction = FtnAction::kImport;
+      else
+        UsageFailed("ftn takes export or import, not " + Quoted(word));
     } else {
       UsageFailed("unexpected argument " + Quoted(word));
     }
   }
-  if (!haveCommand) UsageFailed("no command given: list, show, erase, export or check");
+  if (!haveCommand) UsageFailed("no command given: list, show, erase, export, check or ftn");
   CheckFits(args, formatGiven, lastGiven);
   return args;
 }

@@ -8,7 +8,8 @@
 
 namespace walltool {
 
-enum class Command { kList, kShow, kErase, kExport, kCheck, kHelp };
+enum class Command { kList, kShow, kErase, kExport, kCheck, kFtn, kHelp };
+enum class FtnAction { kNone, kExport, kImport };
 enum class ExportFormat { kText, kJson, kAns };
 
 struct ToolArgs {
@@ -20,6 +21,8 @@ struct ToolArgs {
   bool cp437 = false;             // texts in code page 437 as stored, not UTF-8
   ExportFormat format = ExportFormat::kText;
   uint32_t last = 0;  // export --last: the newest this many live entries; 0 for all
+  FtnAction ftnAction = FtnAction::kNone;  // ftn export, ftn import
+  std::string ftnFile;                     // --ftn: the FTN settings; empty for those beside the wall
 };
 
 ToolArgs ParseToolArgs(int argc, const char* const* argv);

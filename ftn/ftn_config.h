@@ -1,0 +1,30 @@
+// scrawl-ftn.conf, the wall's FTN settings: "key = value" lines, "#"
+// comments and empty lines. Which directories exist is for the command
+// that uses them to check.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "ftn/ftn_address.h"
+
+namespace ftn {
+
+constexpr char kConfigName[] = "scrawl-ftn.conf";
+
+struct Config {
+  Address address;       // this system
+  std::string area;      // the echo tag
+  std::string origin;    // the BBS's name: origin line, and NAME@BBS of imports
+  std::string outbound;  // where export puts its packets; empty when not set
+  std::string inbound;   // where import reads packets and *.MSG; empty when not set
+  Address uplink;        // the packets' destination: this system when not set
+  std::string password;  // the packets' password; may be empty
+};
+
+// False with `error` naming the line and what is wrong with it: an unknown
+// key, a key given twice, a bad address, an area tag with spaces, a
+// password longer than a packet holds, a required key missing (address,
+// area, origin).
+bool ParseConfig(std::string_view text, Config& config, std::string& error);
+
+}  // namespace ftn

@@ -1,0 +1,61 @@
+#include "ftn/ftn_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/files/files.h"
+
+namespace ftn {
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  if (platform::KindOf(path) == platform::EntryKind::kNone) return false;
+  platform::DosFile file;
+  file.Reset(path, 1);
+  bytes.resize(file.SizeInBytes());
+  if (!bytes.empty()) bytes.resize(file.ReadAt(0, bytes.data(), static_cast<uint32_t>(bytes.size())));
+  file.Close();
+  return true;
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes, const std::string& tempPath) {
+  const std::string temp = tempPath.empty() ? path + ".tmp" : tempPath;
+  platform::DosFile file;
+  file.CreateFresh(temp, 1);
+  if (platform::KindOf(path) == platform::EntryKind::kFile) platform::TakeModeAndOwner(file, path);
+  if (!bytes.empty()) file.WriteRecords(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  file.Flush();
+  file.Close();
+  platform::RenameFile(temp, path);
+  SyncDirectory(DirectoryOf(path));
+}
+
+std::vector<std::string> DirectoryNames(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void SyncDirectory(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  [[maybe_unused]] int ignored = fsync(fd);
+  close(fd);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace ftn

@@ -1,0 +1,141 @@
+#include "ftn/ftn_packet.h"
+
+namespace ftn {
+namespace {
+
+constexpr uint16_t kPacketType = 2;
+constexpr uint16_t kMessageType = 2;
+constexpr uint16_t kCapability = 0x0001;  // type 2+; its copy is byte-swapped
+constexpr uint8_t kProductCode = 0xFE;    // none assigned
+constexpr uint16_t kPointNet = 0xFFFF;    // a point's net, the real one in auxNet
+
+void PutWord(std::string& out, uint16_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>(value >> 8);
+}
+
+uint16_t Word(std::string_view bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+void PutText(std::string& out, std::string_view text, size_t most) {
+  out.append(text.substr(0, most));
+  out += '\0';
+}
+
+uint16_t Swapped(uint16_t value) { return static_cast<uint16_t>(value << 8 | value >> 8); }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+void AppendPacketHeader(const PacketHeader& h, std::string& out) {
+  const PacketTime& t = h.made;
+  for (uint16_t w : {h.orig.node, h.dest.node, t.year, t.month, t.day, t.hour, t.minute, t.second})
+    PutWord(out, w);
+  PutWord(out, 0);  // baud; 2 here would make it FSC-0045 to some tossers
+  PutWord(out, kPacketType);
+  PutWord(out, h.orig.net);
+  PutWord(out, h.dest.net);
+  out += static_cast<char>(kProductCode);
+  out += '\0';  // revision, major
+  std::string password = h.password.substr(0, kPasswordBytes);
+  password.resize(kPasswordBytes, '\0');
+  out += password;
+  PutWord(out, h.orig.zone);
+  PutWord(out, h.dest.zone);
+  PutWord(out, 0);  // auxNet
+  PutWord(out, Swapped(kCapability));
+  out += '\0';  // product code, high
+  out += '\0';  // revision, minor
+  PutWord(out, kCapability);
+  for (uint16_t w : {h.orig.zone, h.dest.zone, h.orig.point, h.dest.point}) PutWord(out, w);
+  out.append(4, '\0');  // product data
+}
+
+void AppendPackedMessage(const PackedMessage& m, std::string& out) {
+  for (uint16_t w : {kMessageType, m.orig.node, m.dest.node, m.orig.net, m.dest.net, m.attribute, m.cost})
+    PutWord(out, w);
+  PutText(out, m.dateTime, kDateBytes);
+  PutText(out, m.to, kNameBytes);
+  PutText(out, m.from, kNameBytes);
+  PutText(out, m.subject, kSubjectBytes);
+  // A NUL inside the body would end it early for every reader.
+  for (char c : m.body)
+    if (c != '\0') out += c;
+  out += '\0';
+}
+
+void AppendPacketEnd(std::string& out) { PutWord(out, 0); }
+
+bool ReadPacketHeader(std::string_view bytes, PacketHeader& h, std::string& why) {
+  if (bytes.size() < kHeaderBytes) {
+    why = "packet header too short (" + std::to_string(bytes.size()) + " bytes)";
+    return false;
+  }
+  if (uint16_t type = Word(bytes, 18); type != kPacketType) {
+    why = "not a type 2 packet (type " + std::to_string(type) + ")";
+    return false;
+  }
+  h = PacketHeader{};
+  h.orig.node = Word(bytes, 0);
+  h.dest.node = Word(bytes, 2);
+  h.made = {Word(bytes, 4), Word(bytes, 6), Word(bytes, 8), Word(bytes, 10), Word(bytes, 12), Word(bytes, 14)};
+  h.orig.net = Word(bytes, 20);
+  h.dest.net = Word(bytes, 22);
+  std::string_view password = bytes.substr(26, kPasswordBytes);
+  h.password = std::string(password.substr(0, password.find('\0')));
+  const uint16_t cw = Word(bytes, 44);
+  h.typePlus = (cw & kCapability) != 0 && Word(bytes, 40) == Swapped(cw);
+  if (h.typePlus) {
+    h.orig.zone = Word(bytes, 46);
+    h.dest.zone = Word(bytes, 48);
+    h.orig.point = Word(bytes, 50);
+    h.dest.point = Word(bytes, 52);
+    if (h.orig.point != 0 && h.orig.net == kPointNet) h.orig.net = Word(bytes, 38);
+  } else {
+    h.orig.zone = Word(bytes, 34);
+    h.dest.zone = Word(bytes, 36);
+  }
+  return true;
+}
+
+bool MessageReader::Fail(std::string why) {
+  why_ = std::move(why);
+  return false;
+}
+
+bool MessageReader::TakeText(size_t most, std::string_view& text) {
+  size_t end = bytes_.find('\0', at_);
+  if (end == std::string_view::npos) return false;
+  if (end - at_ > most) return Fail("header strings too long in message " + std::to_string(count_));
+  text = bytes_.substr(at_, end - at_);
+  at_ = end + 1;
+  return true;
+}
+
+bool MessageReader::Next(MessageView& m) {
+  if (Failed()) return false;
+  const std::string cutShort = "packet cut short in message " + std::to_string(count_ + 1);
+  if (bytes_.size() < at_ + 2) return Fail(cutShort);
+  uint16_t type = Word(bytes_, at_);
+  if (type == 0) return false;
+  ++count_;
+  if (type != kMessageType) return Fail("unknown message type " + std::to_string(type) + " in message " + std::to_string(count_));
+  if (bytes_.size() < at_ + 14) return Fail(cutShort);
+  m.attribute = Word(bytes_, at_ + 10);
+  at_ += 14;
+  if (!TakeText(kDateBytes, m.dateTime) || !TakeText(kNameBytes, m.to) || !TakeText(kNameBytes, m.from) ||
+      !TakeText(kSubjectBytes, m.subject) || !TakeText(std::string_view::npos, m.body))
+    return Failed() ? false : Fail(cutShort);
+  return true;
+}
+
+bool SamePassword(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+}  // namespace ftn

@@ -1,0 +1,27 @@
+// A message as a tosser stores it in a *.MSG directory (FTS-0001): a
+// 190-byte header, then the text up to a NUL. The directory is the area,
+// so the text has no AREA line; "1.msg" is the tosser's high-water mark.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ftn {
+
+constexpr size_t kStoredHeaderBytes = 190;
+// The stored message number a tosser keeps for its high-water mark.
+constexpr uint32_t kHighWaterNumber = 1;
+
+struct StoredMessage {
+  std::string_view from, to, subject, dateTime;  // each up to its NUL
+  uint16_t attribute = 0;
+  std::string_view body;
+};
+
+// False with the reason when `bytes` is shorter than the header.
+bool ReadStoredMessage(std::string_view bytes, StoredMessage& message, std::string& why);
+
+// The number of a name "N.msg" (any case), 0 for any other name.
+uint32_t StoredMessageNumber(std::string_view name);
+
+}  // namespace ftn

@@ -1,0 +1,253 @@
+// scrawl-wall ftn export and import between two walls in one directory
+// tree: what goes out, what comes in, what is skipped, what goes to bad/,
+// and that a run cut short and run again neither loses nor duplicates.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ftn/ftn_echomail.h"
+#include "ftn/ftn_packet.h"
+#include "tools/wall/ftn_entries.h"
+#include "tools/wall/wall_tool.h"
+#include "wall/wall_world.h"
+
+namespace walltool {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FtnExchangeTest : public WallWorld {
+ protected:
+  void SetUp() override {
+    WallWorld::SetUp();
+    for (const char* d : {"a", "b", "a/out", "b/in"}) fs::create_directory(dir + "/" + d);
+    Conf("a", "address = 21:1/101\narea = SCRAWLBOX\norigin = Lab BBS A\noutbound = out\nuplink = 21:1/100\n");
+    Conf("b", "address = 21:1/102\narea = scrawlbox\norigin = Lab BBS B\ninbound = in\npassword = PktA101\n");
+  }
+  void Conf(const std::string& system, const std::string& text) {
+    WriteBytes(dir + "/" + system + "/scrawl-ftn.conf", text);
+  }
+  // The tool's exit code, its output in `out`.
+  int Run(std::vector<const char*> words) {
+    words.insert(words.begin(), "scrawl-wall");
+    out.clear();
+    return RunWallTool(static_cast<int>(words.size()), words.data(), out);
+  }
+  int Export(const char* system) { return Run({"--wall", system, "ftn", "export"}); }
+  int Import(const char* system) { return Run({"--wall", system, "ftn", "import"}); }
+  std::vector<std::string> Packets(const std::string& where) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir + "/" + where))
+      if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // A's packets carried to B's inbound, as a tosser and mailer would.
+  void Carry() {
+    for (const std::string& name : Packets("a/out")) fs::rename(dir + "/a/out/" + name, dir + "/b/in/" + name);
+  }
+  static std::string PacketOf(const std::vector<std::string>& bodies, const std::string& password = "PktA101",
+                              ftn::Address from = {21, 1, 103, 0}) {
+    std::string bytes;
+    ftn::AppendPacketHeader({from, {21, 1, 102, 0}, password, {2027, 0, 1, 0, 0, 0}, true}, bytes);
+    for (const std::string& body : bodies) {
+      ftn::PackedMessage m;
+      m.dateTime = "02 Jan 27  10:00:00";
+      m.from = "Carol";
+      m.to = "All";
+      m.body = body;
+      ftn::AppendPackedMessage(m, bytes);
+    }
+    ftn::AppendPacketEnd(bytes);
+    return bytes;
+  }
+  static std::string Body(const std::string& text, const std::string& msgid, const std::string& area = "SCRAWLBOX") {
+    return "AREA:" + area + "\r\x01MSGID: " + msgid + "\r" + text + "\r--- x\r * Origin: Lab BBS C (21:1/103)\r";
+  }
+
+  std::string out;
+};
+
+TEST_F(FtnExchangeTest, AnEntryWrittenOnAReachesBOnceAndNeverComesBack) {
+  WallEntry local = Entry("Hello from A", "ALICE", "1/1/27");
+  local.Lines[1] = "second \x82 line";
+  WallEntry erased = Entry("gone", "<KILL>");
+  WriteWall({local, erased}, "a/scrawl.dat");
+  ASSERT_EQ(Export("a"), 0);
+  std::vector<std::string> sent = Packets("a/out");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].size(), 12u);
+  EXPECT_EQ(sent[0].find_first_not_of("0123456789abcdef"), 8u);
+  EXPECT_EQ(sent[0].substr(8), ".pkt");
+  EXPECT_EQ(out, "1 entry sent in a/out/" + sent[0] + "\n");
+  ASSERT_EQ(Export("a"), 0);
+  EXPECT_EQ(out, "nothing to send\n");
+  EXPECT_EQ(Packets("a/out").size(), 1u);
+
+  // B's password is A's packets' (its uplink's, as a hub would repack them).
+  Conf("a", "address = 21:1/101\narea = SCRAWLBOX\norigin = Lab BBS A\noutbound = out\npassword = PktA101\n");
+  fs::remove(dir + "/a/out/" + sent[0]);
+  fs::remove(dir + "/a/scrawl-ftn.state");
+  ASSERT_EQ(Export("a"), 0);
+  Carry();
+  ASSERT_EQ(Import("b"), 0) << out;
+  EXPECT_EQ(out, "1 entry imported from 1 packet and the stored messages\n");
+  EXPECT_TRUE(Packets("b/in").empty());
+  std::vector<WallEntry> wall = ReadWallFile("b/scrawl.dat");
+  ASSERT_EQ(wall.size(), 1u);
+  EXPECT_EQ(wall[0].Author.View(), "ALICE@Lab BBS A");
+  EXPECT_EQ(wall[0].Date.View(), "1/1/27");
+  EXPECT_EQ(wall[0].Lines[0].View(), "Hello from A");
+  EXPECT_EQ(wall[0].Lines[1].View(), "second \x82 line");
+  EXPECT_TRUE(wall[0].Lines[2].Empty());
+
+  // B exports nothing of it: it was imported, and an author with '@' is
+  // another system's even without the state.
+  fs::create_directory(dir + "/b/out");
+  Conf("b", "address = 21:1/102\narea = SCRAWLBOX\norigin = Lab BBS B\ninbound = in\noutbound = out\n");
+  ASSERT_EQ(Export("b"), 0);
+  EXPECT_EQ(out, "nothing to send\n");
+  fs::remove(dir + "/b/scrawl-ftn.state");
+  ASSERT_EQ(Export("b"), 0);
+  EXPECT_EQ(out, "nothing to send\n");
+}
+
+TEST_F(FtnExchangeTest, SkipsSeenOwnAndOtherAreasMessages) {
+  WriteBytes(dir + "/b/in/00000001.pkt",
+             PacketOf({Body("first", "21:1/103 00000001"), Body("other area", "21:1/103 00000002", "OTHER"),
+                       Body("my own, back", "21:1/102 00000003"), Body("first", "21:1/103 00000001")}));
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"first"}));
+  EXPECT_EQ(ReadWallFile("b/scrawl.dat")[0].Author.View(), "Carol@Lab BBS C");
+  EXPECT_EQ(ReadWallFile("b/scrawl.dat")[0].Date.View(), "1/2/27");
+  // The same messages again, in a packet of another name: all seen.
+  WriteBytes(dir + "/b/in/00000002.pkt", PacketOf({Body("first", "21:1/103 00000001")}));
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(out, "0 entries imported from 1 packet and the stored messages\n");
+  EXPECT_EQ(Names("b/scrawl.dat").size(), 1u);
+}
+
+TEST_F(FtnExchangeTest, BadPacketsGoToBadAndTheOthersGoOn) {
+  std::string good = PacketOf({Body("good one", "21:1/103 00000010")});
+  std::string wrongType = good;
+  wrongType[18] = 1;
+  std::string cut = PacketOf({Body("cut before", "21:1/103 00000011"), Body("cut", "21:1/103 00000012")});
+  cut.resize(cut.size() - 9);
+  WriteBytes(dir + "/b/in/0000000a.pkt", PacketOf({Body("wrong password", "21:1/103 00000013")}, "nope"));
+  WriteBytes(dir + "/b/in/0000000b.pkt", cut);
+  WriteBytes(dir + "/b/in/0000000c.pkt", wrongType);
+  WriteBytes(dir + "/b/in/0000000d.PKT", good);
+  fs::create_directory(dir + "/b/in/bad");
+  WriteBytes(dir + "/b/in/bad/0000000a.pkt", "an older bad packet");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Import("b"), 1);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "scrawl-wall: 0000000a.pkt moved to bad/: wrong password from 21:1/103\n"
+            "scrawl-wall: 0000000b.pkt moved to bad/: packet cut short in message 2\n"
+            "scrawl-wall: 0000000c.pkt moved to bad/: not a type 2 packet (type 1)\n");
+  EXPECT_EQ(out, "1 entry imported from 1 packet and the stored messages; 3 moved to bad/\n");
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"good one"}));
+  EXPECT_EQ(Packets("b/in/bad"),
+            (std::vector<std::string>{"0000000a.pkt", "0000000a.pkt,1", "0000000b.pkt", "0000000c.pkt"}));
+  EXPECT_EQ(Bytes(dir + "/b/in/bad/0000000b.pkt"), cut);
+  EXPECT_TRUE(Packets("b/in").empty());
+}
+
+TEST_F(FtnExchangeTest, ARunCutShortBetweenWallAndStateDuplicatesNothing) {
+  const std::string packet = PacketOf({Body("once", "21:1/103 00000020"), Body("twice", "21:1/103 00000021")});
+  WriteBytes(dir + "/b/in/00000020.pkt", packet);
+  ASSERT_EQ(Import("b"), 0);
+  // As if killed after the wall was written: the state and the packet as
+  // they were before.
+  fs::remove(dir + "/b/scrawl-ftn.state");
+  WriteBytes(dir + "/b/in/00000020.pkt", packet);
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"once", "twice"}));
+  // Killed after the state, before the packet's removal.
+  WriteBytes(dir + "/b/in/00000020.pkt", packet);
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(Names("b/scrawl.dat").size(), 2u);
+  EXPECT_TRUE(Packets("b/in").empty());
+}
+
+TEST_F(FtnExchangeTest, StoredMessagesAboveTheHighWaterMark) {
+  auto stored = [](const std::string& from, const std::string& body) {
+    std::string bytes(190, '\0');
+    bytes.replace(0, from.size(), from);
+    bytes.replace(144, 19, "03 Mar 27  01:02:03");
+    return bytes + body + '\0';
+  };
+  WriteBytes(dir + "/b/in/1.msg", stored("CrashMail II", ""));
+  WriteBytes(dir + "/b/in/3.msg", stored("Dave", "\x01MSGID: 21:1/104 1\rthird\r * Origin: D (21:1/104)\r"));
+  WriteBytes(dir + "/b/in/10.msg", stored("Eve", "\x01MSGID: 21:1/105 1\rtenth\r"));
+  WriteBytes(dir + "/b/in/2.msg", stored("Me", "\x01MSGID: 21:1/102 1\rmine\r"));
+  WriteBytes(dir + "/b/in/4.msg", "short");
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"third", "tenth"}));
+  EXPECT_EQ(ReadWallFile("b/scrawl.dat")[0].Author.View(), "Dave@D");
+  EXPECT_EQ(ReadWallFile("b/scrawl.dat")[1].Author.View(), "Eve");
+  EXPECT_EQ(ReadWallFile("b/scrawl.dat")[0].Date.View(), "3/3/27");
+  EXPECT_TRUE(fs::exists(dir + "/b/in/3.msg")) << "the tosser's messages stay";
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(Names("b/scrawl.dat").size(), 2u);
+}
+
+TEST_F(FtnExchangeTest, SettingsErrorsNameWhatIsWrong) {
+  WriteWall({Entry("x")}, "a/scrawl.dat");
+  struct Case {
+    std::string conf;  // empty: no settings file
+    int code;
+    std::string said;
+  } cases[] = {
+      {"", 2, "no FTN settings: a/scrawl-ftn.conf does not exist"},
+      {"address = 21:1/101\narea = W\norigin = A\noutbound = out\nfrobnicate = 1\n", 64,
+       "a/scrawl-ftn.conf: line 5: unknown key 'frobnicate'"},
+      {"address = 21/101\narea = W\norigin = A\noutbound = out\n", 64,
+       "a/scrawl-ftn.conf: line 1: address: bad address '21/101', not zone:net/node[.point]"},
+      {"address = 21:1/101\narea = W\norigin = A\noutbound = nowhere\n", 2,
+       "outbound directory a/nowhere does not exist"},
+      {"address = 21:1/101\narea = W\norigin = A\ninbound = out\n", 64, "a/scrawl-ftn.conf: no outbound given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.conf);
+    fs::remove(dir + "/a/scrawl-ftn.conf");
+    if (!c.conf.empty()) Conf("a", c.conf);
+    testing::internal::CaptureStderr();
+    EXPECT_HALT(Export("a"), c.code);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "scrawl-wall: " + c.said + "\n");
+  }
+}
+
+TEST(FtnEntryTest, MessageTextBecomesTheWallsLines) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a long line wraps at its last space that fits",
+       std::string(70, 'a') + " bbbbbbbbbb ccc\r",
+       {std::string(70, 'a'), "bbbbbbbbbb ccc"}},
+      {"a word longer than a line is cut", std::string(80, 'w') + "\r", {std::string(75, 'w'), "wwwww"}},
+      {"control codes out, tabs as spaces, empty lines dropped", "a\x1b[31mb\tc\r\r\x7f\r", {"a[31mb c"}},
+      {"at most ten lines", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      {"UTF-8 by its CHRS into code page 437", "\x01" "CHRS: UTF-8 4\rcaf\xc3\xa9 \xe2\x95\x94 \xe2\x82\xac\r",
+       {"caf\x82 \xc9 ?"}},
+      {"code page 437 kept", "\x01" "CHRS: CP437 2\rcaf\x82\r", {"caf\x82"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WallEntry entry = MessageEntry("Zed", "no date", ftn::ReadEchoBody(c.body, false));
+    std::vector<std::string> lines;
+    for (const auto& line : entry.Lines)
+      if (!line.Empty()) lines.push_back(line.Str());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(entry.Author.View(), "Zed");
+  }
+  WallEntry named = MessageEntry(std::string(40, 'N'), "",
+                                 ftn::ReadEchoBody("x\r * Origin: " + std::string(30, 'B') + " (1:2/3)\r", false));
+  EXPECT_EQ(named.Author.View(), std::string(40, 'N') + "@" + std::string(9, 'B'));
+}
+
+}  // namespace
+}  // namespace walltool

@@ -1,0 +1,140 @@
+#include "tools/wall/ftn_entries.h"
+
+#include <ctime>
+#include <type_traits>
+
+#include "ftn/ftn_date.h"
+#include "ftn/ftn_state.h"
+#include "platform/clock/clock.h"
+#include "platform/cp437.h"
+
+namespace walltool {
+namespace {
+
+constexpr size_t kWallWidth = std::remove_reference_t<decltype(WallEntry::Lines[0])>::kCapacity;
+constexpr size_t kAuthorWidth = decltype(WallEntry::Author)::kCapacity;
+constexpr char kTear[] = "Scrawlbox";
+constexpr char kSubject[] = "Scrawlbox wall";
+constexpr char kToAll[] = "All";
+
+ftn::Date Today() {
+  platform::DosTime now = platform::SystemClock().Now();
+  return {now.year, now.month, now.day, now.hour, now.minute, now.second};
+}
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// Control codes out (a tab becomes a space), UTF-8 into code page 437
+// where the message says it is UTF-8.
+std::string CleanText(std::string_view text, bool utf8) {
+  std::string clean;
+  platform::Utf8Decoder decoder;
+  for (unsigned char c : text) {
+    if (c == '\t') c = ' ';
+    if (utf8 && c >= 0x80) {
+      char32_t glyph;
+      if (!decoder.Feed(c, glyph)) continue;
+      int byte = platform::UnicodeToCp437(glyph);
+      clean += byte < 0 ? '?' : static_cast<char>(byte);
+      continue;
+    }
+    if (!IsControl(c)) clean += static_cast<char>(c);
+  }
+  return clean;
+}
+
+std::string_view TrimmedRight(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// Greedy word wrap: a line that fits stays as it is, spaces and all; a
+// longer one breaks at its last space that fits, a word longer than a line
+// where the line ends.
+void Wrap(std::string_view text, std::vector<std::string>& lines) {
+  text = TrimmedRight(text);
+  while (text.size() > kWallWidth) {
+    size_t cut = text.rfind(' ', kWallWidth);
+    size_t next = cut;
+    if (cut == std::string_view::npos || cut == 0) {
+      cut = kWallWidth;
+      next = kWallWidth;
+    } else {
+      next = cut + 1;
+    }
+    std::string_view line = TrimmedRight(text.substr(0, cut));
+    if (!line.empty()) lines.emplace_back(line);
+    text = text.substr(next);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  if (!text.empty()) lines.emplace_back(text);
+}
+
+bool IsUtf8(std::string_view chrs) {
+  return chrs.size() >= 5 && (chrs[0] | 0x20) == 'u' && (chrs[1] | 0x20) == 't' && (chrs[2] | 0x20) == 'f' &&
+         chrs[3] == '-' && chrs[4] == '8';
+}
+
+// Visible code page 437 for a message: control codes as '?', as the
+// door's screens show them, so that none breaks the message's lines.
+std::string Visible(std::string_view stored) {
+  std::string text(stored);
+  for (char& c : text)
+    if (IsControl(static_cast<unsigned char>(c))) c = '?';
+  return text;
+}
+
+}  // namespace
+
+uint32_t EntrySerial(const WallEntry& entry) {
+  return ftn::ContentSerial(std::string_view(reinterpret_cast<const char*>(&entry), sizeof entry));
+}
+
+ftn::PackedMessage EntryMessage(const WallEntry& entry, const ftn::Config& config, int utcOffsetMinutes) {
+  std::vector<std::string> text;
+  for (const auto& line : entry.Lines)
+    if (!line.Empty()) text.push_back(Visible(line.View()));
+  std::vector<std::string_view> lines(text.begin(), text.end());
+  ftn::EchoOut echo{config.area, config.address, EntrySerial(entry), utcOffsetMinutes, lines, kTear, config.origin};
+  ftn::PackedMessage message;
+  message.orig = config.address;
+  message.dest = config.uplink;
+  ftn::Date date;
+  if (!ftn::ParseWallDate(entry.Date.View(), date)) date = Today();
+  message.dateTime = ftn::FtnDateText(date);
+  message.to = kToAll;
+  message.from = Visible(entry.Author.View()).substr(0, ftn::kNameBytes);
+  message.subject = kSubject;
+  message.body = ftn::EchoBody(echo);
+  return message;
+}
+
+WallEntry MessageEntry(std::string_view from, std::string_view dateTime, const ftn::EchoIn& text) {
+  WallEntry entry = {};
+  const bool utf8 = IsUtf8(text.chrs);
+  std::string bbs = CleanText(text.origin, utf8);
+  if (bbs.empty() && text.originAddress.zone != 0) bbs = ftn::AddressText(text.originAddress);
+  std::string author = CleanText(from, utf8);
+  if (!bbs.empty()) author += "@" + bbs;
+  entry.Author = std::string_view(author).substr(0, kAuthorWidth);
+  ftn::Date date;
+  entry.Date = ftn::WallDateText(ftn::ParseFtnDate(dateTime, date) ? date : Today());
+  std::vector<std::string> lines;
+  for (std::string_view line : text.lines) {
+    Wrap(CleanText(line, utf8), lines);
+    if (lines.size() >= kEntryLines) break;
+  }
+  for (size_t i = 0; i < lines.size() && i < kEntryLines; ++i) entry.Lines[i] = lines[i];
+  return entry;
+}
+
+int LocalUtcOffsetMinutes() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{}, utc{};
+  localtime_r(&now, &local);
+  gmtime_r(&now, &utc);
+  int days = local.tm_year != utc.tm_year ? (local.tm_year > utc.tm_year ? 1 : -1) : local.tm_yday - utc.tm_yday;
+  return days * 24 * 60 + (local.tm_hour - utc.tm_hour) * 60 + (local.tm_min - utc.tm_min);
+}
+
+}  // namespace walltool

@@ -1,0 +1,16 @@
+// scrawl-wall ftn export: the live entries written on this system and not
+// yet sent, as one echomail packet in the outbound directory.
+#pragma once
+#include <string>
+
+#include "tools/wall/ftn_settings.h"
+
+namespace walltool {
+
+// The packet is written under a temporary name and renamed to an 8-hex
+// ".pkt" name, so that a tosser never sees half of it; the state records
+// the entries as sent only once it is in place. A kill between the two
+// sends them again next time under the same MSGIDs, which tossers drop.
+int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::string& out);
+
+}  // namespace walltool

@@ -4,9 +4,9 @@ CallerRecord CallerInfo;
 
 void ResetCallerInfo() { CallerInfo = CallerRecord{}; }
 
-void SetNodeNumber(int32_t node) {
+void SetNodeNumber(CallerRecord& caller, int32_t node) {
   if (node < 1 || node > 999) return;
   std::string text = std::to_string(node);
   if (text.size() < 2) text.insert(0, 1, '0');
-  CallerInfo.NodeNumber = text;
+  caller.NodeNumber = text;
 }

@@ -34,4 +34,4 @@ extern CallerRecord CallerInfo;
 void ResetCallerInfo();
 // NodeNumber from a node number: 3 gives "03", 120 "120". A number outside
 // 1-999 is no node and leaves it as it was.
-void SetNodeNumber(int32_t node);
+void SetNodeNumber(CallerRecord& caller, int32_t node);

@@ -15,7 +15,24 @@ int DigitValue(char c, int base) {
   return v < base ? v : -1;
 }
 
-DropNumber Failed(size_t index) { return DropNumber{0, static_cast<int>(index) + 1}; }
+DropNumber Failed(size_t index) { return DropNumber{0, static_cast<int>(index) + 1, 0}; }
+
+// A number that outgrew 32 bits at `index`: still a number for the fields
+// when it is decimal and its digits fill the line.
+DropNumber PastLimit(std::string_view line, size_t index, int base, bool negative) {
+  DropNumber failed = Failed(index);
+  if (base != 10) return failed;
+  for (size_t k = index + 1; k < line.size(); ++k)
+    if (DigitValue(line[k], base) < 0) return failed;
+  failed.past32Bits = negative ? -1 : 1;
+  return failed;
+}
+
+// The number as a field sees it: past 32 bits is past every field's range.
+int64_t FieldValue(const DropNumber& number) {
+  if (number.past32Bits != 0) return number.past32Bits * (int64_t{1} << 32);
+  return number.value;
+}
 
 }  // namespace
 
@@ -39,23 +56,42 @@ DropNumber ConvertNumber(std::string_view line) {
     int digit = DigitValue(line[i], base);
     if (digit < 0) return Failed(i);
     magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
-    if (magnitude > limit) return Failed(i);
+    if (magnitude > limit) return PastLimit(line, i, base, negative);
   }
   uint32_t bits = static_cast<uint32_t>(magnitude);
   if (negative) bits = 0u - bits;
-  return DropNumber{static_cast<int32_t>(bits), 0};
+  return DropNumber{static_cast<int32_t>(bits), 0, 0};
 }
 
 DropLevel SecurityNumber(std::string_view line) {
   DropNumber number = ConvertNumber(line);
-  return DropLevel{static_cast<uint16_t>(std::clamp<int32_t>(number.value, 0, UINT16_MAX)), number.errorPos == 0};
+  return DropLevel{static_cast<uint16_t>(std::clamp<int64_t>(FieldValue(number), 0, UINT16_MAX)),
+                   number.errorPos == 0 || number.past32Bits != 0};
 }
 
 int16_t MinutesNumber(const DropNumber& number) {
-  return static_cast<int16_t>(std::clamp<int32_t>(number.value, 0, INT16_MAX));
+  return static_cast<int16_t>(std::clamp<int64_t>(FieldValue(number), 0, INT16_MAX));
 }
 
 int16_t MinutesNumber(std::string_view line) { return MinutesNumber(ConvertNumber(line)); }
+
+void FindPortName(CallerRecord& caller, std::string_view line, std::string_view suffix) {
+  std::string port = "COM0";
+  port += suffix;
+  for (char n = '0'; n <= '4'; ++n) {
+    port[3] = n;
+    if (line.find(port) == std::string_view::npos) continue;
+    caller.LocalMode = n == '0';
+    if (n != '0') caller.ComPort = static_cast<uint8_t>(n - '1');
+    return;
+  }
+}
+
+void TakeSecurityLevel(CallerRecord& caller, std::string_view line) {
+  DropLevel level = SecurityNumber(line);
+  caller.SecurityLevel = level.level;
+  caller.SecurityKnown = level.known;
+}
 
 std::string_view TrimBlanks(std::string_view text) {
   size_t first = text.find_first_not_of(' ');

@@ -1,24 +1,28 @@
 #include "kit/bbs/drop_lines.h"
 
-#include "platform/halt.h"
+#include <algorithm>
+
+#include "kit/bbs/drop_conversions.h"
 
 namespace {
-constexpr size_t kDropLineLength = 255;
+constexpr char kEndOfFile = 26;  // ^Z
 }
 
-void OpenDropFile(platform::TextFile& file, std::string_view path) {
-  // A FIFO or a device would hold the door or feed it for ever.
-  if (file.OpenRegular(path)) return;
-  // The entry was found, so it is there but refused: a file the door may
-  // not read. DOS calls that access denied.
-  platform::RunError(5, path);
-}
-
-void ReadDropLines(platform::TextFile& file, DropLines& lines, int first, int last) {
-  bool more = true;
-  for (int n = first; n <= last; ++n) {
-    lines.line[n].clear();
-    if (more) more = file.ReadLine(lines.line[n], kDropLineLength);
-    if (!more) lines.line[n].clear();
+DropLines SplitDropLines(std::string_view bytes) {
+  DropLines lines;
+  size_t at = 0;
+  for (int n = 1; n <= kMaxDropLines && at < bytes.size(); ++n) {
+    size_t end = bytes.find_first_of(std::string_view("\r\n\x1a", 3), at);
+    if (end == std::string_view::npos) end = bytes.size();
+    if (end == at && end < bytes.size() && bytes[end] == kEndOfFile) break;
+    lines.line[n] = std::string(bytes.substr(at, std::min(end - at, kDropLineLength)));
+    if (end == bytes.size() || bytes[end] == kEndOfFile) break;
+    at = end + 1;
+    if (bytes[end] == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
   }
+  return lines;
+}
+
+void TrimDropLines(DropLines& lines, int last) {
+  for (int n = 1; n <= last; ++n) lines.line[n] = std::string(TrimBlanks(lines[n]));
 }

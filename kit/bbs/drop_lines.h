@@ -4,9 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/files.h"
-
 constexpr int kMaxDropLines = 31;
+constexpr size_t kDropLineLength = 255;
 
 struct DropLines {
   std::string line[kMaxDropLines + 1];  // element 0 is not used
@@ -14,8 +13,8 @@ struct DropLines {
   const std::string& operator[](int number) const { return line[number]; }
 };
 
-// Opens an existing drop file; one that cannot be opened, or is not a
-// regular file, is a run-time error.
-void OpenDropFile(platform::TextFile& file, std::string_view path);
-// Lines `first` to `last` of the file, read in order from where it stands.
-void ReadDropLines(platform::TextFile& file, DropLines& lines, int first, int last);
+// The first 31 lines of a drop file's bytes, read as DOS text is: a line
+// ends at CR LF, a lone LF or a lone CR, and ^Z ends the file.
+DropLines SplitDropLines(std::string_view bytes);
+// Each of lines 1 to `last` without its blanks at both ends.
+void TrimDropLines(DropLines& lines, int last);

@@ -5,7 +5,7 @@
 
 #include "kit/base/caller.h"
 #include "kit/base/exit_codes.h"
-#include "kit/bbs/drop_conversions.h"
+#include "kit/bbs/drop_lines.h"
 #include "kit/bbs/drop_readers.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/text_routines.h"
@@ -22,18 +22,6 @@ bool UseDoorSys = false;
 bool UseDoor32 = false;
 bool CallerOnLine = false;
 
-std::string DropFilePath(std::string_view directory, std::string_view name) {
-  std::string path = directory.empty() ? std::string() : VerifyDir(directory);
-  path += name;
-  return path;
-}
-
-void RequireDropFile(const std::string& path) {
-  if (platform::EntryExists(path)) return;
-  DebugLine("Could not find " + path);
-  platform::HaltReporting(exitcode::kNoDropFile, MissingDropFileLine(path));
-}
-
 std::string MissingDropFileLine(std::string_view path) {
   const size_t cut = path.find_last_of("/\\");
   const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
@@ -47,34 +35,90 @@ std::string MissingDropFileLine(std::string_view path) {
   return "no " + UpperCased(name) + " in " + where;
 }
 
-void FindPortName(std::string_view line, std::string_view suffix) {
-  std::string port = "COM0";
-  port += suffix;
-  for (char n = '0'; n <= '4'; ++n) {
-    port[3] = n;
-    if (line.find(port) == std::string_view::npos) continue;
-    CallerInfo.LocalMode = n == '0';
-    if (n != '0') CallerInfo.ComPort = static_cast<uint8_t>(n - '1');
-    return;
-  }
+namespace {
+
+// The drop file's path: the bare name, or the checked directory and the name.
+std::string DropFilePath(std::string_view directory, std::string_view name) {
+  std::string path = directory.empty() ? std::string() : VerifyDir(directory);
+  path += name;
+  return path;
 }
 
-void TakeSecurityLevel(std::string_view line) {
-  DropLevel level = SecurityNumber(line);
-  CallerInfo.SecurityLevel = level.level;
-  CallerInfo.SecurityKnown = level.known;
+// Ends with 4 after the debug line when nothing of that name is there,
+// saying which file it looked for where.
+void RequireDropFile(const std::string& path) {
+  if (platform::EntryExists(path)) return;
+  DebugLine("Could not find " + path);
+  platform::HaltReporting(exitcode::kNoDropFile, MissingDropFileLine(path));
 }
+
+// The lines a reader can use of an existing drop file, as bytes: one that
+// cannot be opened, or is not a regular file (a FIFO or a device would hold
+// the door or feed it for ever), is a run-time error.
+std::string DropFileBytes(const std::string& path) {
+  platform::TextFile file;
+  // The entry was found, so it is there but refused: a file the door may
+  // not read. DOS calls that access denied.
+  if (!file.OpenRegular(path)) platform::RunError(5, path);
+  std::string bytes;
+  std::string line;
+  for (int n = 1; n <= kMaxDropLines && file.ReadLine(line, kDropLineLength); ++n) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  file.Close();
+  return bytes;
+}
+
+// The reader's record becomes the caller's, and its debug lines are written.
+void Take(const DropRead& read) {
+  CallerInfo = read.caller;
+  for (const std::string& line : read.debug) DebugLine(line);
+  if (!read.comLine.empty()) platform::SetDropFileLine(0, read.comLine);
+}
+
+void ReadDoorSysFile(std::string_view directory) {
+  const std::string path = DropFilePath(directory, "door.sys");
+  if (!directory.empty()) DebugLine("Looking for " + path);
+  RequireDropFile(path);
+  Take(ParseDoorSys(DropFileBytes(path), CallerInfo));
+}
+
+void ReadDorinfoFile(std::string_view directory) {
+  // Always node 1's name: the BBS writes this door's file under it.
+  const std::string path = DropFilePath(directory, "dorinfo1.def");
+  DebugLine("Searching For " + path);
+  RequireDropFile(path);
+  Take(ParseDorinfo(DropFileBytes(path), CallerInfo));
+}
+
+void ReadDoor32File(std::string_view directory) {
+  const std::string path = DropFilePath(directory, "door32.sys");
+  // The node is known before the first debug line, so that every line of
+  // this run goes to the node's own log.
+  if (platform::EntryExists(path)) {
+    const DropRead read = ParseDoor32(DropFileBytes(path), CallerInfo);
+    CallerInfo.NodeNumber = read.caller.NodeNumber;
+    if (!directory.empty()) DebugLine("Looking for " + path);
+    Take(read);
+    return;
+  }
+  if (!directory.empty()) DebugLine("Looking for " + path);
+  RequireDropFile(path);
+}
+
+}  // namespace
 
 void ReadDropFile(std::string_view nodeText, std::string_view directory) {
   // The node does not choose the file: the BBS writes dorinfo1.def for
   // this door on every node.
   (void)nodeText;
   if (UseDoor32)
-    ReadDoor32(directory);
+    ReadDoor32File(directory);
   else if (UseDoorSys)
-    ReadDoorSys(directory);
+    ReadDoorSysFile(directory);
   else
-    ReadDorinfo(directory);
+    ReadDorinfoFile(directory);
   if (CallerOnLine && CallerInfo.LocalMode) {
     CallerInfo.LocalMode = false;
     CallerInfo.ComPort = 0;

@@ -1,6 +1,7 @@
 // Reads the drop file the BBS wrote about its caller into CallerInfo:
 // DORINFO1.DEF, DOOR.SYS in its three layouts, or DOOR32.SYS.
 #pragma once
+#include <string>
 #include <string_view>
 
 extern bool UseDoorSys;
@@ -13,3 +14,6 @@ extern bool CallerOnLine;
 // Ends the program with 4 when the file is missing, 6 when the directory
 // cannot be entered.
 void ReadDropFile(std::string_view nodeText, std::string_view directory);
+// "no DORINFO1.DEF in /srv/bbs/node1": the name as the sysop knows it, the
+// directory whole.
+std::string MissingDropFileLine(std::string_view path);

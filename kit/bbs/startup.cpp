@@ -106,7 +106,7 @@ void KitStartup() {
   // The start values would otherwise undo what the environment asked for.
   NoOutputWait = outbuff;
   CallerOnLine = callerOnLine;
-  if (!node.empty()) SetNodeNumber(ConvertNumber(node).value);
+  if (!node.empty()) SetNodeNumber(CallerInfo, ConvertNumber(node).value);
   CallerInfo.StartDate = DateText();
   CallerInfo.StartTime = TimeText();
   platform::SetExitProc(KitExitHandler);

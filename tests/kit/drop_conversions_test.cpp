@@ -11,6 +11,7 @@ struct NumberCase {
   int errorPos;
   uint16_t security;  // held to 0-65535
   int16_t minutes;    // held to 0-32767
+  bool known = true;  // a level line that is a number
 };
 void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 
@@ -29,36 +30,42 @@ TEST_P(NumberTable, FieldsHoldTheNumberWithinTheirRange) {
   const NumberCase& c = GetParam();
   DropLevel level = SecurityNumber(c.line);
   EXPECT_EQ(level.level, c.security);
-  EXPECT_EQ(level.known, c.errorPos == 0) << "a level that is no number gives no right";
+  EXPECT_EQ(level.known, c.known) << "a level that is no number gives no right";
   EXPECT_EQ(MinutesNumber(c.line), c.minutes);
   EXPECT_EQ(MinutesNumber(ConvertNumber(c.line)), c.minutes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, NumberTable,
-                         ::testing::Values(NumberCase{"45", 45, 0, 45, 45},               //
-                                           NumberCase{"   45", 45, 0, 45, 45},            // leading blanks skipped
-                                           NumberCase{"45 ", 0, 3, 0, 0},                 // trailing blank fails
-                                           NumberCase{"4 5", 0, 2, 0, 0},                 //
-                                           NumberCase{"", 0, 1, 0, 0},                    //
-                                           NumberCase{"   ", 0, 4, 0, 0},                 //
-                                           NumberCase{"GR", 0, 1, 0, 0},                  //
-                                           NumberCase{"-1", -1, 0, 0, 0},                 // no wrap to 65535
-                                           NumberCase{"-5", -5, 0, 0, 0},                 //
-                                           NumberCase{"+7", 7, 0, 7, 7},                  //
-                                           NumberCase{"-", 0, 2, 0, 0},                   //
-                                           NumberCase{"$FF", 255, 0, 255, 255},           //
-                                           NumberCase{"$ff", 255, 0, 255, 255},           //
-                                           NumberCase{"$FG", 0, 3, 0, 0},                 //
-                                           NumberCase{"$FFFFFFFF", -1, 0, 0, 0},          //
-                                           NumberCase{"32767", 32767, 0, 32767, 32767},   //
-                                           NumberCase{"32768", 32768, 0, 32768, 32767},   // no wrap to -32768
-                                           NumberCase{"65535", 65535, 0, 65535, 32767},   //
-                                           NumberCase{"65536", 65536, 0, 65535, 32767},   // no wrap to 0
-                                           NumberCase{"65636", 65636, 0, 65535, 32767},   // no wrap to 100
+                         ::testing::Values(NumberCase{"45", 45, 0, 45, 45},                //
+                                           NumberCase{"   45", 45, 0, 45, 45},             // leading blanks skipped
+                                           NumberCase{"45 ", 0, 3, 0, 0, false},           // trailing blank fails
+                                           NumberCase{"4 5", 0, 2, 0, 0, false},           //
+                                           NumberCase{"", 0, 1, 0, 0, false},              //
+                                           NumberCase{"   ", 0, 4, 0, 0, false},           //
+                                           NumberCase{"GR", 0, 1, 0, 0, false},            //
+                                           NumberCase{"-1", -1, 0, 0, 0},                  // no wrap to 65535
+                                           NumberCase{"-5", -5, 0, 0, 0},                  //
+                                           NumberCase{"+7", 7, 0, 7, 7},                   //
+                                           NumberCase{"-", 0, 2, 0, 0, false},             //
+                                           NumberCase{"$FF", 255, 0, 255, 255},            //
+                                           NumberCase{"$ff", 255, 0, 255, 255},            //
+                                           NumberCase{"$FG", 0, 3, 0, 0, false},           //
+                                           NumberCase{"$FFFFFFFF", -1, 0, 0, 0},           //
+                                           NumberCase{"32767", 32767, 0, 32767, 32767},    //
+                                           NumberCase{"32768", 32768, 0, 32768, 32767},    // no wrap to -32768
+                                           NumberCase{"65535", 65535, 0, 65535, 32767},    //
+                                           NumberCase{"65536", 65536, 0, 65535, 32767},    // no wrap to 0
+                                           NumberCase{"65636", 65636, 0, 65535, 32767},    // no wrap to 100
                                            NumberCase{"2147483647", 2147483647, 0, 65535, 32767},
                                            NumberCase{"-2147483648", INT32_MIN, 0, 0, 0},
-                                           NumberCase{"2147483648", 0, 10, 0, 0},         // past 32 bits
-                                           NumberCase{"99999999999", 0, 10, 0, 0}));
+                                           // Past 32 bits: no value of its own, but past
+                                           // every field's range all the same.
+                                           NumberCase{"2147483648", 0, 10, 65535, 32767},
+                                           NumberCase{"4294967396", 0, 10, 65535, 32767},
+                                           NumberCase{"99999999999", 0, 10, 65535, 32767},
+                                           NumberCase{"-4294967396", 0, 11, 0, 0},
+                                           NumberCase{"99999999999x", 0, 10, 0, 0, false},
+                                           NumberCase{"$1FFFFFFFF", 0, 10, 0, 0, false}));
 
 TEST(DropTextTest, FirstWordTrimAndCapitals) {
   EXPECT_EQ(FirstWord("John Smith"), "John");

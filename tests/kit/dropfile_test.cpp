@@ -7,6 +7,7 @@
 
 #include "kit/base/caller.h"
 #include "kit/base/exit_codes.h"
+#include "kit/bbs/drop_lines.h"
 #include "kit/bbs/drop_readers.h"
 #include "kit/bbs/dropfile.h"
 #include "kit/bbs/startup.h"
@@ -57,98 +58,274 @@ std::string Dorinfo(std::vector<std::pair<int, std::string>> changes) {
   return Lines(lines);
 }
 
+using Reader = DropRead (*)(std::string_view bytes, const CallerRecord& caller);
+
 struct DropCase {
   const char* name;
-  bool useDoorSys;
-  std::string content;  // the file in the current directory; empty: `fixture`
-  const char* fixture;  // directory under tests/data/dropfiles
+  Reader read;
+  std::string content;  // the file's bytes; empty: `fixture`
+  const char* fixture;  // a file under tests/data/dropfiles
   Caller expected;
 };
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 const char* kStart = nullptr;  // a text field that must keep its start value (empty)
 
+std::string Fixture(const std::string& path) { return ReadBytes(std::string(SCRAWL_TEST_DATA) + "/" + path); }
+
 const DropCase kDropCases[] = {
     // Layout recognition and ports.
-    {"GapCom2", true, GapDoorSys({{1, "COM2:"}}), nullptr,
+    {"GapCom2", ParseDoorSys, GapDoorSys({{1, "COM2:"}}), nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", false, 1, 1, 50, 60, "BBS", "Sysop"}},
-    {"GapCom0IsLocal", true, GapDoorSys({{1, "COM0:"}}), nullptr,
+    {"GapCom0IsLocal", ParseDoorSys, GapDoorSys({{1, "COM0:"}}), nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", true, 0, 1, 50, 60, "BBS", "Sysop"}},
-    {"GapUnknownPortKeepsStartValues", true, GapDoorSys({{1, "LPT1:"}}), nullptr,
+    {"GapUnknownPortKeepsStartValues", ParseDoorSys, GapDoorSys({{1, "LPT1:"}}), nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", true, 0, 1, 50, 60, "BBS", "Sysop"}},
-    {"GapTimeWithTrailingBlankIsZero", true, GapDoorSys({{19, "45 "}}), nullptr,
+    {"GapTimeWithTrailingBlankIsZero", ParseDoorSys, GapDoorSys({{19, "45 "}}), nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", false, 0, 1, 50, 0, "BBS", "Sysop"}},
-    {"GapNoGraphicsAndSecurityHeldAt65535", true, GapDoorSys({{20, "NG"}, {15, "65537"}}), nullptr,
+    {"GapNoGraphicsAndSecurityHeldAt65535", ParseDoorSys, GapDoorSys({{20, "NG"}, {15, "65537"}}), nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", false, 0, 0, 65535, 60, "BBS", "Sysop"}},
-    {"GapLongNameCutTo35", true, GapDoorSys({{10, "ABCDEFGHIJ KLMNOPQRSTUVWXYZ ABCDEFGHIJKLM"}}), nullptr,
+    {"GapLongNameCutTo35", ParseDoorSys, GapDoorSys({{10, "ABCDEFGHIJ KLMNOPQRSTUVWXYZ ABCDEFGHIJKLM"}}), nullptr,
      {"Abcdefghij Klmnopqrstuvwxyz Abcdefg", "Abcdefghij", "Springfield", "2400 BAUD,N,8,1", false, 0, 1, 50, 60,
       "BBS", "Sysop"}},
-    {"GapShortFileLeavesMissingLinesEmpty", true, Lines({"COM1:", "", "", "", "14400", "", "", "", "", "Al Bo"}),
-     nullptr, {"Al Bo", "Al", "", "14400 BAUD,N,8,1", false, 0, 0, 0, 0, "BBS", "Sysop"}},
-    {"RemoteAccess200Com3", true, GapDoorSys({{1, "COM3"}, {2, "19200"}, {10, "jane roe"}}), nullptr,
+    {"GapShortFileLeavesMissingLinesEmpty", ParseDoorSys,
+     Lines({"COM1:", "", "", "", "14400", "", "", "", "", "Al Bo"}), nullptr,
+     {"Al Bo", "Al", "", "14400 BAUD,N,8,1", false, 0, 0, 0, 0, "BBS", "Sysop"}},
+    {"GapLinesEndingInLoneCrOrLfAndAtCtrlZ", ParseDoorSys,
+     "COM2:\r2400\n8\r1\n2400\r\nY\nN\nY\nY\nJANE ROE\rSpringfield\x1a" "555\r\n", nullptr,
+     {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", false, 1, 0, 0, 0, "BBS", "Sysop"}},
+    {"RemoteAccess200Com3", ParseDoorSys, GapDoorSys({{1, "COM3"}, {2, "19200"}, {10, "jane roe"}}), nullptr,
      {"jane roe", "jane", "Springfield", "19200 BAUD,N,8,1", false, 2, 1, 50, 60, "BBS", "Sysop"}},
-    {"RemoteAccess200Com0IsLocal", true, GapDoorSys({{1, "COM0"}, {2, "0"}}), nullptr,
+    {"RemoteAccess200Com0IsLocal", ParseDoorSys, GapDoorSys({{1, "COM0"}, {2, "0"}}), nullptr,
      {"JANE ROE", "JANE", "Springfield", "0 BAUD,N,8,1", true, 255, 1, 50, 60, "BBS", "Sysop"}},
-    {"RemoteAccess111LocalWithPort0", true, Lines({"JOHN Q PUBLIC", "0", "2400", "30", "GR", "x"}), nullptr,
+    {"RemoteAccess111LocalWithPort0", ParseDoorSys, Lines({"JOHN Q PUBLIC", "0", "2400", "30", "GR", "x"}), nullptr,
      {"John Q Public", "John", "Unknown", "2400 BAUD,N,8,1", true, 255, 1, 0, 30, "BBS", "Sysop"}},
-    {"RemoteAccess111Port2", true, Lines({"mary-ann o'neil", "2", "9600", "12", "N"}), nullptr,
+    {"RemoteAccess111Port2", ParseDoorSys, Lines({"mary-ann o'neil", "2", "9600", "12", "N"}), nullptr,
      {"Mary-Ann O'neil", "Mary-Ann", "Unknown", "9600 BAUD,N,8,1", false, 1, 0, 0, 12, "BBS", "Sysop"}},
     // DORINFO1.DEF: lines trimmed, names joined and capitalised.
-    {"DorinfoJohnSmith", false, Dorinfo({}), nullptr,
+    {"DorinfoJohnSmith", ParseDorinfo, Dorinfo({}), nullptr,
      {"John Smith", "JOHN", "Boston", "9600", false, 1, 1, 20, 45, "NIGHT OWL", "Alan Smithee"}},
-    {"DorinfoEmptyLastNames", false, Dorinfo({{8, ""}, {3, ""}}), nullptr,
+    {"DorinfoEmptyLastNames", ParseDorinfo, Dorinfo({{8, ""}, {3, ""}}), nullptr,
      {"John", "JOHN", "Boston", "9600", false, 1, 1, 20, 45, "NIGHT OWL", "Alan"}},
-    {"DorinfoAnsiZeroAndBoardUpperCased", false, Dorinfo({{10, "0"}, {1, "My Board"}}), nullptr,
+    {"DorinfoAnsiZeroAndBoardUpperCased", ParseDorinfo, Dorinfo({{10, "0"}, {1, "My Board"}}), nullptr,
      {"John Smith", "JOHN", "Boston", "9600", false, 1, 0, 20, 45, "MY BOARD", "Alan Smithee"}},
-    {"DorinfoAnsiTwo", false, Dorinfo({{10, "2"}}), nullptr,
+    {"DorinfoAnsiTwo", ParseDorinfo, Dorinfo({{10, "2"}}), nullptr,
      {"John Smith", "JOHN", "Boston", "9600", false, 1, 1, 20, 45, "NIGHT OWL", "Alan Smithee"}},
-    {"DorinfoEmptyAnsiLineMeansAnsi", false, Dorinfo({{10, ""}}), nullptr,
+    {"DorinfoEmptyAnsiLineMeansAnsi", ParseDorinfo, Dorinfo({{10, ""}}), nullptr,
      {"John Smith", "JOHN", "Boston", "9600", false, 1, 1, 20, 45, "NIGHT OWL", "Alan Smithee"}},
-    {"DorinfoPortWithBlanksAroundAndPaddedNumbers", false,
+    {"DorinfoPortWithBlanksAroundAndPaddedNumbers", ParseDorinfo,
      Dorinfo({{4, "   COM1   "}, {11, "  30  "}, {7, "  JOHN "}}), nullptr,
      {"John Smith", "JOHN", "Boston", "9600", false, 0, 1, 30, 45, "NIGHT OWL", "Alan Smithee"}},
-    {"DorinfoCom0IsLocal", false, Dorinfo({{4, "COM0"}}), nullptr,
+    {"DorinfoCom0IsLocal", ParseDorinfo, Dorinfo({{4, "COM0"}}), nullptr,
      {"John Smith", "JOHN", "Boston", "9600", true, 0, 1, 20, 45, "NIGHT OWL", "Alan Smithee"}},
     // Files written by real BBS software.
-    {"CyconCapitalsLocal", true, "", "repo-cycon-1994-caps-sec255",
+    {"CyconCapitalsLocal", ParseDoorSys, "", "dropfiles/repo-cycon-1994-caps-sec255/DOOR.SYS",
      {"Corporal Clegg", "Corporal", "Media, PA", "0 BAUD,N,8,1", true, 0, 1, 255, 32756, "BBS", "Sysop"}},
-    {"MysticRemoteLf", true, "", "repo-demoscene-mystic-remote-lf",
+    {"MysticRemoteLf", ParseDoorSys, "", "dropfiles/repo-demoscene-mystic-remote-lf/DOOR.SYS",
      {"Dexter Cellfish", "Dexter", "Hokksund", "38400 BAUD,N,8,1", false, 0, 1, 255, 999, "BBS", "Sysop"}},
-    {"EdanddTrailingComments", true, "", "repo-edandd-local-trailing-comments",
+    {"EdanddTrailingComments", ParseDoorSys, "", "dropfiles/repo-edandd-local-trailing-comments/DOOR.SYS",
      {"John Stephenson", "John", "Kingston, Ont", "N BAUD,N,8,1", true, 0, 1, 100, 1440, "BBS", "Sysop"}},
-    {"OpenolmsSecurity65535", true, "", "repo-openolms-ra-written-sec65535",
+    {"OpenolmsSecurity65535", ParseDoorSys, "", "dropfiles/repo-openolms-ra-written-sec65535/DOOR.SYS",
      {"Pete Rocca", "Pete", "London             ON CAN", "0 BAUD,N,8,1", true, 0, 1, 65535, 599, "BBS", "Sysop"}},
-    {"RooCom4WithoutColon", true, "", "repo-roo-com4-no-colon",
+    {"RooCom4WithoutColon", ParseDoorSys, "", "dropfiles/repo-roo-com4-no-colon/DOOR.SYS",
      {"Frank Boyd", "Frank", "Lsiefj", "19200 BAUD,N,8,1", false, 3, 1, 9, 998, "BBS", "Sysop"}},
-    {"SpaceaceMixedLineEnds", true, "", "repo-spaceace-local-caps-mixed-eol",
+    {"SpaceaceMixedLineEnds", ParseDoorSys, "", "dropfiles/repo-spaceace-local-caps-mixed-eol/DOOR.SYS",
      {"Bean Zilla", "Bean", "BBS Archives", "1 BAUD,N,8,1", true, 0, 1, 99, 452, "BBS", "Sysop"}},
-    {"EsterianNonstandardLinesTakenAsTheyStand", true, "", "repo-esterian-nonstandard-fixture",
+    {"EsterianNonstandardLinesTakenAsTheyStand", ParseDoorSys, "",
+     "dropfiles/repo-esterian-nonstandard-fixture/DOOR.SYS",
      {"Y", "Y", "Sysop First Last", "1 BAUD,N,8,1", false, 0, 0, 1200, 1, "BBS", "Sysop"}},
-    {"EsterianDorinfo16Lines", false, "", "repo-esterian-dorinfo-16-lines",
+    {"EsterianDorinfo16Lines", ParseDorinfo, "", "dropfiles/repo-esterian-dorinfo-16-lines/DORINFO1.DEF",
      {"Hannibal Player", "HANNIBAL", "Orlando, FL", "19200", false, 0, 1, 100, 9000, "MY BBS NAME",
       "Sysop First Sysop Last"}},
-    {"EsterianDorinfoOf8Lines", false, "", "repo-esterian-v15-dorinfo-8-lines",
+    {"EsterianDorinfoOf8Lines", ParseDorinfo, "", "dropfiles/repo-esterian-v15-dorinfo-8-lines/DORINFO1.DEF",
      {"0 0", "0", kStart, "1", true, 0, 1, 0, 0, "ENIGMA BBS", "Sysop User"}},
 };
 
 std::string Field(const char* expected) { return expected ? expected : ""; }
 
-void ExpectCaller(const Caller& e) {
-  EXPECT_EQ(CallerInfo.UserName.Str(), Field(e.userName));
-  EXPECT_EQ(CallerInfo.FirstName.Str(), Field(e.firstName));
-  EXPECT_EQ(CallerInfo.Location.Str(), Field(e.location));
-  EXPECT_EQ(CallerInfo.BaudText.Str(), Field(e.baudText));
-  EXPECT_EQ(CallerInfo.LocalMode, e.localMode);
+void ExpectCaller(const CallerRecord& caller, const Caller& e) {
+  EXPECT_EQ(caller.UserName.Str(), Field(e.userName));
+  EXPECT_EQ(caller.FirstName.Str(), Field(e.firstName));
+  EXPECT_EQ(caller.Location.Str(), Field(e.location));
+  EXPECT_EQ(caller.BaudText.Str(), Field(e.baudText));
+  EXPECT_EQ(caller.LocalMode, e.localMode);
   // The port means nothing in local mode.
   if (!e.localMode) {
-    EXPECT_EQ(CallerInfo.ComPort, e.comPort);
+    EXPECT_EQ(caller.ComPort, e.comPort);
   }
-  EXPECT_EQ(CallerInfo.Ansi, e.ansi);
-  EXPECT_EQ(CallerInfo.SecurityLevel, e.securityLevel);
-  EXPECT_EQ(CallerInfo.TimeLeft, e.timeLeft);
-  EXPECT_EQ(CallerInfo.BbsName.Str(), Field(e.bbsName));
-  EXPECT_EQ(CallerInfo.SysopName.Str(), Field(e.sysopName));
+  EXPECT_EQ(caller.Ansi, e.ansi);
+  EXPECT_EQ(caller.SecurityLevel, e.securityLevel);
+  EXPECT_EQ(caller.TimeLeft, e.timeLeft);
+  EXPECT_EQ(caller.BbsName.Str(), Field(e.bbsName));
+  EXPECT_EQ(caller.SysopName.Str(), Field(e.sysopName));
 }
+
+// Every field, for the record ReadDropFile leaves against the reader's own.
+void ExpectSameCaller(const CallerRecord& a, const CallerRecord& b) {
+  EXPECT_EQ(a.UserName.Str(), b.UserName.Str());
+  EXPECT_EQ(a.FirstName.Str(), b.FirstName.Str());
+  EXPECT_EQ(a.Location.Str(), b.Location.Str());
+  EXPECT_EQ(a.BaudText.Str(), b.BaudText.Str());
+  EXPECT_EQ(a.ComPort, b.ComPort);
+  EXPECT_EQ(a.LocalMode, b.LocalMode);
+  EXPECT_EQ(a.Ansi, b.Ansi);
+  EXPECT_EQ(a.SecurityLevel, b.SecurityLevel);
+  EXPECT_EQ(a.SecurityKnown, b.SecurityKnown);
+  EXPECT_EQ(a.TimeLeft, b.TimeLeft);
+  EXPECT_EQ(a.BbsName.Str(), b.BbsName.Str());
+  EXPECT_EQ(a.SysopName.Str(), b.SysopName.Str());
+  EXPECT_EQ(a.StartDate.Str(), b.StartDate.Str());
+  EXPECT_EQ(a.StartTime.Str(), b.StartTime.Str());
+  EXPECT_EQ(a.NodeNumber.Str(), b.NodeNumber.Str());
+}
+
+class DropReaderTable : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(DropReaderTable, FillsTheCallerRecord) {
+  const DropCase& c = GetParam();
+  const DropRead read = c.read(c.fixture ? Fixture(c.fixture) : c.content, CallerRecord{});
+  ExpectCaller(read.caller, c.expected);
+  EXPECT_EQ(read.caller.NodeNumber.Str(), "01");
+  EXPECT_EQ(read.comLine, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DropReaderTable, ::testing::ValuesIn(kDropCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Numbers a BBS (or whoever wrote the file) put outside their fields, in
+// every layout that has them: each is held to its field's range, and a
+// level that is no number reads as 0 and gives no right.
+TEST(DropReaderTest, NumbersOutsideTheirFieldsAreHeldToTheRange) {
+  struct Case {
+    const char* level;
+    const char* minutes;
+    uint16_t securityLevel;
+    bool known;
+    int16_t timeLeft;
+  } cases[] = {
+      {"-1", "32768", 0, true, 32767},  // once 65535 and -32768
+      {"65636", "-5", 65535, true, 0},  // once 100
+      {"65536", "70000", 65535, true, 32767},
+      {"4294967396", "4294967396", 65535, true, 32767},  // past 32 bits, once 0
+      {"-4294967396", "-99999999999", 0, true, 0},
+      {"100x", "60", 0, false, 60},
+      {"", "60", 0, false, 60},
+      {"65535", "32767", 65535, true, 32767},
+  };
+  for (const Case& c : cases) {
+    for (int layout = 0; layout < 3; ++layout) {
+      SCOPED_TRACE(std::string(c.level) + " / " + c.minutes + " in layout " + std::to_string(layout));
+      const DropRead read =
+          layout == 0 ? ParseDorinfo(Dorinfo({{11, c.level}, {12, c.minutes}}), CallerRecord{})
+                      : ParseDoorSys(GapDoorSys({{1, layout == 1 ? "COM1:" : "COM1"}, {15, c.level}, {19, c.minutes}}),
+                                     CallerRecord{});
+      EXPECT_EQ(read.caller.SecurityLevel, c.securityLevel);
+      EXPECT_EQ(read.caller.SecurityKnown, c.known);
+      EXPECT_EQ(read.caller.TimeLeft, c.timeLeft);
+    }
+  }
+  const DropRead read = ParseDoorSys(Lines({"JOHN Q PUBLIC", "1", "2400", "40000", "GR", "x"}), CallerRecord{});
+  EXPECT_EQ(read.caller.TimeLeft, 32767) << "the layout without a level holds its minutes too";
+  EXPECT_TRUE(read.caller.SecurityKnown);
+}
+
+// The debug lines of each read, in order; the file's path and the lines
+// after the read are ReadDropFile's.
+TEST(DropReaderTest, DebugLinesOfEachLayout) {
+  struct Case {
+    const char* name;
+    Reader read;
+    std::string bytes;
+    std::vector<std::string> debug;
+  } cases[] = {
+      {"RemoteAccess200", ParseDoorSys, GapDoorSys({{1, "COM0"}, {19, "9x"}}),
+       {"Door.Sys is RemoteAccess 2.00 Style", "Port : |COM0|", "Local Mode", "Err  : 2", "Succesfully read Door.Sys"}},
+      {"RemoteAccess111", ParseDoorSys, Lines({"JOHN DOE", "0", "2400", "30", "GR"}),
+       {"Door.Sys is RemoteAccess 1.11 Style", "Port : |0|", "Err  : 0", "Local Mode", "Succesfully read Door.Sys"}},
+      {"GapPcBoard", ParseDoorSys, GapDoorSys({}), {"Door.Sys is a GAP/PCBoard Style", "Succesfully read Door.Sys"}},
+      {"Dorinfo", ParseDorinfo, Dorinfo({}), {"Reading Dorinfo"}},
+      {"Door32Telnet", ParseDoor32, Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}),
+       {"Reading Door32.Sys", "Comm : |2|", "Err  : 0", "Handle : |6|", "Node : |3|", "Successfully read Door32.Sys"}},
+      {"Door32Local", ParseDoor32, Lines({"0", "0", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}),
+       {"Reading Door32.Sys", "Comm : |0|", "Err  : 0", "Local Mode", "Node : |3|", "Successfully read Door32.Sys"}},
+      {"Door32Empty", ParseDoor32, "",
+       {"Reading Door32.Sys", "Comm : ||", "Err  : 1", "Local Mode", "Node : ||", "Successfully read Door32.Sys"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.read(c.bytes, CallerRecord{}).debug, c.debug) << c.name;
+}
+
+// The lines a reader sees are the lines the platform's text file gives,
+// however the file ends its lines.
+TEST(DropLinesTest, SplitAsTheTextFileReadsThem) {
+  TempDir dir;
+  const std::string longLine(300, 'x');
+  const std::string many = [] {
+    std::string text;
+    for (int n = 1; n <= 40; ++n) text += std::to_string(n) + "\n";
+    return text;
+  }();
+  for (const std::string& bytes : {std::string(""), std::string("A"), std::string("A\r\nB\r\n"),
+                                   std::string("A\rB\nC"), std::string("\r\r\n\n"), std::string("A\x1a" "B\r\n"),
+                                   std::string("\x1a" "A"), std::string("A\r\x1a"), std::string("A\0B\tC\n", 6),
+                                   longLine + "\r\n" + "next", many}) {
+    const std::string path = dir.Path() + "/DROP.TXT";
+    WriteBytes(path, bytes);
+    platform::TextFile file;
+    ASSERT_TRUE(file.Open(path));
+    DropLines expected;
+    for (int n = 1; n <= kMaxDropLines && file.ReadLine(expected.line[n], kDropLineLength); ++n) {
+    }
+    file.Close();
+    const DropLines lines = SplitDropLines(bytes);
+    for (int n = 1; n <= kMaxDropLines; ++n) EXPECT_EQ(lines[n], expected[n]) << "line " << n << " of " << bytes;
+  }
+}
+
+struct Door32Case {
+  const char* fixture;  // directory under tests/data/door32
+  Caller expected;
+  const char* line;  // COM1's line; empty: none named
+  const char* node;
+};
+void PrintTo(const Door32Case& c, std::ostream* os) { *os << c.fixture; }
+
+const Door32Case kDoor32Cases[] = {
+    {"telnet-socket-crlf",
+     {"Alice Cooper", "Alice", "Unknown", "115200 BAUD,N,8,1", false, 0, 1, 50, 45, "Synchronet 3.19c-Linux", "Sysop"},
+     "fd:5,telnet", "03"},
+    {"local-no-real-name",
+     {"nuskooler", "nuskooler", "Unknown", "115200 BAUD,N,8,1", true, 0, 1, 255, 256, "ENiGMA 1/2 v0.0.14", "Sysop"},
+     "", "02"},
+    {"serial-handle-lf",
+     {"Bob Smith", "Bob", "Unknown", "38400 BAUD,N,8,1", false, 0, 0, 20, 30, "Mystic BBS v1.12 A48", "Sysop"},
+     "fd:4", "07"},
+    {"avatar-blanks-node12",
+     {"carol king", "carol", "Unknown", "0 BAUD,N,8,1", false, 0, 1, 80, 60, "WWIV 5.9", "Sysop"}, "fd:7,telnet",
+     "12"},
+    // Not numbers: comm type 0 (local), no time, no ANSI, no node.
+    {"bad-lines", {"Dan Dare", "Dan", "Unknown", "fast BAUD,N,8,1", true, 0, 0, 0, 0, "Talisman 0.50", "Sysop"}, "",
+     "01"},
+    {"short-6-lines",
+     {"Eve Online", "Eve", "Unknown", "57600 BAUD,N,8,1", false, 0, 0, 0, 0, "Talisman", "Sysop"}, "fd:9,telnet",
+     "01"},
+};
+
+class Door32Table : public ::testing::TestWithParam<Door32Case> {};
+
+TEST_P(Door32Table, FillsTheCallerRecordAndNamesTheLineAndTheNode) {
+  const Door32Case& c = GetParam();
+  const DropRead read = ParseDoor32(Fixture(std::string("door32/") + c.fixture + "/DOOR32.SYS"), CallerRecord{});
+  ExpectCaller(read.caller, c.expected);
+  EXPECT_EQ(read.caller.NodeNumber.Str(), c.node);
+  EXPECT_EQ(read.comLine, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, Door32Table, ::testing::ValuesIn(kDoor32Cases),
+                         [](const auto& param) {
+                           std::string name = param.param.fixture;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 }  // namespace
 
@@ -175,68 +352,34 @@ class DropFileTest : public KitWorld {
   TempDir dir;
 };
 
-class DropFileTable : public DropFileTest, public ::testing::WithParamInterface<DropCase> {};
-
-TEST_P(DropFileTable, FillsTheCallerRecord) {
-  const DropCase& c = GetParam();
-  UseDoorSys = c.useDoorSys;
-  std::string directory;
-  if (c.fixture)
-    directory = std::string(SCRAWL_TEST_DATA) + "/dropfiles/" + c.fixture;
-  else
-    WriteBytes(c.useDoorSys ? "DOOR.SYS" : "DORINFO1.DEF", c.content);
-
-  ReadDropFile("1", directory);
-
-  ExpectCaller(c.expected);
-  EXPECT_EQ(CallerInfo.NodeNumber.Str(), "01");
-  // The status pages were composed from what was read.
-  EXPECT_TRUE(StatusTop[1].View().starts_with(ProperName(CallerInfo.UserName))) << StatusTop[1].Str();
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, DropFileTable, ::testing::ValuesIn(kDropCases),
-                         [](const auto& param) { return std::string(param.param.name); });
-
-// Numbers a BBS (or whoever wrote the file) put outside their fields, in
-// every layout that has them: each is held to its field's range, and a
-// level that is no number reads as 0 and gives no right.
-TEST_F(DropFileTest, NumbersOutsideTheirFieldsAreHeldToTheRange) {
-  struct Case {
-    const char* level;
-    const char* minutes;
-    uint16_t securityLevel;
-    bool known;
-    int16_t timeLeft;
-  } cases[] = {
-      {"-1", "32768", 0, true, 32767},      // once 65535 and -32768
-      {"65636", "-5", 65535, true, 0},      // once 100
-      {"65536", "70000", 65535, true, 32767},
-      {"100x", "60", 0, false, 60},
-      {"", "60", 0, false, 60},
-      {"65535", "32767", 65535, true, 32767},
+// ReadDropFile gives the caller the record the reader made of the file,
+// names the line it names, and composes the status pages from it.
+TEST_F(DropFileTest, TheCallerIsWhatTheReaderMadeOfTheFile) {
+  unsetenv("FOSSIL_COM1");
+  const struct {
+    const char* name;
+    Reader read;
+    std::string bytes;
+    const char* line;
+  } families[] = {
+      {"DORINFO1.DEF", ParseDorinfo, Dorinfo({}), "/dev/ttyS0"},
+      {"DOOR.SYS", ParseDoorSys, GapDoorSys({{1, "COM2:"}}), "/dev/ttyS0"},
+      {"DOOR32.SYS", ParseDoor32, Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}),
+       "fd:6,telnet"},
   };
-  for (const Case& c : cases) {
-    for (int layout = 0; layout < 3; ++layout) {
-      SCOPED_TRACE(std::string(c.level) + " / " + c.minutes + " in layout " + std::to_string(layout));
-      ResetCallerInfo();
-      UseDoorSys = layout > 0;
-      std::filesystem::remove("DOOR.SYS");
-      std::filesystem::remove("DORINFO1.DEF");
-      if (layout == 0)
-        WriteBytes("DORINFO1.DEF", Dorinfo({{11, c.level}, {12, c.minutes}}));
-      else
-        WriteBytes("DOOR.SYS", GapDoorSys({{1, layout == 1 ? "COM1:" : "COM1"}, {15, c.level}, {19, c.minutes}}));
-      ReadDropFile("1", "");
-      EXPECT_EQ(CallerInfo.SecurityLevel, c.securityLevel);
-      EXPECT_EQ(CallerInfo.SecurityKnown, c.known);
-      EXPECT_EQ(CallerInfo.TimeLeft, c.timeLeft);
-    }
+  for (const auto& family : families) {
+    SCOPED_TRACE(family.name);
+    SetKitStartValues();
+    UseDoorSys = family.read == ParseDoorSys;
+    UseDoor32 = family.read == ParseDoor32;
+    WriteBytes(family.name, family.bytes);
+    const CallerRecord before = CallerInfo;
+    ReadDropFile("1", "");
+    ExpectSameCaller(CallerInfo, family.read(family.bytes, before).caller);
+    EXPECT_EQ(platform::PortLine(0), family.line);
+    EXPECT_TRUE(StatusTop[1].View().starts_with(ProperName(CallerInfo.UserName))) << StatusTop[1].Str();
+    EXPECT_TRUE(StatusTop[1].View().ends_with("[Line " + CallerInfo.NodeNumber.Str() + "]")) << StatusTop[1].Str();
   }
-  UseDoorSys = true;
-  WriteBytes("DOOR.SYS", Lines({"JOHN Q PUBLIC", "1", "2400", "40000", "GR", "x"}));
-  ReadDropFile("1", "");
-  EXPECT_EQ(CallerInfo.TimeLeft, 32767) << "the layout without a level holds its minutes too";
-  EXPECT_TRUE(CallerInfo.SecurityKnown);
 }
 
 TEST_F(DropFileTest, NodeTwoStillReadsDorinfo1) {
@@ -313,86 +456,6 @@ TEST_F(DropFileTest, DebugLinesOfARemoteAccess200Read) {
                        stamp + "GetDorinfo completed successfully!\r\n");
   EXPECT_EQ(CallerInfo.TimeLeft, 0);
 }
-
-TEST_F(DropFileTest, DebugLinesOfTheOtherLayouts) {
-  LogHere();
-  UseDoorSys = true;
-  WriteBytes("DOOR.SYS", Lines({"JOHN DOE", "0", "2400", "30", "GR"}));
-  ReadDropFile("1", "");
-  std::string log = Log();
-  // No directory: no "Looking for " line.
-  EXPECT_EQ(log.find("Looking for"), std::string::npos);
-  EXPECT_NE(log.find("Door.Sys is RemoteAccess 1.11 Style\r\n % 03-07-94  10:30:15   Port : |0|\r\n"
-                     " % 03-07-94  10:30:15   Err  : 0\r\n % 03-07-94  10:30:15   Local Mode\r\n"),
-            std::string::npos);
-
-  std::filesystem::remove("DEBUG01.QVD");
-  WriteBytes("DOOR.SYS", GapDoorSys({}));
-  ReadDropFile("1", "");
-  EXPECT_NE(Log().find("   Door.Sys is a GAP/PCBoard Style\r\n"), std::string::npos);
-
-  std::filesystem::remove("DEBUG01.QVD");
-  UseDoorSys = false;
-  WriteBytes("DORINFO1.DEF", Dorinfo({}));
-  ReadDropFile("1", "");
-  EXPECT_NE(Log().find("   Searching For dorinfo1.def\r\n % 03-07-94  10:30:15   Reading Dorinfo\r\n"),
-            std::string::npos);
-}
-
-struct Door32Case {
-  const char* fixture;  // directory under tests/data/door32
-  Caller expected;
-  const char* line;  // COM1's line; empty: none named
-  const char* node;
-};
-void PrintTo(const Door32Case& c, std::ostream* os) { *os << c.fixture; }
-
-const Door32Case kDoor32Cases[] = {
-    {"telnet-socket-crlf",
-     {"Alice Cooper", "Alice", "Unknown", "115200 BAUD,N,8,1", false, 0, 1, 50, 45, "Synchronet 3.19c-Linux", "Sysop"},
-     "fd:5,telnet", "03"},
-    {"local-no-real-name",
-     {"nuskooler", "nuskooler", "Unknown", "115200 BAUD,N,8,1", true, 0, 1, 255, 256, "ENiGMA 1/2 v0.0.14", "Sysop"},
-     "", "02"},
-    {"serial-handle-lf",
-     {"Bob Smith", "Bob", "Unknown", "38400 BAUD,N,8,1", false, 0, 0, 20, 30, "Mystic BBS v1.12 A48", "Sysop"},
-     "fd:4", "07"},
-    {"avatar-blanks-node12",
-     {"carol king", "carol", "Unknown", "0 BAUD,N,8,1", false, 0, 1, 80, 60, "WWIV 5.9", "Sysop"}, "fd:7,telnet",
-     "12"},
-    // Not numbers: comm type 0 (local), no time, no ANSI, no node.
-    {"bad-lines", {"Dan Dare", "Dan", "Unknown", "fast BAUD,N,8,1", true, 0, 0, 0, 0, "Talisman 0.50", "Sysop"}, "",
-     "01"},
-    {"short-6-lines",
-     {"Eve Online", "Eve", "Unknown", "57600 BAUD,N,8,1", false, 0, 0, 0, 0, "Talisman", "Sysop"}, "fd:9,telnet",
-     "01"},
-};
-
-class Door32Table : public DropFileTest, public ::testing::WithParamInterface<Door32Case> {
- protected:
-  void SetUp() override {
-    DropFileTest::SetUp();
-    unsetenv("FOSSIL_COM1");
-  }
-};
-
-TEST_P(Door32Table, FillsTheCallerRecordAndNamesTheLineAndTheNode) {
-  const Door32Case& c = GetParam();
-  UseDoor32 = true;
-  ReadDropFile("1", std::string(SCRAWL_TEST_DATA) + "/door32/" + c.fixture);
-
-  ExpectCaller(c.expected);
-  EXPECT_EQ(CallerInfo.NodeNumber.Str(), c.node);
-  EXPECT_EQ(platform::PortLine(0), *c.line ? std::string(c.line) : std::string("/dev/ttyS0"));
-  EXPECT_TRUE(StatusTop[1].View().ends_with(std::string("[Line ") + c.node + "]")) << StatusTop[1].Str();
-}
-
-INSTANTIATE_TEST_SUITE_P(Packages, Door32Table, ::testing::ValuesIn(kDoor32Cases),
-                         [](const auto& param) {
-                           std::string name = param.param.fixture;
-                           std::erase(name, '-');
-                           return name;
-                         });
 
 TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
   LogHere();

@@ -40,8 +40,9 @@ std::string FreePacketName(const std::string& dir) {
 
 int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::string& out) {
   const ftn::Config& config = settings.config;
-  ToolLock lock(wallPath);
-  WallRecords wall = ReadRecords(wallPath);
+  ToolLock lock(wallPath, true);
+  WallRecords wall;
+  if (platform::KindOf(wallPath) == platform::EntryKind::kFile) wall = ReadRecords(wallPath);
   ftn::State state = ftn::LoadState(settings.statePath);
   ftn::PacketHeader header{config.address, config.uplink, config.password, PacketNow(), true};
   std::string packet;

@@ -66,7 +66,8 @@ int RunWallTool(int argc, const char* const* argv, std::string& out) {
     out += kHelpText;
     return kExitOk;
   }
-  const bool mayBeNew = args.command == Command::kFtn && args.ftnAction == FtnAction::kImport;
+  // A BBS's cron runs the exchange before anyone has written on the wall.
+  const bool mayBeNew = args.command == Command::kFtn;
   std::string path = FindWall(args.wall, mayBeNew);
   Charset charset = args.cp437 ? Charset::kCp437 : Charset::kUtf8;
   switch (args.command) {

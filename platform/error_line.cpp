@@ -1,7 +1,9 @@
 #include "platform/error_line.h"
+#include "platform/log_file.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,24 +17,39 @@ constexpr int kRoomWaitMs = 2000;
 
 std::string logPath;
 ErrorStamp logStamp = nullptr;
+bool lineOnStderr = false;
+// Lines for the end; a few are enough, as each says what was given up.
+constexpr int kMaxHeld = 4;
+std::string held[kMaxHeld];
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) return false;
-    done += static_cast<size_t>(n);
+// Whether standard error is the caller's line: the line is standard input
+// and output, and standard error the same open file as one of them.
+bool StandardErrorIsTheLine() {
+  struct stat err;
+  if (!lineOnStderr) return false;
+  if (fstat(STDERR_FILENO, &err) != 0) return false;
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    struct stat other;
+    if (fstat(fd, &other) == 0 && other.st_dev == err.st_dev && other.st_ino == err.st_ino) return true;
   }
-  return true;
+  return false;
 }
 
-bool AppendToLog(std::string_view line) {
-  int fd = open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+void ToStandardError(std::string_view line) {
+  if (!ErrorLineHasRoom()) return;
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
+// False when the line did not reach the log; `refused` then says why the
+// log was not opened, if it was for its safety.
+bool AppendToLog(std::string_view line, const char*& refused) {
+  bool created;
+  int fd = OpenLog(logPath, refused, created);
   if (fd < 0) return false;
   std::string text = logStamp ? logStamp() : std::string();
   text += line;
-  text += '\n';
-  bool written = WriteAll(fd, text);
+  bool written = AppendLogText(fd, text, "\n") == 0;
   return close(fd) == 0 && written;
 }
 
@@ -45,15 +62,35 @@ bool ErrorLineHasRoom() {
 }
 
 void ReportError(std::string_view line) {
-  if (!logPath.empty() && AppendToLog(line)) return;
-  if (!ErrorLineHasRoom()) return;
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stderr);
+  if (!logPath.empty()) {
+    const char* refused = nullptr;
+    if (AppendToLog(line, refused) || StandardErrorIsTheLine()) return;
+    if (refused) ToStandardError("error log not used: " + logPath + ": " + refused);
+  }
+  ToStandardError(line);
 }
 
-void SendErrorsToLog(std::string_view path, ErrorStamp stamp) {
+void ReportErrorAtEnd(std::string_view line) {
+  if (!logPath.empty()) return ReportError(line);
+  for (std::string& slot : held) {
+    if (!slot.empty()) continue;
+    slot = line;
+    return;
+  }
+}
+
+void ReportHeldErrors() {
+  for (std::string& slot : held) {
+    if (slot.empty()) continue;
+    ReportError(slot);
+    slot.clear();
+  }
+}
+
+void SendErrorsToLog(std::string_view path, ErrorStamp stamp, bool lineOnStandardError) {
   logPath = std::string(path);
   logStamp = stamp;
+  lineOnStderr = lineOnStandardError;
 }
 
 bool ErrorsGoToLog() { return !logPath.empty(); }
@@ -61,6 +98,7 @@ bool ErrorsGoToLog() { return !logPath.empty(); }
 void SendErrorsToStandardError() {
   logPath.clear();
   logStamp = nullptr;
+  lineOnStderr = false;
 }
 
 }  // namespace platform

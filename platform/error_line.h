@@ -16,12 +16,22 @@ void ReportError(std::string_view line);
 // Whether a line would go out now: the log is always ready; standard error
 // is given those two seconds to have room.
 bool ErrorLineHasRoom();
-// From now on error lines are appended to `path`, one write each so that
-// several programs may share the file, each after `stamp`'s text. A log that
-// cannot be written leaves the line to standard error rather than lose it.
-void SendErrorsToLog(std::string_view path, ErrorStamp stamp);
+// From now on error lines are appended to `path` by the rule of every log
+// (platform/log_file.h), one write each so that several programs may share
+// the file, each after `stamp`'s text. A log that cannot be written leaves the
+// line to standard error, with the reason when the log was refused as
+// unsafe; unless `lineOnStandardError` (the caller's line is standard input
+// and output) and standard error is that very file: the line is then lost
+// rather than shown to the caller.
+void SendErrorsToLog(std::string_view path, ErrorStamp stamp, bool lineOnStandardError);
 // Whether lines go to the log rather than standard error.
 bool ErrorsGoToLog();
+// A line about something the program went on without (a log it did not
+// use): to the log at once when there is one, else kept until the sysop's
+// terminal is itself again at the program's end (ReportHeldErrors, from
+// FinishPlatform), so that it does not land in the middle of the screen.
+void ReportErrorAtEnd(std::string_view line);
+void ReportHeldErrors();
 // Back to standard error (tests).
 void SendErrorsToStandardError();
 

@@ -40,6 +40,7 @@ void FinishPlatform() {
   if (lineEnd.drain) lineEnd.drain(kDrainAtExitMs);
   if (terminalEnd.restore) terminalEnd.restore();
   if (lineEnd.restore) lineEnd.restore();
+  ReportHeldErrors();
 }
 
 void RestorePlatformFromSignal() {

@@ -1,12 +1,15 @@
 // The debug log, DEBUG01.QVD beside the program: one stamped line per call,
 // the file open only while the line is written so that nothing is lost
 // however the program ends. An installed door lives where it may not write
-// (/usr/bin): its log then goes to the current directory, the node's.
+// (/usr/bin): its log then goes to the current directory, the node's. A
+// name that is no safe log (a link, a FIFO: the directory may be one a
+// group shares) is reported once and the log left off; the door goes on.
 #include <string>
 
 #include "kit/base/caller.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/text_routines.h"
+#include "platform/error_line.h"
 #include "platform/files/files.h"
 
 bool DebugLogOn = false;
@@ -25,5 +28,8 @@ void DebugLine(std::string_view message) {
   line += TimeText();
   line += "   ";
   line += message;
-  platform::AppendTextLine(name, Cut255(line));
+  if (const char* refused = platform::AppendTextLine(name, Cut255(line))) {
+    DebugLogOn = false;
+    platform::ReportErrorAtEnd("debug log not used: " + platform::ResolvePath(name) + ": " + refused);
+  }
 }

@@ -27,4 +27,6 @@ std::string ErrorLogPath() {
   return path.empty() ? std::string(kErrorLogName) : path;
 }
 
-void StartErrorLog() { platform::SendErrorsToLog(ErrorLogPath(), ErrorStampText); }
+void StartErrorLog(bool lineOnStandardError) {
+  platform::SendErrorsToLog(ErrorLogPath(), ErrorStampText, lineOnStandardError);
+}

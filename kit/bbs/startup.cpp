@@ -87,7 +87,7 @@ void KitStartup() {
   const bool stdioLine = platform::SerialUsesStdio();
   const bool consoleSocket = UpperCased(platform::GetEnv("QV_CONSOLE")) == "SOCKET";
   platform::StartPlatform(!stdioLine && !consoleSocket);
-  if (stdioLine || !platform::GetEnv("QV_ERRORLOG").empty()) StartErrorLog();
+  if (stdioLine || !platform::GetEnv("QV_ERRORLOG").empty()) StartErrorLog(stdioLine);
   platform::SetConsoleCaption(CallerCaption);
 
   SetVideoAddress();

@@ -23,8 +23,9 @@ void DebugLine(std::string_view message);
 // current directory.
 constexpr const char* kErrorLogName = "scrawl-errors.log";
 std::string ErrorLogPath();
-// Error lines go to the error log from now on, each with date, time and node.
-void StartErrorLog();
+// Error lines go to the error log from now on, each with date, time and node;
+// `lineOnStandardError` when the caller's line is standard input and output.
+void StartErrorLog(bool lineOnStandardError);
 // The directory with one trailing separator, after checking it can be
 // entered; else the message and exit code 6.
 std::string VerifyDir(std::string_view directory);

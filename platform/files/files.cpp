@@ -11,16 +11,13 @@
 
 #include "platform/files/file_support.h"
 #include "platform/halt.h"
+#include "platform/log_file.h"
 
 namespace platform {
 namespace {
 
 // As the kernel's own limit on links followed in one lookup.
 constexpr int kMaxLinkHops = 40;
-
-int OpenForAppending(const std::string& path, bool create) {
-  return OpenRetrying(path, O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
-}
 
 }  // namespace
 
@@ -47,28 +44,23 @@ EntryKind KindOf(std::string_view name) {
   return S_ISDIR(st.st_mode) ? EntryKind::kDirectory : EntryKind::kOther;
 }
 
-void AppendTextLine(std::string_view name, std::string_view line) {
+const char* AppendTextLine(std::string_view name, std::string_view line) {
   const std::string path = ResolvePath(name);
+  const char* refused = nullptr;
+  bool created = false;
   int err = InjectedFault(FileOp::kOpen, path);
-  int fd = err == 0 ? OpenForAppending(path, false) : -1;
-  if (fd < 0) {
-    // A file that cannot be appended to is created; one that exists but
-    // refuses writing fails here as well, and is never truncated.
-    err = InjectedFault(FileOp::kCreate, path);
-    fd = err == 0 ? OpenForAppending(path, true) : -1;
-    if (fd < 0) FileFailed(err != 0 ? err : errno, true, path);
-    ShareWithDirectoryGroup(fd, path);
-  }
-  std::string text;
-  text.reserve(line.size() + 2);
-  text.append(line).append("\r\n");
-  // One write, so that lines of several nodes never interleave.
+  int fd = err == 0 ? OpenLog(path, refused, created) : -1;
+  if (refused) return refused;
+  // One that exists but refuses writing fails here, and is never truncated.
+  if (fd < 0) FileFailed(err != 0 ? err : errno, true, path);
+  if (created) ShareWithDirectoryGroup(fd, path);
   err = InjectedFault(FileOp::kWrite, path);
-  if (err == 0) err = WriteFully(fd, text.data(), text.size());
+  if (err == 0) err = AppendLogText(fd, line, "\r\n");
   int closeErr = InjectedFault(FileOp::kClose, path);
   if (close(fd) != 0 && closeErr == 0 && errno != EINTR) closeErr = errno;
   if (err == 0) err = closeErr;
   if (err != 0) FileFailed(err, true, path);
+  return nullptr;
 }
 
 void EraseFile(std::string_view name) {

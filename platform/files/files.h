@@ -153,8 +153,12 @@ bool EntryExists(std::string_view name);
 // What a name leads to, links followed.
 enum class EntryKind { kNone, kFile, kDirectory, kOther };
 EntryKind KindOf(std::string_view name);
-// Appends one line (and CR LF) to a text file, creating it when needed.
-void AppendTextLine(std::string_view name, std::string_view line);
+// Appends one line (and CR LF) to a text log by the rule of every log
+// (platform/log_file.h): control characters replaced, never through a link,
+// only to a regular file, created only where nothing stands. Returns null;
+// or, having written nothing, why the name is no safe log. Any other
+// failure is a run-time error.
+const char* AppendTextLine(std::string_view name, std::string_view line);
 void EraseFile(std::string_view name);
 // Replaces `to` at once if it exists (one atomic rename).
 void RenameFile(std::string_view from, std::string_view to);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -209,6 +210,43 @@ TEST_F(DebugLineTest, ALogThatCannotBeWrittenIsARunTimeError) {
   DebugLogOn = true;
   platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kWrite ? ENOSPC : 0; });
   EXPECT_HALT(DebugLine("lost"), 101);
+}
+
+TEST_F(DebugLineTest, ALogThatIsNoSafeFileIsLeftOffOnceWithTheReasonAndTheDoorGoesOn) {
+  WriteBytes(dir.Path() + "/victim", "root's own\r\n");
+  const std::string log = dir.Path() + "/DEBUG01.QVD";
+  for (const char* target : {"victim", "made-by-link"}) {
+    SCOPED_TRACE(target);
+    std::filesystem::create_symlink(target, log);
+    DebugLogOn = true;
+    DebugLine("Searching For dorinfo1.def");
+    DebugLine("Could not find dorinfo1.def");
+    EXPECT_FALSE(DebugLogOn);
+    testing::internal::CaptureStderr();
+    platform::ReportHeldErrors();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "debug log not used: " + log + ": a symbolic link, not followed\n");
+    std::filesystem::remove(log);
+  }
+  EXPECT_EQ(ReadBytes(dir.Path() + "/victim"), "root's own\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/made-by-link"));
+}
+
+TEST_F(DebugLineTest, AFifoAsTheLogIsNotWaitedFor) {
+  ASSERT_EQ(mkfifo((dir.Path() + "/DEBUG01.QVD").c_str(), 0666), 0);
+  DebugLogOn = true;
+  DebugLine("would block a writer for good");
+  EXPECT_FALSE(DebugLogOn);
+  testing::internal::CaptureStderr();
+  platform::ReportHeldErrors();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "debug log not used: " + dir.Path() + "/DEBUG01.QVD: not a regular file\n");
+}
+
+TEST_F(DebugLineTest, AMessageWithControlCharactersStaysOneLine) {
+  DebugLogOn = true;
+  DebugLine("Looking for drop\r\n % 01-01-80  00:00:00   forged\\door.sys");
+  EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Looking for drop?? % 01-01-80  00:00:00   forged\\door.sys\r\n");
 }
 
 class VerifyDirTest : public StartupTest {};

@@ -1,0 +1,174 @@
+"""What a user of the BBS's group can plant in a node directory or the
+door's home (mode 2775, not sticky) against a door that runs as root: links
+and FIFOs under the names of the logs, and text in the configuration that
+would make a log line of its own. The door goes on without a log it cannot
+use safely, and nothing is written to another user's file."""
+
+import os
+import shutil
+import stat
+import subprocess
+import unittest
+
+import harness
+import visit_support as vs
+
+# Two users and the group they share, numbers no account needs to exist for:
+# the one who plants, and the one whose file the planted link leads to.
+BBS_GROUP = 64100
+ATTACKER = 64101
+VICTIM = 64102
+
+WRAPPER = os.path.join(vs.TOOLS, "node-wrapper")
+VICTIM_TEXT = b"the victim's own\n"
+
+
+class Planted(unittest.TestCase):
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.fail("this test plants files as one user against another's, which takes root to set up; "
+                      "run the suite as root (the CI does)")
+        self.node = vs.door_node(self)
+        self.share(self.node.path)
+        # The victim's private file, outside anything the group may write.
+        self.private = harness.NodeDir(screens=False)
+        self.addCleanup(self.private.remove)
+        os.chown(self.private.path, VICTIM, VICTIM)
+        os.chmod(self.private.path, 0o700)
+        self.victim = self.private.file("secret")
+        self.private.write("secret", VICTIM_TEXT)
+        os.chown(self.victim, VICTIM, VICTIM)
+        os.chmod(self.victim, 0o600)
+
+    def share(self, path):
+        """The directory as a BBS's group shares it: root's, group-writable, set-group-ID."""
+        os.chown(path, 0, BBS_GROUP)
+        os.chmod(path, 0o2775)
+
+    def plant(self, kind, path):
+        """What the attacker puts under `path`: a link to the victim's file,
+        a link to a name beside it that does not exist yet, or a FIFO."""
+        if os.path.lexists(path):
+            os.remove(path)  # what the subtest before left
+        if kind == "a link to another user's file":
+            os.symlink(self.victim, path)
+        elif kind == "a dangling link":
+            os.symlink(self.private.file("made-by-link"), path)
+        else:
+            os.mkfifo(path, 0o666)
+        os.lchown(path, ATTACKER, BBS_GROUP)
+
+    def assert_victim_untouched(self):
+        self.assertEqual(self.private.read("secret"), VICTIM_TEXT)
+        st = os.stat(self.victim)
+        self.assertEqual((st.st_uid, stat.S_IMODE(st.st_mode)), (VICTIM, 0o600))
+        self.assertEqual(os.listdir(self.private.path), ["secret"])
+
+    def door_copy(self):
+        """The door in a program directory the group may write, where its
+        debug log is."""
+        programs = harness.NodeDir(screens=False)
+        self.addCleanup(programs.remove)
+        shutil.copy(harness.DOOR, programs.file("scrawldoor"))
+        self.share(programs.path)
+        return programs
+
+    KINDS = ("a link to another user's file", "a dangling link", "a FIFO no one reads")
+
+    def test_the_error_log_planted_as_a_link_or_a_fifo_is_not_used_and_the_door_ends_as_it_would(self):
+        log = self.node.file("scrawl-errors.log")
+        self.node.write("scrawl.cfg", bytes(10))  # cut short: run-time error 100
+        for kind in self.KINDS:
+            with self.subTest(kind):
+                self.plant(kind, log)
+                with harness.Program([harness.DOOR], self.node.path,
+                                     env={"FOSSIL_COM1": "stdio", "QV_ERRORLOG": log}) as door:
+                    self.assertEqual(door.wait_exit(), 100)
+                self.assert_victim_untouched()
+                self.assertFalse(os.path.isfile(log) and not os.path.islink(log))
+                os.remove(log)
+
+    def test_the_debug_log_planted_beside_the_program_is_not_used_and_says_why_at_the_end(self):
+        programs = self.door_copy()
+        log = programs.file("DEBUG01.QVD")
+        os.remove(self.node.file("DORINFO1.DEF"))  # exit code 4 after the debug lines
+        for kind in self.KINDS:
+            with self.subTest(kind):
+                self.plant(kind, log)
+                with harness.Program([programs.file("scrawldoor")], self.node.path, env={"QV_DEBUG": "ON"}) as door:
+                    self.assertEqual(door.wait_exit(), 4)
+                    why = "a symbolic link, not followed" if "link" in kind else "not a regular file"
+                    # The rows joined, as the line wraps at the screen's edge.
+                    door.wait_until(lambda: "debug log not used: %s: %s" % (log, why)
+                                    in door.console.text().replace("\n", ""), what="the reason")
+                    self.assertEqual(door.terminal_mode(), door.initial_mode)
+                self.assert_victim_untouched()
+
+    def test_a_drop_path_with_a_line_end_and_shell_text_stays_one_line_of_each_log(self):
+        programs = self.door_copy()
+        hostile = "drop\nRuntime error 0: $(touch made-by-log)"
+        os.makedirs(os.path.join(self.node.path, hostile, "DORINFO1.DEF"))  # a directory: run-time error 5
+        self.node.write("scrawl.cfg", harness.config_record("Sam Sysop", "Test BBS", 100, hostile, 50))
+        log = self.node.file("scrawl-errors.log")
+        with harness.Program([programs.file("scrawldoor")], self.node.path,
+                             env={"FOSSIL_COM1": "stdio", "QV_ERRORLOG": log, "QV_DEBUG": "ON"}) as door:
+            self.assertEqual(door.wait_exit(), 5)
+        shown = hostile.replace("\n", "?")
+        with open(log) as f:
+            errors = f.read().splitlines()
+        self.assertEqual(len(errors), 1, errors)
+        self.assertRegex(errors[0], r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d node 01 scrawldoor: Runtime error 5: "
+                         "not a regular file: ")
+        self.assertIn(shown, errors[0])
+        with open(programs.file("DEBUG01.QVD"), "rb") as f:
+            debug = f.read().decode("cp437").split("\r\n")
+        self.assertEqual(debug[-1], "")
+        self.assertTrue(all(line.startswith(" % ") for line in debug[:-1]), debug)
+        self.assertTrue(any(shown in line for line in debug), debug)
+        for where in (self.node.path, programs.path):
+            self.assertFalse(os.path.exists(os.path.join(where, "made-by-log")))
+
+    def test_the_wrappers_error_log_in_the_home_planted_as_a_link_or_a_fifo_is_not_written_through(self):
+        home = vs.door_node(self, caller=False)
+        self.share(home.path)
+        log = home.file("scrawl-errors.log")
+        for kind in self.KINDS:
+            with self.subTest(kind):
+                self.plant(kind, log)
+                # A reason of the wrapper's own: the drop file is missing.
+                result = subprocess.run([WRAPPER, "--home", home.path, "--door", harness.DOOR, "--line", "stdio",
+                                         "7", home.file("DOOR.SYS")],
+                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+                self.assertEqual(result.returncode, 4, result.stderr)
+                self.assert_victim_untouched()
+        # The door's rule for the wrapper's line: one line, whatever the text.
+        os.remove(log)
+        subprocess.run([WRAPPER, "--home", home.path, "--door", harness.DOOR, "--line", "stdio", "7",
+                        home.file("DOOR.SYS\nforged line")], stdin=subprocess.DEVNULL, capture_output=True,
+                       timeout=20)
+        with open(log) as f:
+            lines = f.read().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].endswith(": no drop file: %sforged line" % home.file("DOOR.SYS")), lines)
+
+
+class LogLine(unittest.TestCase):
+    """scrawldoor --log-line, the wrapper's way into a log."""
+
+    def test_appends_one_line_or_says_why_not(self):
+        with harness.NodeDir(screens=False) as d:
+            log = d.file("errors.log")
+            run = lambda *args: subprocess.run([harness.DOOR, "--log-line", *args], capture_output=True, timeout=10)
+            self.assertEqual(run(log, "first\x1b[2J").returncode, 0)
+            self.assertEqual(run(log, "second").returncode, 0)
+            self.assertEqual(d.read("errors.log"), b"first?[2J\nsecond\n")
+            os.symlink(d.file("elsewhere"), d.file("linked.log"))
+            result = run(d.file("linked.log"), "x")
+            self.assertEqual((result.returncode, result.stderr),
+                             (1, ("scrawldoor: %s: a symbolic link, not followed\n" % d.file("linked.log")).encode()))
+            self.assertFalse(os.path.lexists(d.file("elsewhere")))
+            self.assertEqual(run(log).returncode, 64)
+
+
+if __name__ == "__main__":
+    unittest.main()

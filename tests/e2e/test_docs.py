@@ -4,13 +4,15 @@ test_installed). A block's opening fence carries its mark after the
 language: run=stdio, fd, tcp or door32 for a door command a BBS runs, with
 the caller on that line (drop=NAME when the command does not name the drop
 file); run=stdio-script for a wrapper script the BBS runs so; run=shell for
-commands a sysop types, which must succeed; run=none for a piece of a
+commands a sysop types, which must succeed one after the other in the order
+of their page; run=none for a piece of a
 BBS's own configuration. The page of recipes holds no block without one.
 
 Played as the BBS plays it: the BBS's codes for the node, the drop file,
 the handle and the port are filled in, /usr/local/bin is the installed
 prefix's bin, and /srv/bbs/scrawl a door home filled from the installed
-samples (with a wall of three entries for the shell's commands)."""
+samples; for the shell's commands the home has a wall of three entries and
+node 2 a wall of its own, and ~ is a scratch directory."""
 
 import json
 import os
@@ -128,6 +130,30 @@ class Bbs:
         return word
 
 
+def anchors(path):
+    """The anchors of a page's headings, as GitHub makes them."""
+    with open(path) as f:
+        headings = re.findall(r"^#+ (.*)$", f.read(), re.M)
+    return {re.sub(r"[^\w\- ]", "", h.strip().lower()).replace(" ", "-") for h in headings}
+
+
+class Links(unittest.TestCase):
+    def test_every_link_of_the_guide_leads_to_a_page_and_a_heading_there(self):
+        pages = [os.path.join(harness.REPO, "README.md")] + [os.path.join(DOCS, p) for p in sorted(os.listdir(DOCS))]
+        for page in pages:
+            with open(page) as f:
+                links = re.findall(r"\]\(([^)\s]+)\)", f.read())
+            for link in links:
+                if re.match(r"[a-z]+:", link):
+                    continue
+                with self.subTest(page=os.path.basename(page), link=link):
+                    target, _, anchor = link.partition("#")
+                    path = os.path.normpath(os.path.join(os.path.dirname(page), target)) if target else page
+                    self.assertTrue(os.path.exists(path), "no " + path)
+                    if anchor:
+                        self.assertIn(anchor, anchors(path))
+
+
 class Recipes(unittest.TestCase):
     def test_every_block_of_the_recipes_page_is_marked(self):
         self.assertEqual(indented_blocks(RECIPES), [], "commands the test cannot see: fence them, with a mark")
@@ -145,12 +171,12 @@ class Recipes(unittest.TestCase):
                         ran += 1
         self.assertGreater(ran, 0, "no recipe found")
 
-    def test_the_sysops_commands_succeed(self):
+    def test_the_sysops_commands_succeed_in_the_order_of_their_page(self):
         for page in sorted(os.listdir(DOCS)):
-            for language, marks, text, line in blocks(page):
-                if marks.get("run") == "shell":
-                    with self.subTest(page=page, line=line):
-                        self.shell(text)
+            commands = [(text, line) for language, marks, text, line in blocks(page) if marks.get("run") == "shell"]
+            if commands:
+                with self.subTest(page=page):
+                    self.shell(commands)
 
     def visit(self, language, marks, text):
         kind = marks["run"]
@@ -224,17 +250,21 @@ class Recipes(unittest.TestCase):
         os.chmod(path, stat.S_IRWXU)
         return [path]
 
-    def shell(self, text):
+    def shell(self, commands):
         bbs = Bbs(self)
         os.makedirs(bbs.home.file("wall"))
         bbs.home.write("wall/scrawl.dat", b"".join(vs.record(["entry %d" % n], "MARY JONES", "12/31/93")
                                                     for n in range(1, 4)))
-        script = bbs.places(text)
-        env = dict(os.environ, PATH=os.path.join(PREFIX, "bin") + os.pathsep + os.environ["PATH"])
-        done = subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=bbs.temp.path, env=env,
-                              capture_output=True, text=True, timeout=60)
-        self.assertEqual(done.returncode, 0, "%s\n--- stdout ---\n%s--- stderr ---\n%s"
-                         % (script, done.stdout, done.stderr))
+        os.makedirs(bbs.home.file("nodes/node2"))
+        bbs.home.write("nodes/node2/scrawl.dat", vs.record(["from node 2"], "JOHN SMITH", "1/5/94"))
+        env = dict(os.environ, HOME=bbs.temp.path,
+                   PATH=os.path.join(PREFIX, "bin") + os.pathsep + os.environ["PATH"])
+        for text, line in commands:
+            script = bbs.places(text)
+            done = subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=bbs.temp.path, env=env,
+                                  capture_output=True, text=True, timeout=60)
+            self.assertEqual(done.returncode, 0, "line %d:\n%s\n--- stdout ---\n%s--- stderr ---\n%s"
+                             % (line, script, done.stdout, done.stderr))
 
 
 if __name__ == "__main__":

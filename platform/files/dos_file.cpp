@@ -54,31 +54,37 @@ void Held(int fd, bool held) {
 
 }  // namespace
 
-int DosFile::OpenAs(const std::string& path, How how, bool& created) {
+int DosFile::OpenAs(int at, const std::string& path, How how, bool& created) {
   constexpr int kCommon = O_CLOEXEC | O_NONBLOCK;
   created = false;
   int fd = -1;
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     switch (how) {
       case How::kExisting:
-        return OpenRetrying(path, O_RDWR | kCommon);
+        return OpenAtRetrying(at, path, O_RDWR | kCommon);
+      case How::kNoLink:
+        return OpenAtRetrying(at, path, O_RDWR | O_NOFOLLOW | kCommon);
       case How::kTruncated:
-        fd = OpenRetrying(path, O_RDWR | O_CREAT | O_EXCL | kCommon, kNewFileMode);
+        fd = OpenAtRetrying(at, path, O_RDWR | O_CREAT | O_EXCL | kCommon, kNewFileMode);
         if (fd >= 0 || errno != EEXIST) break;
-        fd = OpenRetrying(path, O_RDWR | O_TRUNC | kCommon);
+        fd = OpenAtRetrying(at, path, O_RDWR | O_TRUNC | kCommon);
         if (fd >= 0 || errno != ENOENT) return fd;
         continue;  // gone again in between
       case How::kFresh:
-        if (unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
-        fd = OpenRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kCommon, kNewFileMode);
+        if (unlinkat(at, path.c_str(), 0) != 0 && errno != ENOENT) return -1;
+        fd = OpenAtRetrying(at, path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kCommon, kNewFileMode);
         if (fd < 0 && errno == EEXIST) continue;  // put back in between
         break;
-      case How::kLock:
-        fd = OpenRetrying(path, O_RDONLY | O_NOFOLLOW | kCommon);
+      case How::kNoLinkOrNew:
+      case How::kLock: {
+        // A lock needs no more than reading.
+        const int access = (how == How::kLock ? O_RDONLY : O_RDWR) | O_NOFOLLOW | kCommon;
+        fd = OpenAtRetrying(at, path, access);
         if (fd >= 0 || errno != ENOENT) return fd;
-        fd = OpenRetrying(path, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kCommon, kNewFileMode);
+        fd = OpenAtRetrying(at, path, access | O_CREAT | O_EXCL, kNewFileMode);
         if (fd < 0 && errno == EEXIST) continue;  // made by another node in between
         break;
+      }
     }
     created = fd >= 0;
     return fd;
@@ -113,19 +119,36 @@ void DosFile::CreateFresh(std::string_view name, unsigned recordSize) { Open(nam
 
 void DosFile::OpenLockFile(std::string_view name) { Open(name, 1, How::kLock); }
 
-void DosFile::Open(std::string_view name, unsigned recordSize, How how) {
+bool DosFile::ResetIn(const Directory& dir, std::string_view name, unsigned recordSize) {
+  return Open(name, recordSize, How::kNoLink, &dir);
+}
+
+bool DosFile::OpenOrCreateIn(const Directory& dir, std::string_view name, unsigned recordSize) {
+  return Open(name, recordSize, How::kNoLinkOrNew, &dir);
+}
+
+void DosFile::CreateFreshIn(const Directory& dir, std::string_view name, unsigned recordSize) {
+  Open(name, recordSize, How::kFresh, &dir);
+}
+
+void DosFile::OpenLockFileIn(const Directory& dir, std::string_view name) { Open(name, 1, How::kLock, &dir); }
+
+bool DosFile::Open(std::string_view name, unsigned recordSize, How how, const Directory* dir) {
   // Opening an open file closes it first, as on DOS.
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  path_ = ResolvePath(name);
+  const std::string entry = dir != nullptr ? dir->Find(name) : ResolvePath(name);
+  path_ = dir != nullptr ? dir->PathOf(entry) : entry;
   recordSize_ = recordSize == 0 ? 1 : recordSize;
   bool created = false;
   const bool creating = how == How::kTruncated || how == How::kFresh;
   int err = InjectedFault(creating ? FileOp::kCreate : FileOp::kOpen, path_);
   if (err == 0) {
-    fd_ = OpenAs(path_, how, created);
+    fd_ = OpenAs(dir != nullptr ? dir->Descriptor() : AT_FDCWD, entry, how, created);
     if (fd_ < 0) err = errno;
   }
+  const bool noLink = how == How::kNoLink || how == How::kNoLinkOrNew;
+  if (err == ELOOP && noLink) return false;
   // A directory, or a link where none is followed.
   if (err == EISDIR || (err == ELOOP && how == How::kLock)) NotARegularFile(path_);
   if (err != 0) FileFailed(err, creating, path_);
@@ -141,6 +164,7 @@ void DosFile::Open(std::string_view name, unsigned recordSize, How how) {
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   if (created) ShareWithDirectoryGroup(fd_, path_);
   if (how == How::kLock) ReopenForNfsLock();
+  return true;
 }
 
 void DosFile::Read(void* record) {

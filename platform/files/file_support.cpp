@@ -92,10 +92,12 @@ int WriteFully(int fd, const void* data, size_t size) {
   return 0;
 }
 
-int OpenRetrying(const std::string& path, int flags, unsigned mode) {
+int OpenRetrying(const std::string& path, int flags, unsigned mode) { return OpenAtRetrying(AT_FDCWD, path, flags, mode); }
+
+int OpenAtRetrying(int dirFd, const std::string& path, int flags, unsigned mode) {
   int fd;
   do {
-    fd = open(path.c_str(), flags, static_cast<mode_t>(mode));
+    fd = openat(dirFd, path.c_str(), flags, static_cast<mode_t>(mode));
   } while (fd < 0 && errno == EINTR);
   return fd;
 }

@@ -25,6 +25,8 @@ int WriteFully(int fd, const void* data, size_t size);
 
 // open(2) carried through EINTR: the descriptor, or -1 with errno set.
 int OpenRetrying(const std::string& path, int flags, unsigned mode = 0);
+// The same for a path taken in the directory open as `dirFd`.
+int OpenAtRetrying(int dirFd, const std::string& path, int flags, unsigned mode = 0);
 
 // A descriptor open for reading (-1 when it cannot be opened), and whether
 // it is a regular file. Never blocks on a FIFO without a writer or a

@@ -19,6 +19,13 @@ namespace {
 // As the kernel's own limit on links followed in one lookup.
 constexpr int kMaxLinkHops = 40;
 
+void GiveModeAndOwner(const DosFile& file, const struct stat& old) {
+  [[maybe_unused]] int ignored = fchmod(file.Descriptor(), old.st_mode & 07777);
+  // Only a privileged process may give a file away; any may pass it to a
+  // group it belongs to.
+  if (fchown(file.Descriptor(), old.st_uid, old.st_gid) != 0) ignored = fchown(file.Descriptor(), static_cast<uid_t>(-1), old.st_gid);
+}
+
 }  // namespace
 
 bool CanOpenForReading(std::string_view name) {
@@ -80,11 +87,12 @@ void RenameFile(std::string_view from, std::string_view to) {
 
 void TakeModeAndOwner(const DosFile& file, std::string_view like) {
   struct stat old;
-  if (!file.IsOpen() || stat(ResolvePath(like).c_str(), &old) != 0) return;
-  [[maybe_unused]] int ignored = fchmod(file.Descriptor(), old.st_mode & 07777);
-  // Only a privileged process may give a file away; any may pass it to a
-  // group it belongs to.
-  if (fchown(file.Descriptor(), old.st_uid, old.st_gid) != 0) ignored = fchown(file.Descriptor(), static_cast<uid_t>(-1), old.st_gid);
+  if (file.IsOpen() && stat(ResolvePath(like).c_str(), &old) == 0) GiveModeAndOwner(file, old);
+}
+
+void TakeModeAndOwner(const DosFile& file, const DosFile& like) {
+  struct stat old;
+  if (file.IsOpen() && like.IsOpen() && fstat(like.Descriptor(), &old) == 0) GiveModeAndOwner(file, old);
 }
 
 namespace {

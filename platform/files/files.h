@@ -36,6 +36,8 @@ void SetFileFault(FileFault fault);  // an empty function removes it
 // text "not a regular file".
 [[noreturn]] void NotARegularFile(std::string_view path);
 
+class Directory;
+
 // A typed DOS file of fixed-size records. Each failing operation is a
 // run-time error naming the file. Records live in regular files only: a
 // name that leads to anything else is NotARegularFile, and nothing is read
@@ -61,6 +63,17 @@ class DosFile {
   // only (a lock needs no more), never through a symbolic link, and created
   // exclusively when there is none, so never through one either.
   void OpenLockFile(std::string_view name);
+  // The same four in a directory held open, the name found there without
+  // regard to case and never followed as a symbolic link. ResetIn and
+  // OpenOrCreateIn are false, with nothing opened, when the name is a link
+  // (one put in place of a file after its path was checked); the caller
+  // decides what becomes of it.
+  bool ResetIn(const Directory& dir, std::string_view name, unsigned recordSize);
+  // An existing file, or a new empty one when there is none; never
+  // truncated.
+  bool OpenOrCreateIn(const Directory& dir, std::string_view name, unsigned recordSize);
+  void CreateFreshIn(const Directory& dir, std::string_view name, unsigned recordSize);
+  void OpenLockFileIn(const Directory& dir, std::string_view name);
   // One whole record at the file position; a short read is error 100.
   void Read(void* record);
   // Up to `count` whole records from record `first` on, in one read where
@@ -99,15 +112,48 @@ class DosFile {
   const std::string& Path() const { return path_; }
 
  private:
-  enum class How { kExisting, kTruncated, kFresh, kLock };
-  void Open(std::string_view name, unsigned recordSize, How how);
+  enum class How { kExisting, kTruncated, kFresh, kLock, kNoLink, kNoLinkOrNew };
+  // False only for a link under a kNoLink or kNoLinkOrNew name.
+  bool Open(std::string_view name, unsigned recordSize, How how, const Directory* dir = nullptr);
   // The descriptor opened the way `how` says, or -1 with errno; `created`
-  // tells whether this call made the file.
-  static int OpenAs(const std::string& path, How how, bool& created);
+  // tells whether this call made the file. `path` is taken in `at`.
+  static int OpenAs(int at, const std::string& path, How how, bool& created);
   void ReopenForNfsLock();
   int fd_ = -1;
   unsigned recordSize_ = 1;
   std::string path_;
+};
+
+// A directory held open, so that the files opened, created and renamed in
+// it are those of that directory however its path changes meanwhile (the
+// wall, its lock and the trim's temporary file).
+class Directory {
+ public:
+  Directory() = default;
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+  ~Directory();
+
+  // The directory of the file at `filePath` (the current one for a bare
+  // name); a run-time error when it cannot be opened.
+  void OpenOf(std::string_view filePath);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+  // The entry of that name as spelled there (found without regard to
+  // case), and its path for messages.
+  std::string Find(std::string_view name) const;
+  std::string PathOf(std::string_view entry) const { return prefix_ + std::string(entry); }
+  // Whether `name` there is, itself and not through a link, the file open
+  // as `file`: the same device and inode.
+  bool Names(std::string_view name, const DosFile& file) const;
+  // Replaces `to` by `from` at once, both in this directory, then makes
+  // the change durable (fsync of the directory).
+  void Rename(std::string_view from, std::string_view to) const;
+
+ private:
+  int fd_ = -1;
+  std::string prefix_;  // the path up to and with its separator; empty for "."
 };
 
 // Reads DOS text: a line ends at CR LF, a lone LF or a lone CR; a last line
@@ -144,6 +190,18 @@ class TextFile {
   bool lastWasCr_ = false;
 };
 
+// The file `name` in `dir` replaced as a whole: `fill` writes the new
+// records into a fresh file `tempName` beside it (never through a link
+// planted under that name), which takes the mode and owner of `like` when
+// that is open, is flushed, and is put in place by one rename; the
+// directory is synced, so that the new file is there after a crash and the
+// old one stays whole until then.
+void ReplaceFile(const Directory& dir, std::string_view name, std::string_view tempName, unsigned recordSize,
+                 const DosFile& like, const std::function<void(DosFile& temp)>& fill);
+// The same for the file at `path`, in its own directory.
+void ReplaceFile(std::string_view path, std::string_view tempName, unsigned recordSize, const DosFile& like,
+                 const std::function<void(DosFile& temp)>& fill);
+
 // True when the name is not empty and names a file that can be opened for
 // reading; never an error.
 bool CanOpenForReading(std::string_view name);
@@ -166,6 +224,8 @@ void RenameFile(std::string_view from, std::string_view to);
 // process may) owner of `like`, so that the replacement stays open to every
 // node that could use the old one. Best effort: nothing fails.
 void TakeModeAndOwner(const DosFile& file, std::string_view like);
+// The same from a file held open.
+void TakeModeAndOwner(const DosFile& file, const DosFile& like);
 // The file a chain of symbolic links leads to, each relative target taken
 // from its link's directory (the name itself when it is none). A link that
 // another user may have planted (someone else's, in a directory others may

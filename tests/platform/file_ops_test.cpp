@@ -1,9 +1,12 @@
 #include <errno.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/files/files.h"
 #include "support/fake_world.h"
@@ -139,4 +142,32 @@ TEST_F(FileOpsTest, ProgramDirIsWhereThisProgramLies) {
   ASSERT_FALSE(programDir.empty());
   EXPECT_EQ(programDir.back(), '/');
   EXPECT_TRUE(fs::exists(programDir + "platform_tests"));
+}
+
+TEST_F(FileOpsTest, ReplaceFileWritesBesideRenamesAndThenSyncsTheDirectory) {
+  fs::create_directory("wall");
+  WriteBytes("wall/Scrawl.Dat", "old!");
+  ASSERT_EQ(chmod("wall/Scrawl.Dat", 0640), 0);
+  std::vector<std::string> steps;
+  platform::SetFileFault([&](FileOp op, const std::string& path) {
+    if (op == FileOp::kCreate || op == FileOp::kRename || op == FileOp::kFlush)
+      steps.push_back(std::to_string(static_cast<int>(op)) + " " + path);
+    return 0;
+  });
+  platform::DosFile like;
+  like.Reset("wall/scrawl.dat", 4);
+  platform::ReplaceFile("wall/scrawl.dat", "scrawl.tmp", 4, like, [](platform::DosFile& temp) { temp.Write("new!"); });
+  like.Close();
+  platform::SetFileFault({});
+  auto step = [](FileOp op, const char* path) { return std::to_string(static_cast<int>(op)) + " " + path; };
+  EXPECT_EQ(steps, (std::vector<std::string>{step(FileOp::kCreate, "wall/scrawl.tmp"),
+                                             step(FileOp::kFlush, "wall/scrawl.tmp"),
+                                             step(FileOp::kRename, "wall/scrawl.tmp"),
+                                             step(FileOp::kFlush, "wall/Scrawl.Dat")}))
+      << "the file flushed before the rename, the directory after it";
+  EXPECT_EQ(ReadBytes("wall/Scrawl.Dat"), "new!");
+  EXPECT_FALSE(fs::exists("wall/scrawl.tmp"));
+  struct stat st;
+  ASSERT_EQ(stat("wall/Scrawl.Dat", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "the new file takes the old one's mode";
 }

@@ -1,5 +1,0 @@
-#include "config/file_exists.h"
-
-#include "platform/files/files.h"
-
-bool FileExists(std::string_view name) { return platform::CanOpenForReading(name); }

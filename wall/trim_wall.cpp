@@ -5,8 +5,8 @@
 
 #include "platform/files/files.h"
 #include "platform/halt.h"
+#include "wall/held_wall.h"
 #include "wall/wall_entry.h"
-#include "wall/wall_lock.h"
 #include "wall/wall_paths.h"
 #include "wall/wall_reader.h"
 
@@ -53,15 +53,11 @@ void CopyLive(platform::DosFile& wall, uint32_t from, uint32_t records, WallEntr
 }  // namespace
 
 void TrimWall(uint32_t keep, const LockWatch& watch) {
-  std::string path = WallPath();
-  if (!platform::CanOpenForReading(path)) return;
   // A wall that stays busy is tidied by the next trim.
-  WallLock lock(path, watch);
-  if (!lock.Held()) return;
-  if (!platform::CanOpenForReading(path)) return;  // removed by hand while we waited
+  HeldWall held(WallPath(), watch, WallWant::kExisting, oldWall);
+  if (held.State() != WallHold::kHeld) return;
 
   platform::DosFile& wall = oldWall;
-  wall.Reset(path, sizeof(WallEntry));
   uint32_t records = wall.FileSize();
   bool torn = wall.SizeInBytes() % sizeof(WallEntry) != 0;
   // On the stack, where the reading screen's block was: no memory of its own.
@@ -75,20 +71,7 @@ void TrimWall(uint32_t keep, const LockWatch& watch) {
     return;
   }
 
-  ReplaceWall(path, [&](platform::DosFile& temp) { CopyLive(wall, from, records, block, temp); });
-}
-
-void ReplaceWall(const std::string& path, const std::function<void(platform::DosFile& temp)>& fill) {
-  std::string tempPath = BesideWall(path, kTempName);
-  platform::DosFile temp;
-  // Whatever stands under the temporary name, a planted link included, is
-  // removed rather than written through.
-  temp.CreateFresh(tempPath, sizeof(WallEntry));
-  platform::TakeModeAndOwner(temp, path);
-  fill(temp);
-  temp.Flush();
-  temp.Close();
-  platform::RenameFile(tempPath, path);
+  held.Replace([&](platform::DosFile& temp) { CopyLive(wall, from, records, block, temp); });
 }
 
 void ReleaseOldWall() {

@@ -2,10 +2,7 @@
 // file and at most `keep` of the newest live ones stay, in their order.
 #pragma once
 #include <cstdint>
-#include <functional>
-#include <string>
 
-#include "platform/files/files.h"
 #include "wall/wall_lock.h"
 
 // The new wall is written beside the real one, flushed, and put in place by
@@ -17,9 +14,3 @@ void TrimWall(uint32_t keep, const LockWatch& watch);
 // freeing a large file's blocks is the slowest part of replacing it. The
 // end of the program does the same.
 void ReleaseOldWall();
-
-// The trim's way of writing a wall, for a program that holds the wall lock
-// on `path`: `fill` writes the new wall's records to a temporary file
-// beside it, which takes the old wall's mode and owner, is flushed and
-// replaces the wall by one rename.
-void ReplaceWall(const std::string& path, const std::function<void(platform::DosFile& temp)>& fill);

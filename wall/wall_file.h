@@ -4,7 +4,6 @@
 // wall whose lock stays busy for a minute is left as it is.
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "platform/files/files.h"
 #include "wall/wall_entry.h"
@@ -17,16 +16,15 @@ bool PrepareWall(const LockWatch& watch);
 // Adds the entry after the last whole record of the wall as it is now;
 // false when the wall stayed busy and nothing was written.
 bool AppendEntry(const WallEntry& entry, const LockWatch& watch);
-// The same for a program that holds the wall's lock on `path`: `count`
-// entries in one write, on the disk when it returns. The wall is created
-// when there is none.
-void AppendHeldEntries(const std::string& path, const WallEntry* entries, uint32_t count);
+// The same on a wall held under its lock (HeldWall, created when there was
+// none): `count` entries in one write, on the disk when it returns.
+void AppendHeldEntries(platform::DosFile& wall, const WallEntry* entries, uint32_t count);
 
 // Marks the entry the caller was shown, `seen`, read as record `number`
 // (counted from 1). Another node's trim may have moved it meanwhile, so it
 // is looked for where it stood and then anywhere else, byte for byte.
 enum class EraseResult { kErased, kGone, kBusy };
 EraseResult EraseEntry(uint32_t number, const WallEntry& seen, const LockWatch& watch);
-// The same on the wall at `path`, for a program that holds its lock; false
-// when the entry is no longer on the wall unchanged and nothing was erased.
-bool EraseHeldEntry(const std::string& path, uint32_t number, const WallEntry& seen);
+// The same on a wall held under its lock (HeldWall); false when the entry
+// is no longer on the wall unchanged and nothing was erased.
+bool EraseHeldEntry(platform::DosFile& wall, uint32_t number, const WallEntry& seen);

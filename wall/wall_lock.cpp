@@ -28,16 +28,12 @@ bool WaitForLock(platform::DosFile& file, const LockWatch& watch) {
 }  // namespace
 
 WallLock::WallLock(const std::string& wallPath, const LockWatch& watch) {
-  Open(wallPath);
-  held_ = WaitForLock(file_, watch);
-}
-
-void WallLock::Open(const std::string& wallPath) {
-  std::string path = BesideWall(wallPath, kLockName);
+  dir_.OpenOf(wallPath);
   // Never truncated or removed: another node may be waiting on it. Read
   // access is all a lock needs, so nodes of other users of the group share
   // it; and a link planted in its place is refused, never followed.
-  file_.OpenLockFile(path);
+  file_.OpenLockFileIn(dir_, kLockName);
+  held_ = WaitForLock(file_, watch);
 }
 
 WallLock::~WallLock() { file_.Close(); }

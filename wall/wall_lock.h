@@ -21,6 +21,8 @@ struct LockWatch {
 // limit. Take it only for work that does not wait for the caller.
 class WallLock {
  public:
+  // The lock beside the real wall at `wallPath`, taken in the wall's
+  // directory, which stays open for what is done under the lock.
   WallLock(const std::string& wallPath, const LockWatch& watch);
   ~WallLock();
   WallLock(const WallLock&) = delete;
@@ -28,9 +30,11 @@ class WallLock {
 
   // False when the wait gave up: the wall must be left as it is.
   bool Held() const { return held_; }
+  // The wall's directory, held open since before the lock was taken.
+  const platform::Directory& Dir() const { return dir_; }
 
  private:
-  void Open(const std::string& wallPath);
+  platform::Directory dir_;
   platform::DosFile file_;
   bool held_ = false;
 };

@@ -2,8 +2,10 @@
 
 #include "platform/files/files.h"
 
-std::string WallPath() {
-  std::string path = WallPath(kWallName);
+std::string WallPath() { return RegularWallPath(kWallName); }
+
+std::string RegularWallPath(std::string_view name) {
+  std::string path = WallPath(name);
   // Before anything beside it is touched: a wall linked to a device would
   // put the lock and the temporary file among the devices.
   platform::EntryKind kind = platform::KindOf(path);
@@ -17,4 +19,9 @@ std::string BesideWall(const std::string& wallPath, const char* name) {
   size_t slash = wallPath.rfind(platform::kDirSeparator);
   std::string dir = slash == std::string::npos ? std::string() : wallPath.substr(0, slash + 1);
   return platform::ResolvePath(dir + name);
+}
+
+std::string WallName(const std::string& wallPath) {
+  size_t slash = wallPath.rfind(platform::kDirSeparator);
+  return slash == std::string::npos ? wallPath : wallPath.substr(slash + 1);
 }

@@ -13,9 +13,13 @@ constexpr char kLockName[] = "scrawl.lck";
 // followed through any symbolic links. One that is there but is not a
 // regular file ends the program (platform::NotARegularFile).
 std::string WallPath();
+// The same for a wall of another name or place.
+std::string RegularWallPath(std::string_view name);
 // The real file of a wall of another name or place, found the same way;
 // what kind of file it is is for the caller to check.
 std::string WallPath(std::string_view name);
 // A file of the given name in the directory of the real wall, found
 // without regard to case.
 std::string BesideWall(const std::string& wallPath, const char* name);
+// The wall's own name in its directory.
+std::string WallName(const std::string& wallPath);

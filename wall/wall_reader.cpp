@@ -3,7 +3,12 @@
 #include "wall/wall_paths.h"
 
 void WallReader::Open() {
-  file_.Reset(kWallName, sizeof(WallEntry));
+  // Found as the writers find it, and opened in its directory: a link of
+  // another user put in its place is refused, never read through.
+  const std::string path = WallPath();
+  platform::Directory dir;
+  dir.OpenOf(path);
+  if (!file_.ResetIn(dir, WallName(path), sizeof(WallEntry))) platform::NotARegularFile(path);
   next_ = first_ = held_ = 0;
 }
 

@@ -13,7 +13,7 @@ constexpr uint32_t kWallBlockRecords = 80;
 
 class WallReader {
  public:
-  // "scrawl.dat" from its first record.
+  // The real wall behind "scrawl.dat", from its first record.
   void Open();
   // The next whole record, valid until the next call; null at the end. A
   // torn last record (a size that is not a whole number of records) counts

@@ -6,6 +6,7 @@ other than a file."""
 import os
 import shutil
 import stat
+import subprocess
 import unittest
 
 import harness
@@ -138,6 +139,103 @@ class SharedWall(unittest.TestCase):
         self.assertEqual((stat.S_IMODE(st.st_mode), st.st_uid), (0o644, os.geteuid()))
         self.assertEqual([entry[0] for entry in vs.entries(node.read("scrawl.dat"))], [["entry 2"], ["entry 3"]])
         self.assertFalse(os.path.lexists(node.file("scrawl.tmp")))
+
+
+class SwappedUnderTheLock(unittest.TestCase):
+    """A member of the wall's group holds the wall's lock until a door or
+    scrawl-wall, both run as root, waits for it, puts a link to another
+    user's file in place of the wall and lets go: that file is never
+    written, and the wall that was is left as it was."""
+
+    # More than a record, so that a mark written at entry 1 would land in it.
+    VICTIM_TEXT = b"b's own, 0600\n" * 64
+
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.fail("this test plants a link as one user of the wall's group against a file of another, which "
+                      "takes root to set up; run the suite as root (the CI does)")
+        self.node = vs.door_node(self)
+        self.node.write("scrawl.cfg", harness.config_record("Sam Sysop", "Test BBS", 0, "", 255))
+        self.wall = b"".join(vs.record(["entry %d" % n], "SOMEONE", "3/7/94") for n in (1, 2))
+        self.node.write("scrawl.dat", self.wall)
+        self.node.write("scrawl.lck", b"")
+        for name in ("scrawl.dat", "scrawl.lck"):
+            os.chown(self.node.file(name), 0, BBS_GROUP)
+            os.chmod(self.node.file(name), 0o664)
+        # The wall's directory as the README shares it: the group's, not sticky.
+        os.chown(self.node.path, 0, BBS_GROUP)
+        os.chmod(self.node.path, 0o2775)
+        victim_dir = harness.NodeDir(screens=False)
+        self.addCleanup(victim_dir.remove)
+        self.victim = victim_dir.file("secret")
+        victim_dir.write("secret", self.VICTIM_TEXT)
+        os.chown(self.victim, USERS["b"], USERS["b"])
+        os.chmod(self.victim, 0o600)
+
+    def hold_lock(self):
+        """User a takes the lock, as `flock -x` does, and keeps it until told
+        to swap the wall for a link to the victim; then lets go."""
+        swap = 'read go; ln -s "$1" .x && mv -T .x scrawl.dat'
+        holder = subprocess.Popen(
+            ["setpriv", "--reuid=%d" % USERS["a"], "--regid=%d" % USERS["a"], "--groups=%d" % BBS_GROUP,
+             "flock", "-x", "scrawl.lck", "sh", "-c", swap, "sh", self.victim],
+            cwd=self.node.path, stdin=subprocess.PIPE)
+        self.addCleanup(holder.kill)
+        vs.wait_for(lambda: self.lock_entries(blocked=False), "the holder's lock")
+        return holder
+
+    def lock_entries(self, blocked):
+        """The flock(2) locks on scrawl.lck that /proc/locks shows: held ones,
+        or those waited for."""
+        ino = os.stat(self.node.file("scrawl.lck")).st_ino
+        with open("/proc/locks") as f:
+            lines = [line for line in f if "FLOCK" in line and line.split()[-3].endswith(":%d" % ino)]
+        return [line for line in lines if ("->" in line) == blocked]
+
+    def swap_and_release(self, holder):
+        holder.communicate(b"go\n", timeout=10)
+        self.assertEqual(holder.returncode, 0, "the swap failed")
+        self.assertTrue(os.path.islink(self.node.file("scrawl.dat")))
+
+    def expect_untouched(self):
+        with open(self.victim, "rb") as f:
+            self.assertEqual(f.read(), self.VICTIM_TEXT)
+        st = os.stat(self.victim)
+        self.assertEqual((stat.S_IMODE(st.st_mode), st.st_uid), (0o600, USERS["b"]))
+
+    def test_the_door_writes_no_entry_into_the_file_a_link_swapped_in_leads_to(self):
+        visit = Visit(self.node)
+        self.addCleanup(visit.close)
+        visit.door.type_caller("a")
+        visit.door.expect("-> ")
+        visit.door.type_caller("into the victim?\r\r")
+        visit.door.expect("(Y/N)")
+        visit.door.type_caller("y")
+        visit.door.expect("anonymous? (Y/N)")
+        holder = self.hold_lock()
+        visit.door.type_caller("n")
+        visit.door.expect("The wall is busy")
+        door = visit.door
+        self.swap_and_release(holder)
+        # Whatever the door does next: back to the menu with the entry
+        # written somewhere, or refused.
+        door.wait_until(lambda: "Runtime error" in door.console.text() or b"Your Choice?" in door.caller_bytes[door.mark:],
+                        what="the door to go on after the lock was let go")
+        self.expect_untouched()
+        self.assertEqual(door.wait_exit(), 5, door.console.text())
+        self.assertIn("a link of another user in a shared directory, not followed", door.console.text())
+
+    def test_a_root_erase_from_the_shell_writes_no_mark_into_it(self):
+        holder = self.hold_lock()
+        tool = subprocess.Popen([os.path.join(harness.BUILD, "scrawl-wall"), "--wall", self.node.path, "erase", "1"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(tool.kill)
+        vs.wait_for(lambda: self.lock_entries(blocked=True), "scrawl-wall waiting for the lock")
+        self.swap_and_release(holder)
+        out, err = tool.communicate(timeout=20)
+        self.expect_untouched()
+        self.assertEqual(tool.returncode, 5, (out, err))
+        self.assertIn(b"a link of another user in a shared directory, not followed", err)
 
 
 class NotAFile(unittest.TestCase):

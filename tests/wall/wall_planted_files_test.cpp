@@ -179,3 +179,62 @@ TEST_F(WallPlantedFilesTest, AWallLinkedByAnotherUserInASharedDirectoryIsNotFoll
   EXPECT_EQ(WallPath(), "elsewhere/wall.dat");
   EXPECT_TRUE(Bytes("elsewhere/wall.dat") == wallBefore);
 }
+
+// The name of the wall changed while the lock was waited for: the fault
+// seam's call for the lock is the moment another process would have used.
+class WallSwappedWhileWaitingTest : public WallPlantedFilesTest {
+ protected:
+  void SwapAtTheLock(const std::function<void()>& swap) {
+    platform::SetFileFault([swap, done = false](platform::FileOp op, const std::string& path) mutable {
+      if (op == platform::FileOp::kLock && !done && path.find("scrawl.lck") != std::string::npos) {
+        done = true;
+        swap();
+      }
+      return 0;
+    });
+  }
+  void TearDown() override {
+    platform::SetFileFault({});
+    WallPlantedFilesTest::TearDown();
+  }
+};
+
+TEST_F(WallSwappedWhileWaitingTest, ALinkOfAnotherUserPutInPlaceOfTheWallIsNeverWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user takes root";
+  ASSERT_EQ(chmod(".", 0775), 0);
+  const std::string wallBefore = Bytes("scrawl.dat");
+  struct Operation {
+    const char* what;
+    std::function<void()> run;
+  } operations[] = {
+      {"preparing", [] { PrepareWall(kTestWatch); }},
+      {"appending", [] { AppendEntry(Entry("lost"), kTestWatch); }},
+      {"erasing", [] { EraseEntry(1, Entry("entry 1"), kTestWatch); }},
+      {"trimming", [this] { Trim(); }},
+  };
+  for (const Operation& op : operations) {
+    SCOPED_TRACE(op.what);
+    WriteBytes("scrawl.dat", wallBefore);
+    SwapAtTheLock([this] {
+      fs::create_symlink(fs::absolute(victim), ".x");
+      ASSERT_EQ(lchown(".x", kOtherUser, kOtherUser), 0);
+      fs::rename(".x", "scrawl.dat");
+    });
+    EXPECT_HALT(op.run(), 5);
+    platform::SetFileFault({});
+    ExpectVictimUntouched();
+    EXPECT_FALSE(fs::exists("scrawl.tmp"));
+    fs::remove("scrawl.dat");
+  }
+}
+
+TEST_F(WallSwappedWhileWaitingTest, AWallReplacedMeanwhileIsTheOneWritten) {
+  // Another node's trim put a new wall in place while this one waited.
+  std::vector<WallEntry> trimmed = {Entry("entry 11"), Entry("entry 12")};
+  SwapAtTheLock([&] {
+    WriteWall(trimmed, "new.dat");
+    fs::rename("new.dat", "scrawl.dat");
+  });
+  ASSERT_TRUE(AppendEntry(Entry("entry 13"), kTestWatch));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"entry 11", "entry 12", "entry 13"}));
+}

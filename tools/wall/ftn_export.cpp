@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "ftn/ftn_files.h"
 #include "ftn/ftn_state.h"
@@ -40,9 +41,13 @@ std::string FreePacketName(const std::string& dir) {
 
 int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::string& out) {
   const ftn::Config& config = settings.config;
-  ToolLock lock(wallPath, true);
+  // No wall yet is nothing to send, and makes none.
+  std::optional<ToolLock> lock;
   WallRecords wall;
-  if (platform::KindOf(wallPath) == platform::EntryKind::kFile) wall = ReadRecords(wallPath);
+  if (platform::KindOf(wallPath) != platform::EntryKind::kNone) {
+    lock.emplace(wallPath);
+    wall = ReadRecords(lock->File());
+  }
   ftn::State state = ftn::LoadState(settings.statePath);
   ftn::PacketHeader header{config.address, config.uplink, config.password, PacketNow(), true};
   std::string packet;

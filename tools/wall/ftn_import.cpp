@@ -69,8 +69,7 @@ uint32_t ImportArrivals(const std::string& wallPath, const FtnSettings& settings
   ToolLock lock(wallPath, true);
   ftn::State state = ftn::LoadState(settings.statePath);
   std::unordered_set<uint32_t> onWall;
-  if (platform::KindOf(wallPath) == platform::EntryKind::kFile)
-    for (const WallEntry& entry : ReadRecords(wallPath).records) onWall.insert(EntrySerial(entry));
+  for (const WallEntry& entry : ReadRecords(lock.File()).records) onWall.insert(EntrySerial(entry));
   std::vector<WallEntry> entries;
   bool changed = false;
   for (const Arrival& a : arrivals) {
@@ -84,7 +83,7 @@ uint32_t ImportArrivals(const std::string& wallPath, const FtnSettings& settings
     if (!onWall.insert(serial).second) continue;
     entries.push_back(entry);
   }
-  if (!entries.empty()) AppendHeldEntries(wallPath, entries.data(), static_cast<uint32_t>(entries.size()));
+  if (!entries.empty()) AppendHeldEntries(lock.File(), entries.data(), static_cast<uint32_t>(entries.size()));
   if (changed) ftn::SaveState(settings.statePath, state);
   return static_cast<uint32_t>(entries.size());
 }

@@ -2,7 +2,6 @@
 
 #include "platform/shown_text.h"
 #include "tools/wall/wall_tool_exit.h"
-#include "wall/trim_wall.h"
 
 namespace walltool {
 namespace {
@@ -56,13 +55,13 @@ WallHealth Examine(const WallRecords& wall) {
 
 int CheckWall(const std::string& path, bool repair, std::string& out) {
   ToolLock lock(path);
-  WallRecords wall = ReadRecords(path);
+  WallRecords wall = ReadRecords(lock.File());
   WallHealth health = Examine(wall);
   bool dropped = repair && health.partialBytes != 0;
   if (dropped) {
     // Under the same lock as the reading, so no record that a node adds
     // meanwhile can be lost: the new wall is the whole records just read.
-    ReplaceWall(path, [&](platform::DosFile& temp) {
+    lock.Wall().Replace([&](platform::DosFile& temp) {
       for (const WallEntry& entry : wall.records) temp.Write(&entry);
     });
   }

@@ -14,7 +14,7 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
   ToolLock lock(path);
-  WallRecords wall = ReadRecords(path);
+  WallRecords wall = ReadRecords(lock.File());
   uint32_t records = static_cast<uint32_t>(wall.records.size());
   if (uint32_t missing = MissingEntry(records, wanted); missing != 0) {
     lock.Release();
@@ -29,7 +29,7 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
     }
     // Under the lock the entry stands where it was read; the door's check
     // of it is kept all the same.
-    if (!EraseHeldEntry(path, number, seen)) {
+    if (!EraseHeldEntry(lock.File(), number, seen)) {
       lock.Release();
       ToolFailed(kExitNoWall, "entry #" + std::to_string(number) + " changed or gone: not erased");
     }

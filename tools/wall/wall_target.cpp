@@ -34,36 +34,39 @@ std::string FindWall(const std::string& given, bool mayBeNew) {
 }
 
 ToolLock::ToolLock(const std::string& wallPath, bool mayBeNew) {
-  lock_.emplace(wallPath, LockWatch{kLockSeconds, nullptr});
-  if (!lock_->Held()) {
-    Release();
-    ToolFailed(kExitBusy, "the wall is busy: its lock " + platform::VisibleText(BesideWall(wallPath, kLockName)) +
-                              " was not had in " + std::to_string(kLockSeconds) + " seconds");
-  }
-  const platform::EntryKind kind = platform::KindOf(wallPath);
-  if (kind != platform::EntryKind::kFile && !(mayBeNew && kind == platform::EntryKind::kNone)) {
-    // Removed or replaced by hand while we waited.
-    Release();
-    RequireWall(wallPath, false);
+  wall_.emplace(wallPath, LockWatch{kLockSeconds, nullptr}, mayBeNew ? WallWant::kCreated : WallWant::kExisting, file_);
+  switch (wall_->State()) {
+    case WallHold::kHeld: return;
+    case WallHold::kBusy:
+      Release();
+      ToolFailed(kExitBusy, "the wall is busy: its lock " + platform::VisibleText(BesideWall(wallPath, kLockName)) +
+                                " was not had in " + std::to_string(kLockSeconds) + " seconds");
+    case WallHold::kNoWall:
+      // Removed or replaced by hand while we waited.
+      Release();
+      RequireWall(wallPath, false);
+      ToolFailed(kExitNoWall, "no wall: " + platform::VisibleText(wallPath) + " does not exist");
   }
 }
 
-WallRecords ReadRecords(const std::string& path) {
-  platform::DosFile wall;
-  wall.Reset(path, sizeof(WallEntry));
+void ToolLock::Release() {
+  wall_.reset();
+  if (file_.IsOpen()) file_.Close();
+}
+
+WallRecords ReadRecords(platform::DosFile& wall) {
   WallRecords wallRecords;
   wallRecords.records.resize(wall.FileSize());
   wallRecords.partialBytes = static_cast<uint32_t>(wall.SizeInBytes() % sizeof(WallEntry));
   // All of it in one read, as the door's reader takes its blocks.
   const uint32_t count = static_cast<uint32_t>(wallRecords.records.size());
   if (count > 0 && wall.ReadAt(0, wallRecords.records.data(), count) != count) platform::RunError(100, wall.Path());
-  wall.Close();
   return wallRecords;
 }
 
 WallRecords ReadRecordsLocked(const std::string& path) {
   ToolLock lock(path);
-  return ReadRecords(path);
+  return ReadRecords(lock.File());
 }
 
 }  // namespace walltool

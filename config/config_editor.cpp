@@ -4,11 +4,11 @@
 
 #include "config/config_menu.h"
 #include "config/field_editor.h"
-#include "config/file_exists.h"
 #include "config/record/wall_config.h"
-#include "platform/screen/text_screen.h"
 #include "config/window/text_window.h"
 #include "config/window/text_window_console.h"
+#include "platform/files/files.h"
+#include "platform/screen/text_screen.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void RunConfigEditor() {
   platform::StartTextWindows();
   StartFieldEditor();
 
-  if (FileExists(kConfigFileName)) LoadConfig();
+  if (platform::CanOpenForReading(kConfigFileName)) LoadConfig();
   while (ConfigMenu() != kQuitItem) {
   }
   SaveConfig();

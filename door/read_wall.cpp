@@ -13,6 +13,7 @@
 #include "kit/term/input.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
+#include "platform/files/files.h"
 #include "wall/entry_layout.h"
 #include "wall/wall_entry.h"
 #include "wall/wall_file.h"
@@ -72,7 +73,7 @@ bool OfferChoice(const WallEntry& entry, uint32_t position) {
 
 void ReadWall() {
   NewLine();
-  if (!FileExists(kWallName)) {
+  if (!platform::CanOpenForReading(kWallName)) {
     ShowLine(kBlack, 15, 0, "There's nothing on the wall yet!");
     ShowLine(kBlack, 13, 0, "A)dd to the wall from the main menu and get it started!");
     PressAnyKey("Press any key...", 7);

@@ -2,9 +2,6 @@
 
 #include "kit/term/text_routines.h"
 #include "platform/clock/clock.h"
-#include "platform/files/files.h"
-
-bool FileExists(std::string_view name) { return platform::CanOpenForReading(name); }
 
 std::string DateStamp(char separator) {
   platform::DosTime now = platform::SystemClock().Now();

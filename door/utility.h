@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-// True when the name is not empty and the file can be opened for reading.
-bool FileExists(std::string_view name);
 // Today as month, day and two-digit year joined by `separator`, no leading
 // zeros: 3/7/94.
 std::string DateStamp(char separator);

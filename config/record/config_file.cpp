@@ -16,19 +16,13 @@ void LoadConfig() {
 // rather than an empty file that every node's door would refuse.
 void SaveConfig() {
   const std::string path = platform::FollowLinks(kConfigFileName);
-  if (platform::EntryExists(path)) {
-    // A file that may not be written is refused as the rewrite would be.
-    platform::DosFile old;
-    old.Reset(path, sizeof(WallConfigRecord));
-    old.Close();
-  }
-  const std::string temp = path + kConfigTempSuffix;
-  platform::DosFile file;
-  // Never through a link planted under the temporary name.
-  file.CreateFresh(temp, sizeof(WallConfigRecord));
-  platform::TakeModeAndOwner(file, path);
-  file.Write(&WallConfig);
-  file.Flush();
-  file.Close();
-  platform::RenameFile(temp, path);
+  // A file that may not be written is refused as the rewrite would be; the
+  // new one takes its mode and owner.
+  platform::DosFile old;
+  if (platform::EntryExists(path)) old.Reset(path, sizeof(WallConfigRecord));
+  const size_t slash = path.rfind(platform::kDirSeparator);
+  const std::string temp = path.substr(slash == std::string::npos ? 0 : slash + 1) + kConfigTempSuffix;
+  platform::ReplaceFile(path, temp, sizeof(WallConfigRecord), old,
+                        [](platform::DosFile& file) { file.Write(&WallConfig); });
+  if (old.IsOpen()) old.Close();
 }

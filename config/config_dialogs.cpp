@@ -25,10 +25,10 @@ void OpenDialog(int left, int height, int width) {
 void EditNames() {
   OpenDialog(10, 4, 60);
   platform::WinWriteLn("Please enter your name as sysop.");
-  WallConfig.SysopName = EditField(kNameWidth, "", WallConfig.SysopName, kTypeAnything);
+  WallConfig.SysopName = EditField(kNameWidth, "", WallConfig.SysopName, kTypeAnything).text;
   platform::WinClear();
   platform::WinWriteLn("Please enter your BBS name.");
-  WallConfig.BbsName = EditField(kNameWidth, "", WallConfig.BbsName, kTypeAnything);
+  WallConfig.BbsName = EditField(kNameWidth, "", WallConfig.BbsName, kTypeAnything).text;
   platform::CloseWindow();
 }
 
@@ -43,7 +43,7 @@ void EditDropPath() {
   OpenDialog(5, 3, 70);
   platform::FrameTitle(platform::title::kTopCentre, kInterior,
                        "[ Enter the path to your DORINFOx.DEF or DOOR.SYS file ]");
-  WallConfig.DropPath = EditField(kPathWidth, "", WallConfig.DropPath, kTypeAnything);
+  WallConfig.DropPath = EditField(kPathWidth, "", WallConfig.DropPath, kTypeAnything).text;
   platform::CloseWindow();
   // The drop-file reader adds the separator itself.
   if (LastChar(WallConfig.DropPath) == "\\") {

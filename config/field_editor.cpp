@@ -6,10 +6,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "config/window/text_window_console.h"
 
-bool InsertMode = false;
-uint16_t ExitKey = 0;
-uint8_t FieldColor = 0x07;
-uint8_t CharClassSet[kCharClasses][32];
+FieldEditorState FieldEditor;
 
 namespace {
 
@@ -26,6 +23,7 @@ struct Field {
   int position = 1;  // 1 to width + 1
   int originCol = 1;
   int originRow = 1;
+  uint16_t exitKey = 0;
 
   std::string_view View() const { return std::string_view(text, static_cast<size_t>(length)); }
 };
@@ -41,7 +39,7 @@ void Blank(const Field& f) {
 
 bool InClass(int charClass, uint8_t ch) {
   if (charClass < 0 || charClass >= kCharClasses) return false;
-  return (CharClassSet[charClass][ch / 8] >> (ch % 8)) & 1;
+  return (FieldEditor.charClassSet[charClass][ch / 8] >> (ch % 8)) & 1;
 }
 
 // The character at the position goes; the cell the last one leaves is
@@ -59,7 +57,7 @@ void Type(Field& f, uint8_t ch, bool firstKey) {
     f.position = 1;
     Blank(f);
   }
-  if (InsertMode) {
+  if (FieldEditor.insertMode) {
     if (f.length == f.width) {
       Beep();
       return;
@@ -84,7 +82,7 @@ void PlaceCursor(const Field& f) {
   if (f.position == f.width + 1) {
     SetCursor(cursor::kHidden);
   } else {
-    SetCursor(InsertMode ? cursor::kBlock : cursor::kUnderline);
+    SetCursor(FieldEditor.insertMode ? cursor::kBlock : cursor::kUnderline);
   }
 }
 
@@ -92,7 +90,7 @@ void PlaceCursor(const Field& f) {
 bool Edit(Field& f, uint16_t code, bool firstKey, int charClass) {
   switch (code) {
     case key::kIns:
-      InsertMode = !InsertMode;
+      FieldEditor.insertMode = !FieldEditor.insertMode;
       return true;
     case key::kDel:
       if (f.length > 0 && f.position <= f.length) Remove(f, f.position);
@@ -108,7 +106,7 @@ bool Edit(Field& f, uint16_t code, bool firstKey, int charClass) {
       }
       return true;
     case key::kEsc:
-      ExitKey = code;
+      f.exitKey = code;
       return false;
     case key::kLeft:
       if (f.position > 1) --f.position;
@@ -127,7 +125,7 @@ bool Edit(Field& f, uint16_t code, bool firstKey, int charClass) {
   }
   const uint8_t ch = static_cast<uint8_t>(code & 0xFF);
   if (code == key::kTab || ch == 0) {
-    ExitKey = code;
+    f.exitKey = code;
     return false;
   }
   if (InClass(charClass, ch)) {
@@ -141,26 +139,23 @@ bool Edit(Field& f, uint16_t code, bool firstKey, int charClass) {
 }  // namespace
 
 void StartFieldEditor() {
-  std::memset(CharClassSet[0], 0x00, sizeof CharClassSet[0]);
-  std::memset(CharClassSet[1], 0xFF, sizeof CharClassSet[1]);
-  FieldColor = platform::WinTextAttr();
-  InsertMode = false;
-  ExitKey = 0;
+  FieldEditor = FieldEditorState{};
+  std::memset(FieldEditor.charClassSet[1], 0xFF, sizeof FieldEditor.charClassSet[1]);
+  FieldEditor.color = platform::WinTextAttr();
 }
 
-std::string EditField(int Width, std::string_view Prompt, std::string_view Initial, int CharClass) {
+FieldEdit EditField(int Width, std::string_view Prompt, std::string_view Initial, int CharClass) {
   Field f;
   f.width = Width < 0 ? 0 : (Width > kMaxWidth ? kMaxWidth : Width);
   f.length = static_cast<int>(Initial.size() < static_cast<size_t>(f.width) ? Initial.size() : f.width);
   Initial.copy(f.text, static_cast<size_t>(f.length));  // safe on an empty view
-  ExitKey = 0;
   const uint8_t callerColor = platform::WinTextAttr();
 
   platform::WinWrite(Prompt);
   platform::WinWrite(" ");
   if (platform::WinWhereX() + f.width > kLastFieldColumn) platform::WinWrite("\r\n");
 
-  platform::SetWinTextAttr(FieldColor);
+  platform::SetWinTextAttr(FieldEditor.color);
   f.originCol = platform::WinWhereX();
   f.originRow = platform::WinWhereY();
   Blank(f);
@@ -172,10 +167,10 @@ std::string EditField(int Width, std::string_view Prompt, std::string_view Initi
   }
 
   // After Esc the field shows the start text again.
-  std::string result = ExitKey == key::kEsc ? std::string(Initial) : std::string(f.View());
+  std::string result = f.exitKey == key::kEsc ? std::string(Initial) : std::string(f.View());
   platform::SetWinTextAttr(callerColor);
   Blank(f);
   ShowText(f, result);
   platform::WinGotoXY(f.originCol + static_cast<int>(result.size()), f.originRow);
-  return result;
+  return FieldEdit{result, f.exitKey};
 }

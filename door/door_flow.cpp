@@ -55,10 +55,10 @@ void RunDoor(int argc, char** argv) {
     LocalWrite("FOSSIL not there!\r\n");
     platform::Halt(exitcode::kNormal);
   }
-  do {
-    MainMenu();
+  for (char key = 0; key != 'Q';) {
+    key = MainMenu();
     ClearScreen();
-  } while (MenuKey != 'Q');
+  }
   TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
   Goodbye();
 }

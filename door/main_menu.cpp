@@ -11,9 +11,7 @@
 #include "platform/halt.h"
 #include "wall/trim_wall.h"
 
-char MenuKey = 0;
-
-void MainMenu() {
+char MainMenu() {
   ShowText(0, 15, 0, "Welcome to the Scrawlbox, ");
   ShowLine(0, 10, 0, VisibleText(ProperName(CallerInfo.UserName)));
   NewLine();
@@ -30,10 +28,10 @@ void MainMenu() {
   do {
     key = UpCase(GetKey());
   } while (key != 'A' && key != 'E' && key != 'Q' && key != 'R');
-  MenuKey = key;
 
   if (key == 'A') WriteEntry();
   if (key == 'R') ReadWall();
+  return key;
 }
 
 void Goodbye() {

@@ -18,7 +18,6 @@
 #include "platform/files/files.h"
 #include "platform/halt.h"
 #include "platform/host/console_socket.h"
-#include "platform/screen/text_screen.h"
 #include "platform/serial/driver.h"
 #include "platform/start/platform_start.h"
 
@@ -26,28 +25,7 @@ platform::PString<255> ProgramDirectory;
 
 namespace {
 
-constexpr uint8_t kMonochromeMode = 7;
-
 bool EnvironmentSaysOn(const char* name) { return UpperCased(platform::GetEnv(name)) == "ON"; }
-
-void SetVideoAddress() {
-  bool mono = platform::Screen().videoMode == kMonochromeMode;
-  VideoSeg = mono ? 0xB000 : 0xB800;
-  VideoOfs = 0;
-  // The platform's screen is a colour screen of EGA class or better, never
-  // a CGA whose retrace would have to be waited for.
-  SnowCheck = false;
-}
-
-// No multitasker shares a text screen under Linux: every node is its own
-// process with its own screen.
-bool DesqViewRunning() { return false; }
-
-void UseDesqViewAddress() {
-  if (!DesqViewRunning()) return;
-  LocalWrite("\xFE Using DesqView video address\r\n");
-  platform::SystemClock().Delay(1000);
-}
 
 // Who is on, for a monitor's greeting and the list of running nodes.
 platform::ConsoleCaption CallerCaption() {
@@ -90,11 +68,8 @@ void KitStartup() {
   if (stdioLine || !platform::GetEnv("QV_ERRORLOG").empty()) StartErrorLog(stdioLine);
   platform::SetConsoleCaption(CallerCaption);
 
-  SetVideoAddress();
-  UseDesqViewAddress();
-
   bool outbuff = EnvironmentSaysOn("OUTBUFF");
-  NoOutputWait = outbuff;
+  Comm.noOutputWait = outbuff;
   if (!outbuff) SetFlowControl();
   std::string virur = platform::GetEnv("VIRUR");
   if (!virur.empty()) VerifyDir(virur);
@@ -104,7 +79,7 @@ void KitStartup() {
 
   SetKitStartValues();
   // The start values would otherwise undo what the environment asked for.
-  NoOutputWait = outbuff;
+  Comm.noOutputWait = outbuff;
   CallerOnLine = callerOnLine;
   if (!node.empty()) SetNodeNumber(CallerInfo, ConvertNumber(node).value);
   CallerInfo.StartDate = DateText();

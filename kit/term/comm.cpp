@@ -9,8 +9,7 @@
 namespace fossil = platform::fossil;
 using platform::CallFossil;
 
-bool NoOutputWait = false;
-bool BlockOutput = true;
+CommState Comm;
 
 namespace {
 
@@ -20,9 +19,6 @@ constexpr size_t kLargestBlock = 0xFFFF;  // what CX can count
 // How long output may find no room while the carrier holds before the
 // line counts as stuck: a transmit time-out, as the driver's own would be.
 constexpr int kRoomWaitSeconds = 60;
-
-uint8_t initService = 0;
-bool present = false;
 
 uint16_t Port() { return CallerInfo.ComPort; }
 
@@ -58,36 +54,36 @@ void WaitForRoom() {
 
 void InitFossil(uint8_t port) {
   if (CallerInfo.LocalMode) {
-    present = true;
+    Comm.present = true;
     return;
   }
   if (CallFossil(fossil::kInitExtended, 0, kProbePort).ax == platform::kFossilSignature) {
-    initService = fossil::kInitExtended;
+    Comm.initService = fossil::kInitExtended;
   } else {
     CallFossil(fossil::kInit, 0, kProbePort);
-    initService = fossil::kInit;  // whatever the second probe answered
+    Comm.initService = fossil::kInit;  // whatever the second probe answered
   }
-  present = CallFossil(initService, 0, port).ax == platform::kFossilSignature;
+  Comm.present = CallFossil(Comm.initService, 0, port).ax == platform::kFossilSignature;
 }
 
 bool FossilPresent() {
   InitFossil(CallerInfo.ComPort);
   // Start-up asks for flow control before the caller's port is known; the
   // request is made here again, now on the right port.
-  if (present && !CallerInfo.LocalMode && !NoOutputWait) SetFlowControl();
-  return present;
+  if (Comm.present && !CallerInfo.LocalMode && !Comm.noOutputWait) SetFlowControl();
+  return Comm.present;
 }
 
 void SendChar(char ch) {
   if (CallerInfo.LocalMode) return;
-  if (!NoOutputWait) WaitForRoom();
+  if (!Comm.noOutputWait) WaitForRoom();
   platform::Int14Regs answer = CallFossil(fossil::kSend, static_cast<uint8_t>(ch), Port());
   if (answer.ax & fossil::kTimeout) platform::Halt(exitcode::kTransmitTimeout);
 }
 
 void SendBlock(std::string_view bytes) {
   if (CallerInfo.LocalMode) return;
-  if (!NoOutputWait) WaitForRoom();
+  if (!Comm.noOutputWait) WaitForRoom();
   const uint8_t* next = reinterpret_cast<const uint8_t*>(bytes.data());
   size_t left = bytes.size();
   while (left > 0) {
@@ -125,9 +121,6 @@ void SetFlowControl() {
 }
 
 void ResetComm() {
-  NoOutputWait = false;
-  BlockOutput = true;
-  initService = 0;
-  present = false;
+  Comm = CommState{};
   for (uint8_t port = 0; port < 4; ++port) platform::SetDropFileLine(port, "");
 }

@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
-extern bool NoOutputWait;  // SendChar does not wait for room (OUTBUFF=ON)
-// Output goes to the driver in blocks (service 19h) where it comes in runs;
-// off, every character is a SendChar of its own.
-extern bool BlockOutput;
+struct CommState {
+  bool noOutputWait = false;  // SendChar does not wait for room (OUTBUFF=ON)
+  // Output goes to the driver in blocks (service 19h) where it comes in
+  // runs; off, every character is a SendChar of its own.
+  bool blockOutput = true;
+  uint8_t initService = 0;  // the driver's init service that answered the probe
+  bool present = false;     // the driver answered for the caller's port
+};
+extern CommState Comm;
 
 bool FossilPresent();
 void InitFossil(uint8_t port);

@@ -35,7 +35,7 @@ bool EchoLocally() { return CallerInfo.LocalMode || Snoop; }
 
 void ToCaller(std::string_view bytes) {
   if (CallerInfo.LocalMode) return;
-  if (BlockOutput) {
+  if (Comm.blockOutput) {
     SendBlock(bytes);
     return;
   }
@@ -78,7 +78,7 @@ void ShowString(std::string_view text, std::string_view mode, uint8_t back, uint
     CheckTime();
     SetColor(back, fore, blink);
   }
-  if (BlockOutput) {
+  if (Comm.blockOutput) {
     // Text and line end as one run.
     char run[kTextCapacity + 2];
     std::copy(lineEnd.begin(), lineEnd.end(), std::copy(text.begin(), text.end(), run));

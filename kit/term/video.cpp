@@ -10,13 +10,7 @@ using platform::kScreenCols;
 using platform::kScreenRows;
 using platform::Screen;
 
-uint16_t VideoSeg = 0xB800;
-uint16_t VideoOfs = 0;
-// Kept for the kit's start-up; the text screen is plain memory with no
-// display retrace to wait for, so no access looks at it.
-bool SnowCheck = false;
-uint16_t LastWinError = 0;
-size_t MoveBlockMemory = SIZE_MAX;
+VideoState Video;
 
 namespace {
 
@@ -60,11 +54,7 @@ void StoreRun(const Cell* in, int index, int count) {
 }  // namespace
 
 void ResetVideo() {
-  VideoSeg = Screen().videoMode == 7 ? 0xB000 : 0xB800;
-  VideoOfs = 0;
-  SnowCheck = false;
-  LastWinError = 0;
-  MoveBlockMemory = SIZE_MAX;
+  Video = VideoState{};
 }
 
 void WriteAt(int col, int line, uint8_t attr, std::string_view text) {
@@ -82,13 +72,13 @@ void WriteCharsAt(int col, int line, std::string_view text) {
 }
 
 void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destTop) {
-  LastWinError = 0;
+  Video.lastWinError = 0;
   int width = right - left + 1;
   int height = bottom - top + 1;
   if (width <= 0 || height <= 0) return;
   size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 2;
-  if (bytes > MoveBlockMemory || bytes > sizeof buffer) {
-    LastWinError = 9;
+  if (bytes > Video.moveBlockMemory || bytes > sizeof buffer) {
+    Video.lastWinError = 9;
     return;
   }
   // Whole lines on the screen are one piece of video memory, as a scroll's are.
@@ -106,7 +96,7 @@ void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destT
 }
 
 void ScrollArea(int left, int top, int right, int bottom) {
-  LastWinError = 0;
+  Video.lastWinError = 0;
   MoveBlock(left, top + 1, right, bottom, left, top);
   int at = IndexOf(left, bottom);
   const int end = at + (right - left + 1);

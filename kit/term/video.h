@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-extern uint16_t VideoSeg;
-extern uint16_t VideoOfs;
-extern bool SnowCheck;
-extern uint16_t LastWinError;
-// The largest block of memory a move may take; tests make it short.
-extern size_t MoveBlockMemory;
+struct VideoState {
+  uint16_t lastWinError = 0;  // 9 when a move found too little memory
+  // The largest block of memory a move may take; tests make it short.
+  size_t moveBlockMemory = SIZE_MAX;
+};
+extern VideoState Video;
 
 void WriteAt(int col, int line, uint8_t attr, std::string_view text);
 void WriteCharsAt(int col, int line, std::string_view text);

@@ -9,10 +9,7 @@
 #include "platform/signals.h"
 #include "platform/start/platform_start.h"
 
-uint8_t IdleLimit = 5;
-uint8_t IdleCount = 5;
-bool Waiting = false;
-bool ExtendedKey = false;
+WatchState Watch;
 
 namespace {
 
@@ -22,9 +19,6 @@ void NoRedraw() {}
 void NoSysopKey(uint8_t) {}
 StatusSlot statusSlot{NoRedraw, NoSysopKey};
 
-// Both start at 0, so the first CheckTime of a run already charges a minute.
-uint16_t lastMinute = 0;
-uint16_t lastSlot = 0;
 
 bool LineHasChar() { return !CallerInfo.LocalMode && CharWaiting(); }
 
@@ -36,12 +30,12 @@ void WaitForSomething() {
 }
 
 // A local key: an ordinary key as its character, an extended one as its
-// scan code with ExtendedKey set.
+// scan code with Watch.extendedKey set.
 char ReadLocalKey() {
   uint16_t code = platform::BiosKeyboard().ReadKey();
   char ch = static_cast<char>(code & 0xFF);
   if (ch != 0) return ch;
-  ExtendedKey = true;
+  Watch.extendedKey = true;
   return static_cast<char>(code >> 8);
 }
 
@@ -53,13 +47,13 @@ void CheckTime() {
   platform::CheckSignals();
   platform::DosTime now = platform::SystemClock().Now();
   const uint16_t slot = static_cast<uint16_t>((now.minute * 60 + now.second) / 5);
-  if (slot != lastSlot) {
-    lastSlot = slot;
+  if (slot != Watch.lastSlot) {
+    Watch.lastSlot = slot;
     statusSlot.redraw();
   }
   const uint16_t minute = static_cast<uint16_t>(now.hour * 60 + now.minute);
-  if (minute != lastMinute) {
-    lastMinute = minute;
+  if (minute != Watch.lastMinute) {
+    Watch.lastMinute = minute;
     TickMinute();
   }
   if (!CallerInfo.LocalMode && !CarrierOn()) {
@@ -72,16 +66,16 @@ void TickMinute() {
   --CallerInfo.TimeLeft;
   statusSlot.redraw();
   if (CallerInfo.TimeLeft < 1) platform::Halt(exitcode::kTimeUp);
-  if (!Waiting) return;
+  if (!Watch.waiting) return;
   // A local session counts silence only where nobody could end it: a
   // console socket with no monitor attached.
   if (CallerInfo.LocalMode && !platform::LocalKeyboardUnattended()) {
-    IdleCount = IdleLimit;
+    Watch.idleCount = Watch.idleLimit;
     return;
   }
-  --IdleCount;
-  if (IdleCount == 1) SendChar(kBell);
-  if (IdleCount == 0) {
+  --Watch.idleCount;
+  if (Watch.idleCount == 1) SendChar(kBell);
+  if (Watch.idleCount == 0) {
     for (int i = 0; i < 3; ++i) SendChar(kBell);
     platform::SystemClock().Delay(1000);
     platform::Halt(exitcode::kIdle);
@@ -89,23 +83,23 @@ void TickMinute() {
 }
 
 char GetKey() {
-  ExtendedKey = false;
+  Watch.extendedKey = false;
   platform::Keyboard& keyboard = platform::BiosKeyboard();
   for (;;) {
     CheckTime();
-    IdleCount = IdleLimit;
+    Watch.idleCount = Watch.idleLimit;
     for (;;) {
-      Waiting = true;
+      Watch.waiting = true;
       CheckTime();
-      Waiting = false;
+      Watch.waiting = false;
       if (LineHasChar() || keyboard.KeyPressed()) break;
       WaitForSomething();
     }
     if (!keyboard.KeyPressed()) return GetEitherKey();
     char key = ReadLocalKey();
-    if (!ExtendedKey) return key;
+    if (!Watch.extendedKey) return key;
     statusSlot.sysopKey(static_cast<uint8_t>(key));
-    ExtendedKey = false;
+    Watch.extendedKey = false;
   }
 }
 
@@ -119,11 +113,11 @@ char GetEitherKey() {
     CheckTime();
     return ReadLocalKey();
   }
-  IdleCount = IdleLimit;
+  Watch.idleCount = Watch.idleLimit;
   char key = 0;
   bool arrived = false;
   for (;;) {
-    Waiting = true;
+    Watch.waiting = true;
     CheckTime();
     if (keyboard.KeyPressed()) {
       key = ReadLocalKey();
@@ -134,16 +128,11 @@ char GetEitherKey() {
   }
   // A character from the line wins over a local key read in the same pass.
   if (LineHasChar()) key = ReceiveChar();
-  Waiting = false;
+  Watch.waiting = false;
   CheckTime();
   return key;
 }
 
 void ResetWatch() {
-  IdleLimit = 5;
-  IdleCount = 5;
-  Waiting = false;
-  ExtendedKey = false;
-  lastMinute = 0;
-  lastSlot = 0;
+  Watch = WatchState{};
 }

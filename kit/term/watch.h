@@ -4,10 +4,16 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t IdleLimit;  // minutes of silence allowed in a key wait
-extern uint8_t IdleCount;
-extern bool Waiting;  // a key wait is in progress; only then does silence count
-extern bool ExtendedKey;  // the last local key read was an extended key
+struct WatchState {
+  uint8_t idleLimit = 5;  // minutes of silence allowed in a key wait
+  uint8_t idleCount = 5;
+  bool waiting = false;      // a key wait is in progress; only then does silence count
+  bool extendedKey = false;  // the last local key read was an extended key
+  // Both start at 0, so the first CheckTime of a run already charges a minute.
+  uint16_t lastMinute = 0;
+  uint16_t lastSlot = 0;  // the five-second slot the status line was last redrawn in
+};
+extern WatchState Watch;
 
 // Where the status line meets the watch, which knows nothing of it: the
 // status line registers how it is redrawn (each five seconds and each
@@ -24,7 +30,7 @@ void TickMinute();
 // One key from either side; sysop keys are acted on and never returned.
 char GetKey();
 // One key from either side; extended local keys come back as their scan
-// code with ExtendedKey set.
+// code with Watch.extendedKey set.
 char GetEitherKey();
 
 // The start values of the watch.

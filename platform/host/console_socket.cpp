@@ -223,8 +223,6 @@ bool ConsoleSocketStart() {
   return true;
 }
 
-bool ConsoleSocketActive() { return offered != 0; }
-
 void ConsoleSocketPaint() {
   if (!offered) return;
   for (Monitor& monitor : console.monitors) {

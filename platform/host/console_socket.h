@@ -22,7 +22,6 @@ void SetConsoleCaption(ConsoleCaption (*caption)());
 // left by a door that has ended. False, with nothing offered, when another
 // door answers there or the socket cannot be made.
 bool ConsoleSocketStart();
-bool ConsoleSocketActive();
 // A monitor is attached: someone can type on the local keyboard.
 bool ConsoleSocketWatched();
 

@@ -44,7 +44,6 @@ size_t ConsoleWriteRun(std::string_view bytes, int lowestRow) {
 }
 
 uint8_t ConsoleAttr() { return State().writer.attr; }
-void SetConsoleAttr(uint8_t attr) { State().writer.attr = attr; }
 void ResetConsole() { State() = ConsoleState{}; }
 
 }  // namespace platform

@@ -16,7 +16,6 @@ size_t ConsoleWriteRun(std::string_view bytes, int lowestRow);
 
 // The attribute in which the driver draws (set by ESC [ ... m).
 uint8_t ConsoleAttr();
-void SetConsoleAttr(uint8_t attr);
 
 // Back to the start state: light grey on black, no saved cursor, no
 // half-read sequence.

@@ -79,7 +79,6 @@ TEST_F(ConfigMenuTest, NamesDialogAsksForBothNamesInTurn) {
   EXPECT_EQ(ConfigMenu(), 1);
   EXPECT_EQ(WallConfig.SysopName, "Joe Sysop");
   EXPECT_EQ(WallConfig.BbsName, "Old Board");
-  EXPECT_EQ(ExitKey, key::kEsc);
 
   const Screen& first = Seen(1);  // the first key of the first name
   EXPECT_EQ(first.At(10, 20).ch, 0xC9);

@@ -30,12 +30,15 @@ class FieldEditorTest : public EditorWorld {
     platform::WinGotoXY(1, 1);
     for (uint16_t c : codes) watched.Push(c);
     if (enter) watched.Push(key::kEnter);
-    return EditField(width, "", initial, charClass);
+    const FieldEdit edit = EditField(width, "", initial, charClass);
+    exitKey = edit.exitKey;
+    return edit.text;
   }
 
   unsigned Beeps() const { return platform::ToneCount() - tones; }
 
   unsigned tones = 0;
+  uint16_t exitKey = 0;  // how the last Edit ended
 };
 
 uint16_t K(char c) { return platform::KeyCodeOf(static_cast<uint8_t>(c)); }
@@ -71,17 +74,17 @@ TEST_F(FieldEditorTest, KeysEditTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    InsertMode = c.insert;
+    FieldEditor.insertMode = c.insert;
     tones = platform::ToneCount();
     EXPECT_EQ(Edit(c.width, c.initial, c.codes), c.result);
     EXPECT_EQ(Beeps(), c.beeps);
-    EXPECT_EQ(ExitKey, 0);
+    EXPECT_EQ(exitKey, 0);
   }
 }
 
 TEST_F(FieldEditorTest, EscGivesTheStartTextBackOnScreenToo) {
   EXPECT_EQ(Edit(50, "Alice", {K('B'), K('o'), K('b'), key::kEsc}, false), "Alice");
-  EXPECT_EQ(ExitKey, key::kEsc);
+  EXPECT_EQ(exitKey, key::kEsc);
   EXPECT_EQ(Row(1), " Alice");
 }
 
@@ -92,10 +95,10 @@ TEST_F(FieldEditorTest, KeysWithoutACharacterEndEditingAndAreKept) {
   for (uint16_t code : {key::kF1, key::kDown, key::kUp, key::kPgDn, key::kTab, uint16_t{0x7300}, uint16_t{0x7400},
                         uint16_t{0x7500}, uint16_t{0x7700}, uint16_t{0x5500}}) {
     EXPECT_EQ(Edit(50, "Alice", {key::kEnd, K('!'), code}, false), "Alice!");
-    EXPECT_EQ(ExitKey, code);
+    EXPECT_EQ(exitKey, code);
   }
   Edit(50, "Alice", {});
-  EXPECT_EQ(ExitKey, 0) << "Enter clears what the last field left";
+  EXPECT_EQ(exitKey, 0) << "a field Enter ends gives 0, whatever the last one gave";
 }
 
 TEST_F(FieldEditorTest, ClassZeroRefusesEveryCharacter) {
@@ -104,7 +107,7 @@ TEST_F(FieldEditorTest, ClassZeroRefusesEveryCharacter) {
 }
 
 TEST_F(FieldEditorTest, CursorShapeFollowsModeAndHidesAfterTheLastCell) {
-  InsertMode = true;
+  FieldEditor.insertMode = true;
   Edit(5, "Alice", {key::kEnd, K('x'), key::kHome});
   ASSERT_EQ(watched.seen.size(), 4u);
   EXPECT_FALSE(watched.seen[0].CursorHidden());
@@ -115,7 +118,7 @@ TEST_F(FieldEditorTest, CursorShapeFollowsModeAndHidesAfterTheLastCell) {
   EXPECT_EQ(watched.seen[3].cursorStart, 2);
   EXPECT_EQ(watched.seen[3].cursorCol, 2);
 
-  InsertMode = false;
+  FieldEditor.insertMode = false;
   watched.seen.clear();
   Edit(5, "Al", {key::kRight});
   EXPECT_EQ(watched.seen[0].cursorStart, 6);  // underline: overwrite mode
@@ -144,15 +147,15 @@ TEST_F(FieldEditorTest, MonochromeShapes) {
 
 TEST_F(FieldEditorTest, InsertModeCarriesIntoTheNextField) {
   Edit(50, "Alice", {key::kIns});
-  EXPECT_TRUE(InsertMode);
+  EXPECT_TRUE(FieldEditor.insertMode);
   watched.seen.clear();
   EXPECT_EQ(Edit(50, "Alice", {key::kHome, K('X')}), "XAlice");
   EXPECT_EQ(watched.seen[0].cursorStart, 2) << "the next call opens with the block cursor";
 }
 
 TEST_F(FieldEditorTest, FieldIsEditedInFieldColourAndLeftInTheCallersColour) {
-  EXPECT_EQ(FieldColor, 7) << "taken from the colour in force at start-up";
-  FieldColor = 0x4F;
+  EXPECT_EQ(FieldEditor.color, 7) << "taken from the colour in force at start-up";
+  FieldEditor.color = 0x4F;
   platform::SetWinTextAttr(0x1E);
   watched.Push(K('B'));
   EXPECT_EQ(Edit(8, "Alice", {K('o')}), "Bo");
@@ -174,7 +177,7 @@ TEST_F(FieldEditorTest, RemovingClearsTheCellTheLastCharacterLeft) {
 TEST_F(FieldEditorTest, PromptAndFieldMoveToTheNextRowNearTheRightEdge) {
   platform::WinGotoXY(40, 3);
   watched.Push(key::kEnter);
-  EXPECT_EQ(EditField(50, "", "Alice", 1), "Alice");
+  EXPECT_EQ(EditField(50, "", "Alice", 1).text, "Alice");
   EXPECT_EQ(Row(3), "");
   EXPECT_EQ(Row(4), "Alice");
 

@@ -77,7 +77,7 @@ TEST_F(CommTest, FossilPresentInitialisesTheCallersPortAndAsksForFlowControlTher
   EXPECT_EQ(Calls(line), "0F:02:0001 1C:00:00FF 1C:00:0001 0F:02:0001");
 
   line.calls.clear();
-  NoOutputWait = true;  // OUTBUFF=ON: no flow control asked for
+  Comm.noOutputWait = true;  // OUTBUFF=ON: no flow control asked for
   EXPECT_TRUE(FossilPresent());
   EXPECT_EQ(line.CountCalls(0x0F), 0u);
 }
@@ -102,7 +102,7 @@ TEST_F(CommTest, EachCharacterIsOneStatusCallAndOneSend) {
 
 TEST_F(CommTest, WithOutbuffOnEachCharacterIsExactlyOneDriverCall) {
   RemoteCaller(false);
-  NoOutputWait = true;
+  Comm.noOutputWait = true;
   line.room = false;  // never asked
   for (char c : std::string("hello")) SendChar(c);
   EXPECT_EQ(line.calls.size(), 5u);
@@ -119,7 +119,7 @@ TEST_F(CommTest, ABlockIsOneWaitForRoomAndOneDriverCall) {
   EXPECT_EQ(line.sent, "hello");
 
   line.calls.clear();
-  NoOutputWait = true;  // OUTBUFF=ON: the block alone
+  Comm.noOutputWait = true;  // OUTBUFF=ON: the block alone
   SendBlock(" world");
   EXPECT_EQ(Calls(line), "19:00:0002");
   EXPECT_EQ(line.sent, "hello world");

@@ -77,7 +77,7 @@ class OutputRuns : public KitWorld {
     StatusOn = setting.statusOn;
     SettleWatch();
     line.sent.clear();
-    BlockOutput = runs;
+    Comm.blockOutput = runs;
   }
 
   Outcome Finish() {

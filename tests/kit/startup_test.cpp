@@ -57,7 +57,7 @@ TEST_F(StartupTest, GivesEveryKitVariableItsStartValueAndNotesTheStart) {
   EXPECT_EQ(CallerInfo.StartTime.Str(), "10:30:15");
   EXPECT_EQ(ProgramDirectory.Str(), platform::ProgramDir());
   EXPECT_FALSE(DebugLogOn);
-  EXPECT_FALSE(NoOutputWait);
+  EXPECT_FALSE(Comm.noOutputWait);
   // No variable asked for anything: nothing shown, no wait.
   EXPECT_EQ(Row(1), "");
   EXPECT_TRUE(clock.delays.empty());
@@ -67,12 +67,12 @@ TEST_F(StartupTest, OutbuffOnInAnyCaseSendsWithoutWaitingAndAnythingElseCountsAs
   for (const char* value : {"on", "ON", "oN"}) {
     setenv("OUTBUFF", value, 1);
     KitStartup();
-    EXPECT_TRUE(NoOutputWait) << value;
+    EXPECT_TRUE(Comm.noOutputWait) << value;
   }
   for (const char* value : {"Yes", "1", "", " ON"}) {
     setenv("OUTBUFF", value, 1);
     KitStartup();
-    EXPECT_FALSE(NoOutputWait) << value;
+    EXPECT_FALSE(Comm.noOutputWait) << value;
   }
 }
 

@@ -24,7 +24,7 @@ TEST_F(VideoTest, ScrollAreaMovesTheBodyUpAndBlanksItsLastLineInItsOldColours) {
   EXPECT_EQ(AttrAt(1, 23), 23);  // blanked, colours kept
   EXPECT_EQ(Row(24), "line 24");
   EXPECT_EQ(Row(25), "line 25");
-  EXPECT_EQ(LastWinError, 0);
+  EXPECT_EQ(Video.lastWinError, 0);
 }
 
 TEST_F(VideoTest, DrawBoxStyleZeroPaintsTheStatusLinesBlackOnGrey) {
@@ -38,9 +38,9 @@ TEST_F(VideoTest, DrawBoxStyleZeroPaintsTheStatusLinesBlackOnGrey) {
 }
 
 TEST_F(VideoTest, AMoveShortOfMemoryLeavesTheScreenAndSetsError9) {
-  MoveBlockMemory = 100;
+  Video.moveBlockMemory = 100;
   ScrollArea(1, 1, 80, 23);
-  EXPECT_EQ(LastWinError, 9);
+  EXPECT_EQ(Video.lastWinError, 9);
   EXPECT_EQ(Row(1), "line 1");
   EXPECT_EQ(Row(2), "line 2");
 }

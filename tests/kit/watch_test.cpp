@@ -100,7 +100,7 @@ TEST_F(WatchTest, CarrierLostDuringOutputEndsWith1AndSendsNothingMore) {
 
 TEST_F(WatchTest, WithOutbuffTheCarrierIsSeenWhenTheOutputEnds) {
   RemoteCaller(false);
-  NoOutputWait = true;
+  Comm.noOutputWait = true;
   line.carrierDropsAfter = 3;
   EXPECT_HALT(ShowText(0, 15, 0, "Hello world"), 1);
   EXPECT_EQ(line.sent, "Hello world");
@@ -122,7 +122,7 @@ TEST_F(WatchTest, KeysFromTheLineComeBackUnchangedNulIncluded) {
   EXPECT_EQ(GetKey(), '\x1b');
   EXPECT_EQ(GetKey(), '[');
   EXPECT_EQ(GetKey(), 'A');
-  EXPECT_FALSE(ExtendedKey);
+  EXPECT_FALSE(Watch.extendedKey);
 }
 
 TEST_F(WatchTest, InLocalModeOnlyLocalKeysArrive) {
@@ -138,7 +138,7 @@ TEST_F(WatchTest, F5ChangesThePageAndTheNextOrdinaryKeyIsReturned) {
   keys.Push(key::kF1 + 0x0400);  // F5
   keys.Type("x");
   EXPECT_EQ(GetKey(), 'x');
-  EXPECT_FALSE(ExtendedKey);
+  EXPECT_FALSE(Watch.extendedKey);
   EXPECT_EQ(StatusPage, 5);
   EXPECT_TRUE(StatusOn);
   EXPECT_TRUE(GreyAndEmpty(24));
@@ -149,7 +149,7 @@ TEST_F(WatchTest, OtherExtendedKeysAreDropped) {
   for (uint16_t code : {key::kUp, key::kF11, key::kDel, uint16_t{0x1E00} /* Alt-A */}) keys.Push(code);
   keys.Type("y");
   EXPECT_EQ(GetKey(), 'y');
-  EXPECT_FALSE(ExtendedKey);
+  EXPECT_FALSE(Watch.extendedKey);
   EXPECT_EQ(StatusPage, 1);
   EXPECT_FALSE(StatusOn);
 }
@@ -215,7 +215,7 @@ TEST_F(WatchTest, AltDTogglesSnoopForARemoteCallerButLeavesItOnLocally) {
 TEST_F(WatchTest, GetEitherKeyReturnsExtendedKeysAsTheirScanCode) {
   keys.Push(key::kF1, 3000);
   EXPECT_EQ(GetEitherKey(), 0x3B);
-  EXPECT_TRUE(ExtendedKey);
+  EXPECT_TRUE(Watch.extendedKey);
   EXPECT_EQ(StatusPage, 1);  // no sysop keys here
   keys.Type("q");
   EXPECT_EQ(GetEitherKey(), 'q');

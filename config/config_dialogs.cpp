@@ -24,6 +24,8 @@ void OpenDialog(int left, int height, int width) {
 
 void EditNames() {
   OpenDialog(10, 4, 60);
+  // What the two names are for, since a drop file usually brings its own.
+  platform::FrameTitle(platform::title::kBottomCentre, kInterior, "[ Shown to callers when the drop file names none ]");
   platform::WinWriteLn("Please enter your name as sysop.");
   WallConfig.SysopName = EditField(kNameWidth, "", WallConfig.SysopName, kTypeAnything).text;
   platform::WinClear();

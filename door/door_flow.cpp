@@ -40,6 +40,7 @@ void RunDoor(int argc, char** argv) {
   LoadConfig();
   if (AsksForDoorSys(argc, argv)) UseDoorSys = true;
   if (AsksForDoor32(argc, argv)) UseDoor32 = true;
+  UseConfiguredNames(WallConfig.BbsName.View(), WallConfig.SysopName.View());
   ReadDropFile("1", WallConfig.DropPath.View());
   StatusOn = true;
   StatusTop[4] = kTitle;

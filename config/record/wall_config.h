@@ -8,8 +8,9 @@
 
 #pragma pack(push, 1)
 struct WallConfigRecord {
-  platform::PString<50> SysopName;  // not used by the door
-  platform::PString<50> BbsName;    // not used by the door
+  // The door's names where the drop file gives none.
+  platform::PString<50> SysopName;
+  platform::PString<50> BbsName;
   int16_t SysopLevel;               // lowest security level that may erase
   uint8_t Reserved;
   platform::PString<65> DropPath;

@@ -18,6 +18,31 @@
 #include "platform/serial/driver.h"
 #include "platform/start/platform_start.h"
 
+namespace {
+
+std::string configuredBbsName;
+std::string configuredSysopName;
+
+// DOOR.SYS carries no BBS name and DOOR32.SYS no sysop: the readers put
+// these words where the file is silent.
+constexpr std::string_view kBbsStandIn = "BBS";
+constexpr std::string_view kSysopStandIn = "Sysop";
+
+void TakeConfiguredNames() {
+  const std::string_view bbs = CallerInfo.BbsName.View();
+  if (!configuredBbsName.empty() && (bbs.empty() || bbs == kBbsStandIn)) CallerInfo.BbsName = configuredBbsName;
+  const std::string_view sysop = CallerInfo.SysopName.View();
+  if (!configuredSysopName.empty() && (sysop.empty() || sysop == kSysopStandIn))
+    CallerInfo.SysopName = configuredSysopName;
+}
+
+}  // namespace
+
+void UseConfiguredNames(std::string_view bbsName, std::string_view sysopName) {
+  configuredBbsName = bbsName;
+  configuredSysopName = sysopName;
+}
+
 bool UseDoorSys = false;
 bool UseDoor32 = false;
 bool CallerOnLine = false;
@@ -73,6 +98,7 @@ std::string DropFileBytes(const std::string& path) {
 // The reader's record becomes the caller's, and its debug lines are written.
 void Take(const DropRead& read) {
   CallerInfo = read.caller;
+  TakeConfiguredNames();
   for (const std::string& line : read.debug) DebugLine(line);
   if (!read.comLine.empty()) platform::SetDropFileLine(0, read.comLine);
 }

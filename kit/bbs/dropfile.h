@@ -17,3 +17,8 @@ void ReadDropFile(std::string_view nodeText, std::string_view directory);
 // "no DORINFO1.DEF in /srv/bbs/node1": the name as the sysop knows it, the
 // directory whole.
 std::string MissingDropFileLine(std::string_view path);
+
+// The sysop's own names for the BBS and for themself (the configuration's),
+// taken by ReadDropFile where the drop file names none (empty, or the
+// readers' stand-ins "BBS" and "Sysop"); a drop file that names them wins.
+void UseConfiguredNames(std::string_view bbsName, std::string_view sysopName);

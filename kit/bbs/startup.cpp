@@ -46,6 +46,7 @@ void SetKitStartValues() {
   ResetInput();
   UseDoorSys = false;
   UseDoor32 = false;
+  UseConfiguredNames("", "");
   CallerOnLine = false;
   DebugLogOn = false;
 }

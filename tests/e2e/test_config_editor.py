@@ -80,6 +80,8 @@ class EditorTest(unittest.TestCase):
         time.sleep(0.3)
         program.type_local(ENTER)
         program.wait_console("Please enter your name as sysop.")
+        # Row 23, the dialog's lower frame, says what the names are for.
+        self.assertIn("[ Shown to callers when the drop file names none ]", program.console.row(23))
         program.type_local("Joe Sysop\r")
         program.wait_console("Please enter your BBS name.")
         program.type_local("The Wall BBS\r")

@@ -162,7 +162,7 @@ class TelnetNode(unittest.TestCase):
             with open(os.path.join(node, "DORINFO1.DEF"), "rb") as f:
                 lines = f.read().split(b"\r\n")
             self.assertEqual((lines[3], lines[6], lines[7], lines[8]), (b"COM1", b"Telnet", b"Caller", b"127.0.0.1"))
-            self.assertFalse(os.path.islink(os.path.join(node, "scrawl.cfg")), "each node's own copy")
+            self.assertEqual(os.readlink(os.path.join(node, "scrawl.cfg")), os.path.join(self.home, "scrawl.cfg"))
             self.assertEqual(os.readlink(os.path.join(node, "scrawl.dat")),
                              os.path.join(self.home, "wall", "scrawl.dat"))
         self.assertEqual([e[0] for e in vs.entries(self.wall())], [["Written on one node"]])

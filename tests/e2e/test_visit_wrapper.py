@@ -78,9 +78,8 @@ class NodeWrapper(unittest.TestCase):
         self.assertEqual(os.readlink(os.path.join(node, "scrawl.dat")),
                          os.path.join(self.home.path, "wall", "scrawl.dat"))
         self.assertEqual(os.readlink(os.path.join(node, "scbkg.ans")), self.home.file("scbkg.ans"))
-        self.assertFalse(os.path.islink(os.path.join(node, "scrawl.cfg")))
-        with open(os.path.join(node, "scrawl.cfg"), "rb") as f:
-            self.assertEqual(f.read(), self.home.read("scrawl.cfg"))
+        # The home's configuration, linked, so that an edit of it reaches every node.
+        self.assertEqual(os.readlink(os.path.join(node, "scrawl.cfg")), self.home.file("scrawl.cfg"))
 
     def test_standard_input_and_output_in_a_pseudo_terminal_and_a_hang_up_signal(self):
         self.bbs.write("DORINFO3.DEF", harness.dorinfo(bbs="NIGHT OWL", port="COM1"))
@@ -190,14 +189,15 @@ class NodeWrapper(unittest.TestCase):
             self.assertEqual(bbs.wait_exit(), 100)
             self.assertNotIn(b"Runtime error", bbs.console_bytes)
         lines = self.error_log().splitlines()
-        self.assertEqual(len(lines), 2, lines)
-        self.assertRegex(lines[1], "^%s node 07 scrawldoor: Runtime error 100: disk read error: scrawl.cfg$" % STAMP)
+        self.assertEqual(len(lines), 3, lines)
+        self.assertRegex(lines[1], "^%s node 07 scrawl-node: %s/scrawl.cfg differs from " % (STAMP, self.node(7)))
+        self.assertRegex(lines[2], "^%s node 07 scrawldoor: Runtime error 100: disk read error: scrawl.cfg$" % STAMP)
         # Not on a standard input and output line: standard error, as before.
         result = subprocess.run(self.argv("7", self.bbs.file("nothing.sys")), stdin=subprocess.DEVNULL,
                                 capture_output=True, timeout=10)
         self.assertEqual(result.returncode, 4)
         self.assertIn(b"scrawl-node: no drop file: ", result.stderr)
-        self.assertEqual(len(self.error_log().splitlines()), 2)
+        self.assertEqual(len(self.error_log().splitlines()), 3)
 
     def test_a_socket_handle_from_door32_sys(self):
         ours, theirs = socket.socketpair()
@@ -236,7 +236,7 @@ class NodeWrapper(unittest.TestCase):
                 door.expect("Dexter Cellfish")
                 door.expect(MENU_END)
                 door.type_caller("q")
-                door.expect("Now returning to BBS\r\n")
+                door.expect("Now returning to Test BBS\r\n")
                 self.assertEqual(door.wait_exit(), 0)
         self.assertTrue(os.path.exists(os.path.join(self.node(4), "DOOR.SYS")))
         self.assertFalse(os.path.exists(os.path.join(self.node(4), "DORINFO1.DEF")))

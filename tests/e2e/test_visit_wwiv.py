@@ -110,7 +110,7 @@ class WwivExecModes(unittest.TestCase):
                     door.expect("Dexter Cellfish")
                     door.expect(MENU_END.decode())
                     door.type_caller("q")
-                    door.expect("Now returning to BBS\r\n")
+                    door.expect("Now returning to Test BBS\r\n")  # the home's name: DOOR.SYS has none
                     self.assertEqual(door.wait_exit(), 0)
 
 

@@ -407,6 +407,37 @@ TEST_F(DropFileTest, AMissingDorinfoEndsWith4) {
                    " % 03-07-94  10:30:15   Could not find dorinfo1.def\r\n");
 }
 
+// The configuration's names stand in where the drop file is silent, and
+// only there.
+TEST_F(DropFileTest, TheConfiguredNamesFillWhatTheDropFileDoesNotName) {
+  const struct {
+    const char* name;
+    bool doorSys;
+    std::string content;
+    const char* configBbs;
+    const char* configSysop;
+    const char* bbs;
+    const char* sysop;
+  } cases[] = {
+      {"door.sys names neither", true, GapDoorSys({}), "Night Owl", "Sam Sysop", "Night Owl", "Sam Sysop"},
+      {"nothing configured", true, GapDoorSys({}), "", "", "BBS", "Sysop"},
+      {"dorinfo names both", false, Dorinfo({}), "Moon BBS", "Sam Sysop", "NIGHT OWL", "Alan Smithee"},
+      {"dorinfo names no sysop", false, Dorinfo({{2, ""}, {3, ""}}), "Moon BBS", "Jo Admin", "NIGHT OWL",
+       "Jo Admin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseDoorSys = c.doorSys;
+    WriteBytes(c.doorSys ? "DOOR.SYS" : "DORINFO1.DEF", c.content);
+    UseConfiguredNames(c.configBbs, c.configSysop);
+    ReadDropFile("1", "");
+    EXPECT_EQ(CallerInfo.BbsName.Str(), c.bbs);
+    EXPECT_EQ(CallerInfo.SysopName.Str(), c.sysop);
+    EXPECT_EQ(StatusBottom[2].Str(), "Sysop Name: " + ProperName(c.sysop));
+  }
+  UseConfiguredNames("", "");
+}
+
 TEST_F(DropFileTest, TheMissingFileLineNamesTheFileAndItsWholeDirectory) {
   const std::string here = std::filesystem::current_path().string();
   const struct {

@@ -178,15 +178,17 @@ int MakeSocket(int dir) {
   if (fd < 0) return -1;
   const bool group = GroupAsked();
   sockaddr_un address = Address(made);
-  // Never open to others, not even for the moment before the chmod.
-  mode_t mask = umask(group ? 007 : 077);
+  // The mode comes from the umask at bind, never from a chmod by name
+  // afterwards: in a directory others may write, the name could by then be
+  // a link to someone else's file.
+  mode_t mask = umask(group ? 0117 : 0177);
   int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
   umask(mask);
   if (bound != 0) {
     close(fd);
     return -1;
   }
-  if (fchmodat(dir, made, group ? 0660 : 0600, 0) != 0 || listen(fd, kBacklog) != 0 ||
+  if (listen(fd, kBacklog) != 0 ||
       renameat(dir, made, dir, link::kSocketName) != 0) {
     unlinkat(dir, made, 0);
     close(fd);

@@ -13,6 +13,7 @@ import signal
 import socket
 import stat
 import subprocess
+import sys
 import time
 import unittest
 
@@ -292,6 +293,46 @@ class MonitorTest(unittest.TestCase):
         with harness.Program([harness.DOOR], node.path, caller=True, console=False) as door:
             door.wait_caller("Press any key...")
             vs.wait_for(lambda: node.exists("console.sock"), "the console socket")
+
+    def test_a_socket_put_in_the_node_directory_by_another_user_is_not_believed(self):
+        # A member of the BBS's group serves a socket of their own where the
+        # door's would be, to be shown as the door's screen and sent the
+        # sysop's keys. It speaks first, so that nothing waits for it.
+        group, attacker = 64100, 64101
+        node = os.path.join(self.home.path, "nodes", "node1")
+        os.makedirs(node)
+        os.chmod(os.path.dirname(node), 0o755)
+        os.chown(node, 0, group)
+        os.chmod(node, 0o2775)
+        spoof = ("import socket, sys\n"
+                 "s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)\n"
+                 "s.bind(sys.argv[1]); s.listen(8); print('ready', flush=True)\n"
+                 "while True:\n"
+                 "    c, _ = s.accept()\n"
+                 "    try: c.send(b'spoofed screen')\n"
+                 "    except OSError: pass\n")
+
+        def attacker_user():
+            os.setgroups([group])
+            os.setgid(group)
+            os.setuid(attacker)
+
+        server = subprocess.Popen([sys.executable, "-c", spoof, self.socket(1)], stdout=subprocess.PIPE,
+                                  preexec_fn=attacker_user)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.kill)
+        self.assertEqual(server.stdout.readline(), b"ready\n")
+        refused = self.run_monitor("1")
+        self.assertEqual(refused.returncode, 77, refused.stderr)
+        self.assertIn("%s is served by user %d, not by the door's: not attached" % (self.socket(1), attacker),
+                      refused.stderr)
+        listing = self.run_monitor()
+        self.assertIn("   1  (its socket is served by user %d, not by the door's)" % attacker, listing.stdout)
+        # The node directory's owner is the door's user, as where that user
+        # set the node up: believed (and then found to send no greeting).
+        os.chown(node, attacker, group)
+        believed = self.run_monitor("1")
+        self.assertEqual(believed.returncode, 75, believed.stderr)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <string>
 
@@ -19,6 +21,26 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
 #include "support/temp_dir.h"
+
+// The attack on a mode set by name after bind: whoever may write the node
+// directory swaps a link to someone else's file in under the bound name
+// between the bind and the chmod (inotify tells them when). This test
+// program's fchmodat makes that swap on every call that names the socket
+// being made, so that a door which still sets the mode by name chmods the
+// victim, every time.
+namespace {
+const char* swapTarget = nullptr;
+}
+
+extern "C" int fchmodat(int dir, const char* path, mode_t mode, int flags) noexcept {
+  using Real = int (*)(int, const char*, mode_t, int);
+  static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fchmodat"));
+  if (swapTarget != nullptr && std::strstr(path, "console.sock") != nullptr) {
+    unlinkat(dir, path, 0);
+    if (symlinkat(swapTarget, dir, path) != 0) std::abort();
+  }
+  return real(dir, path, mode, flags);
+}
 
 namespace {
 
@@ -122,6 +144,24 @@ TEST_F(ConsoleSocketTest, IsTheOwnersOnlyUnlessTheSysopAsksForTheGroup) {
   setenv("SCRAWL_MONITOR_GROUP", "on", 1);
   ASSERT_TRUE(ConsoleSocketStart());
   EXPECT_EQ(ModeOf(link::kSocketName), S_IFSOCK | 0660);
+}
+
+TEST_F(ConsoleSocketTest, ItsModeIsSetWithoutItsNameSoALinkSwappedInGetsNoChmod) {
+  WriteBytes("victim", "another user's\n");
+  ASSERT_EQ(chmod("victim", 0644), 0);
+  swapTarget = "victim";
+  for (const char* group : {"off", "on"}) {
+    SCOPED_TRACE(group);
+    setenv("SCRAWL_MONITOR_GROUP", group, 1);
+    const bool started = ConsoleSocketStart();
+    struct stat st;
+    ASSERT_EQ(stat("victim", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(ModeOf(link::kSocketName), S_IFSOCK | (std::strcmp(group, "on") == 0 ? 0660 : 0600));
+    ConsoleSocketEnd();
+  }
+  swapTarget = nullptr;
 }
 
 TEST_F(ConsoleSocketTest, AMonitorIsGreetedAndSentTheScreenThenItsChanges) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -50,6 +51,16 @@ Reach Refused(int err) {
   }
 }
 
+// Whether the process that listens is one the monitor may believe.
+bool TrustedServer(int fd, int dirFd, unsigned& serverUid) {
+  ucred peer = {};
+  socklen_t size = sizeof peer;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
+  serverUid = peer.uid;
+  struct stat dir;
+  return peer.uid == geteuid() || peer.uid == 0 || (fstat(dirFd, &dir) == 0 && dir.st_uid == peer.uid);
+}
+
 }  // namespace
 
 std::string NodeSocket(const std::string& home, int node) {
@@ -71,10 +82,15 @@ Reach ConnectConsole(const std::string& path, int waitMs, Connection& connection
   }
   int connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
   int err = errno;
+  const bool trusted = connected == 0 && TrustedServer(fd, dirFd, connection.serverUid);
   close(dirFd);
   if (connected != 0) {
     close(fd);
     return Refused(err);
+  }
+  if (!trusted) {
+    close(fd);
+    return Reach::kImpostor;
   }
   uint8_t message[platform::link::kMaxHelloMessage + 1];
   pollfd p = {fd, POLLIN, 0};

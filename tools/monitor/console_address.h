@@ -15,17 +15,23 @@ enum class Reach {
   kGreeted,  // connected, and the door said who is on
   kNoDoor,   // no socket, or one no door listens on any more
   kDenied,   // the socket is not open to this user
+  kImpostor, // served by someone other than this user, root or the node's owner
   kSilent,   // connected, but no greeting in time
   kFailed,   // anything else (the reason in errno)
 };
 
 struct Connection {
   int fd = -1;
+  unsigned serverUid = 0;  // the user whose process listens on the socket
   platform::link::Hello hello;
 };
 
 // Connects and waits at most `waitMs` for the greeting. A path of any
-// length is reached through its directory.
+// length is reached through its directory. Only a server that runs as this
+// user, as root or as the owner of the socket's directory is believed (its
+// credentials come from the kernel): anyone else who may write in a node
+// directory could have put a socket of their own there, to be shown as the
+// door's screen and sent the sysop's keys.
 Reach ConnectConsole(const std::string& path, int waitMs, Connection& connection);
 
 }  // namespace monitor

@@ -9,7 +9,7 @@ constexpr int kExitNoTerminal = 1;  // not started on a terminal of 80 x 25 or m
 constexpr int kExitUsage = 64;      // an argument it will not take
 constexpr int kExitNoDoor = 69;     // no door offers its screen there
 constexpr int kExitBusy = 75;       // the door did not answer, or takes no more monitors
-constexpr int kExitDenied = 77;     // the socket is not open to this user
+constexpr int kExitDenied = 77;     // the socket is not open to this user, or not the door's
 
 constexpr char kProgram[] = "scrawl-monitor";
 

@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
       return monitor::Report(monitor::kExitNoDoor, "no door is running on " + what + " (" + path + ")");
     case monitor::Reach::kDenied:
       return monitor::Report(monitor::kExitDenied, path + " is not open to you (see SCRAWL_MONITOR_GROUP)");
+    case monitor::Reach::kImpostor:
+      return monitor::Report(monitor::kExitDenied, path + " is served by user " + std::to_string(connection.serverUid) +
+                                                       ", not by the door's: not attached (someone who may write "
+                                                       "in the node directory may have put it there)");
     case monitor::Reach::kSilent:
       return monitor::Report(monitor::kExitBusy, "the door on " + what + " did not answer; try again");
     case monitor::Reach::kFailed:

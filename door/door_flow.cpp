@@ -45,7 +45,7 @@ void RunDoor(int argc, char** argv) {
   StatusOn = true;
   StatusTop[4] = kTitle;
   StatusBottom[4] = kCredit;
-  SetColor(0, 15, 0);
+  SetColor(kWhite);
   ClearScreen();
   ShowFile(0, 0, 0, "scrawl", "");
   NewLine();

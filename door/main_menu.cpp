@@ -12,17 +12,17 @@
 #include "wall/trim_wall.h"
 
 char MainMenu() {
-  ShowText(0, 15, 0, "Welcome to the Scrawlbox, ");
-  ShowLine(0, 10, 0, VisibleText(ProperName(CallerInfo.UserName)));
+  ShowText(kWhite, "Welcome to the Scrawlbox, ");
+  ShowLine(kLightGreen, VisibleText(ProperName(CallerInfo.UserName)));
   NewLine();
-  ShowText(0, 1, 0, "Scrawlbox");
-  ShowLine(0, 11, 0, " MAIN MENU");
-  ShowLine(0, 9, 0, "-=-=-=-=-=-=-=-=-=-=-");
-  ShowLine(0, 15, 0, "A)dd to the wall");
-  ShowLine(0, 15, 0, "R)ead the wall");
-  ShowLine(0, 15, 0, "Q)uit to BBS");
+  ShowText(kBlue, "Scrawlbox");
+  ShowLine(kLightCyan, " MAIN MENU");
+  ShowLine(kLightBlue, "-=-=-=-=-=-=-=-=-=-=-");
+  ShowLine(kWhite, "A)dd to the wall");
+  ShowLine(kWhite, "R)ead the wall");
+  ShowLine(kWhite, "Q)uit to BBS");
   NewLine();
-  ShowLine(0, 7, 0, "Your Choice?");
+  ShowLine(kLightGrey, "Your Choice?");
 
   char key;
   do {
@@ -36,8 +36,8 @@ char MainMenu() {
 
 void Goodbye() {
   ClearScreen();
-  ShowLine(0, 13, 0, "Thanks for checking out the Scrawlbox!");
-  ShowLine(0, 7, 0, "Now returning to " + VisibleText(CallerInfo.BbsName));
+  ShowLine(kLightMagenta, "Thanks for checking out the Scrawlbox!");
+  ShowLine(kLightGrey, "Now returning to " + VisibleText(CallerInfo.BbsName));
   ReleaseOldWall();
   platform::SystemClock().Delay(1000);
   platform::Halt(exitcode::kNormal);

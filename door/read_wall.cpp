@@ -22,13 +22,12 @@
 
 namespace {
 
-constexpr uint8_t kBlack = 0;
 
 // The entry goes to the caller and the local screen alike.
 class CallerPen : public EntryPen {
  public:
-  void Text(uint8_t back, uint8_t fore, std::string_view text) override { ShowText(back, fore, 0, text); }
-  void Line(uint8_t back, uint8_t fore, std::string_view text) override { ShowLine(back, fore, 0, text); }
+  void Text(uint8_t back, uint8_t fore, std::string_view text) override { ShowText(Colour{fore, back}, text); }
+  void Line(uint8_t back, uint8_t fore, std::string_view text) override { ShowLine(Colour{fore, back}, text); }
   void NewLine() override { ::NewLine(); }
 };
 
@@ -42,27 +41,27 @@ void ShowEntry(const WallEntry& entry, uint16_t number) {
     ShowFile(4, 0, 0, "scbkg", "");
     GotoXY(1, 1);
   }
-  SetColor(kEntryBack, kEntryFore, 0);
+  SetColor(Colour{kEntryFore, kEntryBack});
   CallerPen pen;
   DrawEntry(pen, entry, number, ansi);
-  if (ansi) GotoXY(14, 1);
+  if (ansi) GotoXY(1, 14);
 }
 
 // The caller's choice after an entry; false when the screen ends: the
 // caller quit, or the wall stayed busy.
 bool OfferChoice(const WallEntry& entry, uint32_t position) {
   bool mayErase = MayErase();
-  ShowText(kBlack, 7, 0, "<ENTER> for next entry,");
-  if (mayErase) ShowText(kBlack, 7, 0, " <E> to erase current entry,");
-  ShowText(kBlack, 7, 0, " <Q> to quit:");
+  ShowText(kLightGrey, "<ENTER> for next entry,");
+  if (mayErase) ShowText(kLightGrey, " <E> to erase current entry,");
+  ShowText(kLightGrey, " <Q> to quit:");
   char key = UpCase(GetKey());
   NewLine();
   NewLine();
   if (key == 'Q') return false;
   if (key == 'E' && mayErase) {
     switch (EraseEntry(position, entry, kCallerLockWatch)) {
-      case EraseResult::kErased: ShowLine(kBlack, 7, 1, "Entry erased!"); break;
-      case EraseResult::kGone: ShowLine(kBlack, 7, 1, "Entry changed or gone: not erased."); break;
+      case EraseResult::kErased: ShowLine(Colour{kLightGrey, kBlack, true}, "Entry erased!"); break;
+      case EraseResult::kGone: ShowLine(Colour{kLightGrey, kBlack, true}, "Entry changed or gone: not erased."); break;
       case EraseResult::kBusy: TellWallBusy(); return false;
     }
   }
@@ -74,12 +73,12 @@ bool OfferChoice(const WallEntry& entry, uint32_t position) {
 void ReadWall() {
   NewLine();
   if (!platform::CanOpenForReading(kWallName)) {
-    ShowLine(kBlack, 15, 0, "There's nothing on the wall yet!");
-    ShowLine(kBlack, 13, 0, "A)dd to the wall from the main menu and get it started!");
+    ShowLine(kWhite, "There's nothing on the wall yet!");
+    ShowLine(kLightMagenta, "A)dd to the wall from the main menu and get it started!");
     PressAnyKey("Press any key...", 7);
     return;
   }
-  ShowLine(kBlack, 12, 0, "Do you want to read (A)ll entries or (S)earch for an entry? [A/s/?]");
+  ShowLine(kLightRed, "Do you want to read (A)ll entries or (S)earch for an entry? [A/s/?]");
   char key;
   do key = UpCase(GetKey());
   while (key != 'A' && key != 'S' && key != '\r');
@@ -104,7 +103,7 @@ void ReadWall() {
     wall.ReadAfresh();
   }
   NewLine();
-  ShowText(kBlack, 7, 0, "That's it!  Press any key:");
+  ShowText(kLightGrey, "That's it!  Press any key:");
   GetKey();
   wall.Close();
 }

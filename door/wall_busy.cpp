@@ -12,7 +12,7 @@ constexpr unsigned kTellAfterSeconds = 2;
 void WatchCaller(unsigned before, unsigned now) {
   CheckTime();
   if (before < kTellAfterSeconds && now >= kTellAfterSeconds)
-    ShowLine(0, 7, 0, "The wall is busy, one moment please...");
+    ShowLine(kLightGrey, "The wall is busy, one moment please...");
 }
 
 }  // namespace
@@ -20,6 +20,6 @@ void WatchCaller(unsigned before, unsigned now) {
 const LockWatch kCallerLockWatch = {kLimitSeconds, WatchCaller};
 
 void TellWallBusy() {
-  ShowLine(0, 15, 0, "The wall is still busy, so nothing was changed. Please try again later.");
+  ShowLine(kWhite, "The wall is still busy, so nothing was changed. Please try again later.");
   PressAnyKey("Press any key...", 7);
 }

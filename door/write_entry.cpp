@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kRed = 4;
 
 void ShowHeading() {
   if (CallerInfo.Ansi == 1) {
@@ -22,18 +21,18 @@ void ShowHeading() {
   } else {
     ClearScreen();
   }
-  ShowLine(kRed, 15, 0, "Writing on the Wall");
-  ShowLine(kRed, 7, 0, "--------------------");
+  ShowLine(Colour{kWhite, kRed}, "Writing on the Wall");
+  ShowLine(Colour{kLightGrey, kRed}, "--------------------");
   NewLine();
-  ShowLine(kRed, 7, 0, "EXPRESS YOURSELF!  Write up to 10 lines.  Automatic wordwrap.");
-  ShowLine(kRed, 14, 0, "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-");
-  SetColor(kRed, 15, 0);
+  ShowLine(Colour{kLightGrey, kRed}, "EXPRESS YOURSELF!  Write up to 10 lines.  Automatic wordwrap.");
+  ShowLine(Colour{kYellow, kRed}, "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-");
+  SetColor(Colour{kWhite, kRed});
 }
 
 // False when the caller abandoned the entry with an empty first line.
 bool TypeLines(WallEntry& entry) {
   for (auto& line : entry.Lines) {
-    ShowText(kRed, 7, 0, "-> ");
+    ShowText(Colour{kLightGrey, kRed}, "-> ");
     std::string text = InputWrapped(75, 5, 15);
     line = text;  // a 76th character without a space before it was shown but is not kept
     if (&line == &entry.Lines[0] && text.empty()) return false;
@@ -51,7 +50,7 @@ uint8_t EntriesWritten = 0;
 
 void WriteEntry() {
   if (EntriesWritten >= kMostEntriesAVisit) {
-    ShowLine(0, 15, 0,
+    ShowLine(kWhite,
              "You've written " + NumText(kMostEntriesAVisit) + " entries on this visit, the most the wall takes!");
     PressAnyKey("Press any key...", 7);
     return;
@@ -65,7 +64,7 @@ void WriteEntry() {
   entry.Date = DateStamp('/');
   if (!TypeLines(entry)) return;
   NewLine();
-  GotoXY(14, 5);
+  GotoXY(5, 14);
   if (AskYesNo("Do you want to keep this entry? (Y/N)", 14) == 'N') return;
   if (AskYesNo("Would you like to remain anonymous? (Y/N)", 14) == 'Y')
     entry.Author = "ANONYMOUS";

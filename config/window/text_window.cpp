@@ -115,11 +115,6 @@ void MakeInteriorCurrent(const SavedWindow& w) {
 
 }  // namespace
 
-uint8_t WinAttr(int fore, int back) {
-  const int blink = (fore & 0x10) ? 0x80 : 0;
-  return static_cast<uint8_t>(blink | ((back & 0x07) << 4) | (fore & 0x0F));
-}
-
 void StartTextWindows() {
   TextScreen& s = Screen();
   for (int r = 1; r <= kScreenRows; ++r)

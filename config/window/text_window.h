@@ -7,9 +7,6 @@
 
 namespace platform {
 
-// Background x 16 + foreground; foregrounds 16-31 are 0-15 blinking.
-uint8_t WinAttr(int fore, int back);
-
 namespace frame {
 constexpr int kSingle = 1;
 constexpr int kDouble = 2;

@@ -110,7 +110,7 @@ size_t NextCode(std::string_view line, size_t k) {
   return size;
 }
 
-void SetTextColour(uint8_t colour) { SetColor(0, colour, 0); }
+void SetTextColour(uint8_t colour) { SetColor(colour); }
 
 void WaitForEnter() {
   while (GetKey() != kEnter) {
@@ -126,7 +126,7 @@ bool Pause(const Display& display) {
   } else {
     SetTextColour(display.promptColour);
     static constexpr std::string_view kPrompt = "More? (Y,n) ";
-    ShowText(0, display.promptColour, 0, kPrompt);
+    ShowText(display.promptColour, kPrompt);
     char answer;
     do {
       answer = UpCase(GetKey());
@@ -247,8 +247,8 @@ void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::
 
   platform::TextFile file;
   if (!file.Open(path)) {
-    ShowText(0, 1, 0, "ShowFile Error: missing file: ");
-    ShowLine(0, 5, 0, path);
+    ShowText(kBlue, "ShowFile Error: missing file: ");
+    ShowLine(kMagenta, path);
     // The sysop learns of it too; a line on a terminal the door is painting
     // would only spoil the picture, which shows it already.
     if (platform::ErrorsGoToLog() || !platform::HostTerminalActive()) {

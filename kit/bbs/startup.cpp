@@ -92,7 +92,7 @@ void KitStartup() {
 
   if (EnvironmentSaysOn("QV_DEBUG")) {
     DebugLogOn = true;
-    ShowLocalLine(0, 15, 0, "Debugging Log enabled - ERROR" + CallerInfo.NodeNumber.Str() + "Log");
+    ShowLocalLine(kWhite, "Debugging Log enabled - ERROR" + CallerInfo.NodeNumber.Str() + "Log");
     platform::SystemClock().Delay(300);
   }
 }

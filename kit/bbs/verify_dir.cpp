@@ -14,8 +14,8 @@ namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 [[noreturn]] void CannotEnter(std::string_view directory) {
-  ShowLine(0, 15, 0, "A Directory Change error has occured trying to locate");
-  ShowLine(0, 10, 0, directory);
+  ShowLine(kWhite, "A Directory Change error has occured trying to locate");
+  ShowLine(kLightGreen, directory);
   // Long enough to read the message on the local screen when the sysop is
   // looking for the fault.
   if (DebugLogOn) platform::SystemClock().Delay(2000);

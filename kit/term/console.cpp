@@ -14,9 +14,7 @@
 
 bool Snoop = true;
 bool StatusOn = false;
-uint8_t CurBack = 0;
-uint8_t CurFore = 15;
-uint8_t CurBlink = 0;
+Colour CurColour{kWhite};
 
 namespace {
 
@@ -64,19 +62,17 @@ void LocalCursorHome() {
 
 void LocalWrite(std::string_view bytes) { platform::ConsoleWrite(bytes); }
 
-void ShowString(std::string_view text, std::string_view mode, uint8_t back, uint8_t fore, uint8_t blink) {
+void ShowString(std::string_view text, LineEnd end, Colour colour) {
   text = Cut255(text);
   // The line end goes only as far as it fits in the 255 characters of a text.
   std::string_view lineEnd;
-  if (mode == "CrLf") lineEnd = std::string_view("\r\n").substr(0, kTextCapacity - text.size());
+  if (end == LineEnd::kCrLf) lineEnd = std::string_view("\r\n").substr(0, kTextCapacity - text.size());
 
   CheckTime();
-  if (back != CurBack || fore != CurFore || blink != CurBlink) {
-    CurBack = back;
-    CurFore = fore;
-    CurBlink = blink;
+  if (colour != CurColour) {
+    CurColour = colour;
     CheckTime();
-    SetColor(back, fore, blink);
+    SetColor(colour);
   }
   if (Comm.blockOutput) {
     // Text and line end as one run.
@@ -104,13 +100,13 @@ void ShowString(std::string_view text, std::string_view mode, uint8_t back, uint
   CheckTime();
 }
 
-void ShowLine(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text) {
-  ShowString(text, "CrLf", back, fore, blink);
+void ShowLine(Colour colour, std::string_view text) {
+  ShowString(text, LineEnd::kCrLf, colour);
   if (StatusOn) GuardStatus();
 }
 
-void ShowText(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text) {
-  ShowString(text, "NoCrLf", back, fore, blink);
+void ShowText(Colour colour, std::string_view text) {
+  ShowString(text, LineEnd::kNone, colour);
 }
 
 void NewLine() {
@@ -121,9 +117,9 @@ void NewLine() {
   }
 }
 
-void SetColor(uint8_t back, uint8_t fore, uint8_t blink) {
+void SetColor(Colour colour) {
   if (CallerInfo.Ansi != 1) return;
-  std::string sequence = AnsiColorCode(back, fore, blink);
+  std::string sequence = AnsiColorCode(colour);
   ToCaller(sequence);
   LocalWrite(sequence);  // whatever Snoop says
 }
@@ -132,7 +128,7 @@ void ClearScreen() {
   const std::string_view callerClear = CallerInfo.Ansi == 1 ? kAnsiClear : std::string_view(&kFormFeed, 1);
   if (!StatusOn) {
     if (CallerInfo.Ansi == 1) {
-      ShowText(0, 15, 0, kAnsiClear);
+      ShowText(kWhite, kAnsiClear);
     } else {
       ClearLocalLines(1, platform::kScreenRows);
       LocalCursorHome();
@@ -147,11 +143,11 @@ void ClearScreen() {
   LocalCursorHome();
 }
 
-void GotoXY(int row, int col) {
+void GotoXY(int col, int row) {
   if (row > platform::kScreenRows || col > platform::kScreenCols || CallerInfo.Ansi != 1) return;
   char seq[32];
   int n = std::snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, col);
-  ShowText(CurBack, CurFore, CurBlink, std::string_view(seq, static_cast<size_t>(n)));
+  ShowText(CurColour, std::string_view(seq, static_cast<size_t>(n)));
 }
 
 void EraseBack(char fill) {
@@ -164,17 +160,17 @@ void EraseBack(char fill) {
   LocalWrite(bytes);
 }
 
-void ShowLocalText(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text) {
-  SetColor(back, fore, blink);
+void ShowLocalText(Colour colour, std::string_view text) {
+  SetColor(colour);
   LocalWrite(Cut255(text));
-  SetColor(CurBack, CurFore, CurBlink);
+  SetColor(CurColour);
 }
 
-void ShowLocalLine(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text) {
-  SetColor(back, fore, blink);
+void ShowLocalLine(Colour colour, std::string_view text) {
+  SetColor(colour);
   LocalWrite(Cut255(text));
   LocalWrite("\r\n");
-  SetColor(CurBack, CurFore, CurBlink);
+  SetColor(CurColour);
   if (StatusOn) GuardStatus();
 }
 
@@ -190,8 +186,6 @@ void KitExitHandler() { LocalWrite("\x1b[0m"); }
 void ResetConsoleState() {
   Snoop = true;
   StatusOn = false;
-  CurBack = 0;
-  CurFore = 15;
-  CurBlink = 0;
+  CurColour = Colour{kWhite};
   platform::SetExitProc(KitExitHandler);
 }

@@ -1,33 +1,38 @@
 // The two-sided terminal: every text goes to the caller's line (outside
 // local mode) and to the local screen at once, in PC colours sent as ANSI
-// sequences to ANSI callers. Colour-taking operations take background,
-// foreground, blink, then the text.
+// sequences to ANSI callers. Colour-taking operations take the colour, then
+// the text; a colour named alone (kWhite) is that colour on black.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/screen/ansi_colour.h"
+#include "platform/screen/colour.h"
+
+using platform::Colour;
+using enum platform::PcColour;
 
 extern bool Snoop;     // the caller's output is echoed locally
 extern bool StatusOn;  // local lines 24 and 25 are the status line
-extern uint8_t CurBack;
-extern uint8_t CurFore;
-extern uint8_t CurBlink;
+extern Colour CurColour;  // the colour of whatever was shown last
 
-// The common output routine; mode "CrLf" appends CR LF within 255 characters.
-void ShowString(std::string_view text, std::string_view mode, uint8_t back, uint8_t fore, uint8_t blink);
-void ShowLine(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text);
-void ShowText(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text);
+enum class LineEnd { kNone, kCrLf };
+
+// The common output routine; kCrLf appends CR LF within 255 characters.
+void ShowString(std::string_view text, LineEnd end, Colour colour);
+void ShowLine(Colour colour, std::string_view text);
+void ShowText(Colour colour, std::string_view text);
 void NewLine();
-void SetColor(uint8_t back, uint8_t fore, uint8_t blink);
+void SetColor(Colour colour);
 // The ANSI sequence SetColor sends for a PC colour.
 using platform::AnsiColorCode;
 void ClearScreen();
-void GotoXY(int row, int col);
+// Column, then row, as the window console counts them.
+void GotoXY(int col, int row);
 void EraseBack(char fill);
-void ShowLocalLine(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text);
-void ShowLocalText(uint8_t back, uint8_t fore, uint8_t blink, std::string_view text);
+void ShowLocalLine(Colour colour, std::string_view text);
+void ShowLocalText(Colour colour, std::string_view text);
 // Keeps the body of the local screen off the status lines.
 void GuardStatus();
 

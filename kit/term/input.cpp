@@ -27,7 +27,7 @@ bool IsLineChar(uint8_t c) { return c >= 32 && c <= 126; }
 
 std::string_view OneChar(const char& c) { return std::string_view(&c, 1); }
 
-void ShowCurrent(std::string_view text) { ShowText(CurBack, CurFore, CurBlink, text); }
+void ShowCurrent(std::string_view text) { ShowText(CurColour, text); }
 
 void EraseBackTimes(size_t count) {
   for (size_t i = 0; i < count; ++i) EraseBack(' ');
@@ -72,7 +72,7 @@ std::string InputWrapped(uint8_t width, uint8_t tabSize, uint8_t colour) {
   std::string line;
   line.reserve(kTextCapacity + 1);
   line = WrapCarry.View();
-  ShowText(0, colour, 0, line);
+  ShowText(colour, line);
   for (;;) {
     uint8_t c = static_cast<uint8_t>(GetKey());
     if (c == kEnter) {
@@ -87,13 +87,13 @@ std::string InputWrapped(uint8_t width, uint8_t tabSize, uint8_t colour) {
       }
     } else if (c == kTab) {
       for (uint8_t i = 0; i < tabSize && line.size() < width; ++i) {
-        ShowText(0, colour, 0, " ");
+        ShowText(colour, " ");
         line.push_back(' ');
       }
     } else if (IsLineChar(c)) {
       const char ch = static_cast<char>(c);
       if (line.size() < width) {
-        ShowText(0, colour, 0, OneChar(ch));
+        ShowText(colour, OneChar(ch));
         line.push_back(ch);
         continue;
       }
@@ -108,7 +108,7 @@ std::string InputWrapped(uint8_t width, uint8_t tabSize, uint8_t colour) {
         }
       }
       if (space == 0) {
-        ShowText(0, colour, 0, OneChar(ch));
+        ShowText(colour, OneChar(ch));
         WrapCarry = "";
         NewLine();
       } else {
@@ -126,19 +126,19 @@ std::string InputWrapped(uint8_t width, uint8_t tabSize, uint8_t colour) {
 
 char AskYesNo(std::string_view prompt, uint8_t colour) {
   prompt = Cut255(prompt);
-  ShowText(0, colour, 0, prompt);
+  ShowText(colour, prompt);
   char answer;
   do {
     answer = UpCase(GetKey());
   } while (answer != 'Y' && answer != 'N');
-  ShowText(0, colour, 0, OneChar(answer));
+  ShowText(colour, OneChar(answer));
   EraseBackTimes(prompt.size() + 1);
   return answer;
 }
 
 void PressAnyKey(std::string_view prompt, uint8_t colour) {
   prompt = Cut255(prompt);
-  ShowText(0, colour, 0, prompt);
+  ShowText(colour, prompt);
   GetKey();
   EraseBackTimes(prompt.size());
 }

@@ -109,7 +109,7 @@ void ShowStatus() {
   const int col = screen.cursorCol;
   const int row = screen.cursorRow;
   while (screen.cursorRow >= kTopLine) GuardStatus();
-  DrawBox(1, kTopLine, 80, kBottomLine, 0, 7, 0);
+  DrawBox(1, kTopLine, 80, kBottomLine, Colour{kBlack, kLightGrey}, 0);
   MacroFields fields = BuildFields();
   RebuildPage3();
   // A page outside 1-10 has no texts: it shows as two empty lines.
@@ -126,7 +126,7 @@ void SetStatusPage(uint8_t page) {
   StatusPage = page;
   if (page == kStatusOffPage) {
     StatusOn = false;
-    FillArea(1, 24, 80, 25, 7, 0);  // the cursor stays where it is
+    FillArea(1, 24, 80, 25, kLightGrey);  // the cursor stays where it is
   }
   if (StatusOn) ShowStatus();
 }

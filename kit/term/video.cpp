@@ -108,18 +108,18 @@ void ScrollArea(int left, int top, int right, int bottom) {
     if (Cell* cell = CellAt(at)) cell->ch = ' ';
 }
 
-void FillArea(int left, int top, int right, int bottom, uint8_t fore, uint8_t back) {
+void FillArea(int left, int top, int right, int bottom, platform::Colour colour) {
   if (right > kScreenCols) right = kScreenCols;
   if (right < left) return;
   std::string blanks(static_cast<size_t>(right - left + 1), ' ');
-  for (int line = top; line <= bottom; ++line) WriteAt(left, line, MakeAttr(fore, back), blanks);
+  for (int line = top; line <= bottom; ++line) WriteAt(left, line, colour.Attr(), blanks);
 }
 
-void DrawBox(int left, int top, int right, int bottom, uint8_t fore, uint8_t back, uint8_t frameStyle) {
+void DrawBox(int left, int top, int right, int bottom, platform::Colour colour, uint8_t frameStyle) {
   // Frame style 0, the only one the kit uses, has blanks for its corners
   // and edges; other styles are drawn the same way.
   (void)frameStyle;
-  uint8_t attr = MakeAttr(fore, back);
+  uint8_t attr = colour.Attr();
   std::string edge(static_cast<size_t>(right - left + 1), ' ');
   WriteAt(left, top, attr, edge);
   for (int line = top + 1; line < bottom; ++line) {
@@ -127,10 +127,8 @@ void DrawBox(int left, int top, int right, int bottom, uint8_t fore, uint8_t bac
     WriteAt(right, line, attr, " ");
   }
   if (bottom > top) WriteAt(left, bottom, attr, edge);
-  FillArea(left + 1, top + 1, right - 1, bottom - 1, fore, back);
+  FillArea(left + 1, top + 1, right - 1, bottom - 1, colour);
 }
-
-uint8_t MakeAttr(uint8_t fore, uint8_t back) { return static_cast<uint8_t>(fore + 16 * back); }
 
 std::string SpaceString(int count, char ch) {
   if (count <= 0) return {};

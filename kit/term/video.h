@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen/colour.h"
+
 struct VideoState {
   uint16_t lastWinError = 0;  // 9 when a move found too little memory
   // The largest block of memory a move may take; tests make it short.
@@ -18,9 +20,8 @@ void WriteAt(int col, int line, uint8_t attr, std::string_view text);
 void WriteCharsAt(int col, int line, std::string_view text);
 void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destTop);
 void ScrollArea(int left, int top, int right, int bottom);
-void FillArea(int left, int top, int right, int bottom, uint8_t fore, uint8_t back);
-void DrawBox(int left, int top, int right, int bottom, uint8_t fore, uint8_t back, uint8_t frameStyle);
-uint8_t MakeAttr(uint8_t fore, uint8_t back);
+void FillArea(int left, int top, int right, int bottom, platform::Colour colour);
+void DrawBox(int left, int top, int right, int bottom, platform::Colour colour, uint8_t frameStyle);
 std::string SpaceString(int count, char ch);
 
 // The video variables' start values.

@@ -9,7 +9,8 @@ constexpr char kAnsiColor[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
 }  // namespace
 
-std::string AnsiColorCode(uint8_t back, uint8_t fore, uint8_t blink) {
+std::string AnsiColorCode(Colour colour) {
+  uint8_t fore = colour.fore;
   char bold = '0';
   if (fore >= 8) {
     fore = static_cast<uint8_t>(fore - 8);
@@ -17,7 +18,7 @@ std::string AnsiColorCode(uint8_t back, uint8_t fore, uint8_t blink) {
   }
   // Short enough to stay inside the string: nothing is allocated.
   std::string seq = {kEsc, '['};
-  if (blink == 1) {
+  if (colour.blink) {
     seq += bold;
     seq += ";5";
   } else {
@@ -26,7 +27,7 @@ std::string AnsiColorCode(uint8_t back, uint8_t fore, uint8_t blink) {
   }
   // Colours outside the table are the caller's mistake; masking keeps them
   // inside it.
-  for (char c : {';', '3', kAnsiColor[fore & 7], ';', '4', kAnsiColor[back & 7], 'm'}) seq += c;
+  for (char c : {';', '3', kAnsiColor[fore & 7], ';', '4', kAnsiColor[colour.back & 7], 'm'}) seq += c;
   return seq;
 }
 

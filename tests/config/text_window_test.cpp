@@ -54,13 +54,6 @@ TEST_F(TextWindowTest, StartUpClearsTheScreenButLeavesTheCursor) {
   EXPECT_EQ(platform::OpenWindowCount(), 0);
 }
 
-TEST_F(TextWindowTest, WinAttrCombinesColoursAndBlink) {
-  EXPECT_EQ(platform::WinAttr(15, 0), 15);
-  EXPECT_EQ(platform::WinAttr(0, 7), 112);
-  EXPECT_EQ(platform::WinAttr(12, 7), 124);
-  EXPECT_EQ(platform::WinAttr(17, 1), 0x91);  // blue blinking on blue
-}
-
 TEST_F(TextWindowTest, ShadowedWindowHasSolidFrameInteriorAndShadeStrips) {
   OpenMenuWindow();
   // Frame rows 10-16, columns 5-29.

@@ -21,7 +21,8 @@ class ConsoleTest : public KitWorld {
 };
 
 struct ColorCase {
-  uint8_t back, fore, blink;
+  uint8_t back, fore;
+  bool blink;
   const char* sequence;
 };
 void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.sequence; }
@@ -32,34 +33,32 @@ TEST_P(SetColorTable, SendsTheSequenceToTheCallerAndTheLocalScreenWhateverSnoopS
   RemoteCaller(true);
   Snoop = false;
   const ColorCase& c = GetParam();
-  SetColor(c.back, c.fore, c.blink);
+  SetColor(Colour{c.fore, c.back, c.blink});
   EXPECT_EQ(line.sent, std::string("\x1b") + c.sequence);
   // The local console driver took the same sequence: nothing drawn, colours set.
   EXPECT_EQ(Row(1), "");
-  EXPECT_EQ(platform::ConsoleAttr(), c.fore + 16 * c.back + (c.blink == 1 ? 0x80 : 0));
+  EXPECT_EQ(platform::ConsoleAttr(), c.fore + 16 * c.back + (c.blink ? 0x80 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, SetColorTable,
                          ::testing::Values(ColorCase{0, 15, 0, "[0;1;37;40m"}, ColorCase{1, 14, 1, "[1;5;33;44m"},
                                            ColorCase{0, 4, 1, "[0;5;31;40m"}, ColorCase{4, 7, 0, "[0;0;37;41m"},
-                                           ColorCase{2, 3, 2, "[0;0;36;42m"}));  // only 1 blinks
+                                           ColorCase{2, 3, 0, "[0;0;36;42m"}));
 
 TEST_F(ConsoleTest, ShowLineSendsTheColourOnceThenTextAndLineEnd) {
   RemoteCaller(true);
-  ShowLine(1, 14, 1, "Hi");
+  ShowLine(Colour{kYellow, kBlue, true}, "Hi");
   EXPECT_EQ(line.sent, "\x1b[1;5;33;44mHi\r\n");
   EXPECT_EQ(platform::ConsoleAttr(), 0x9E);  // blinking yellow on blue locally
-  ShowLine(1, 14, 1, "again");
+  ShowLine(Colour{kYellow, kBlue, true}, "again");
   EXPECT_EQ(line.sent, "\x1b[1;5;33;44mHi\r\nagain\r\n");
-  EXPECT_EQ(CurBack, 1);
-  EXPECT_EQ(CurFore, 14);
-  EXPECT_EQ(CurBlink, 1);
+  EXPECT_EQ(CurColour, Colour(kYellow, kBlue, true));
 }
 
 TEST_F(ConsoleTest, DirectSetColorStaysInForceForTheSameCurrentColours) {
   RemoteCaller(true);
-  SetColor(4, 7, 0);
-  ShowText(0, 15, 0, "text");
+  SetColor(Colour{kLightGrey, kRed});
+  ShowText(kWhite, "text");
   EXPECT_EQ(line.sent, "\x1b[0;0;37;41mtext");
   EXPECT_EQ(Row(1), "text");
   EXPECT_EQ(AttrAt(1, 1), 0x47);  // light grey on red
@@ -67,10 +66,10 @@ TEST_F(ConsoleTest, DirectSetColorStaysInForceForTheSameCurrentColours) {
 
 TEST_F(ConsoleTest, ACallerWithoutAnsiGetsNoEscapeSequences) {
   RemoteCaller(false);
-  ShowLine(1, 14, 1, "plain");
-  SetColor(4, 7, 0);
-  GotoXY(3, 4);
-  ShowLocalLine(0, 12, 0, "local");
+  ShowLine(Colour{kYellow, kBlue, true}, "plain");
+  SetColor(Colour{kLightGrey, kRed});
+  GotoXY(4, 3);
+  ShowLocalLine(kLightRed, "local");
   EXPECT_EQ(line.sent, "plain\r\n");
   EXPECT_EQ(AttrAt(1, 1), 0x07);  // and no colours locally either
   EXPECT_EQ(Row(2), "local");
@@ -78,9 +77,9 @@ TEST_F(ConsoleTest, ACallerWithoutAnsiGetsNoEscapeSequences) {
 
 TEST_F(ConsoleTest, SnoopOffHidesTextAndLineEndsButNotColoursOrErasing) {
   RemoteCaller(true);
-  ShowText(0, 15, 0, "ab");
+  ShowText(kWhite, "ab");
   Snoop = false;
-  ShowText(1, 14, 0, "hidden");
+  ShowText(Colour{kYellow, kBlue}, "hidden");
   NewLine();
   EraseBack(' ');
   EXPECT_EQ(line.sent, "ab\x1b[0;1;33;44mhidden\r\n\b \b");
@@ -93,7 +92,7 @@ TEST_F(ConsoleTest, SnoopOffHidesTextAndLineEndsButNotColoursOrErasing) {
 TEST_F(ConsoleTest, BellIsHeardByTheCallerButNeverDrawnOrSoundedLocally) {
   RemoteCaller(false);
   unsigned tones = platform::ToneCount();
-  ShowText(0, 15, 0, "a\ab");
+  ShowText(kWhite, "a\ab");
   EXPECT_EQ(line.sent, "a\ab");
   EXPECT_EQ(Row(1), "ab");
   EXPECT_EQ(platform::ToneCount(), tones);
@@ -101,7 +100,7 @@ TEST_F(ConsoleTest, BellIsHeardByTheCallerButNeverDrawnOrSoundedLocally) {
 
 TEST_F(ConsoleTest, InLocalModeTheBellBeepsAndNothingReachesTheDriver) {
   unsigned tones = platform::ToneCount();
-  ShowLine(0, 15, 0, "a\ab");
+  ShowLine(kWhite, "a\ab");
   NewLine();
   ClearScreen();
   EraseBack(' ');
@@ -112,7 +111,7 @@ TEST_F(ConsoleTest, InLocalModeTheBellBeepsAndNothingReachesTheDriver) {
 TEST_F(ConsoleTest, ClearScreenWithoutStatusLineClearsBothSides) {
   RemoteCaller(true);
   NumberLines();
-  ShowText(1, 14, 0, "x");
+  ShowText(Colour{kYellow, kBlue}, "x");
   line.sent.clear();
   ClearScreen();
   EXPECT_EQ(line.sent, "\x1b[0;1;37;40m\x1b[2J\x1b[H");
@@ -161,11 +160,11 @@ TEST_F(ConsoleTest, ClearScreenWithStatusLineClearsAndHomesTheCallerAndKeepsLine
 
 TEST_F(ConsoleTest, GotoXYOnlyForAnsiCallersAndOnlyOnTheScreen) {
   RemoteCaller(true);
-  GotoXY(14, 5);
+  GotoXY(5, 14);
   EXPECT_EQ(line.sent, "\x1b[14;5H");
   EXPECT_EQ(Cursor(), std::make_pair(5, 14));
-  GotoXY(26, 1);
-  GotoXY(1, 81);
+  GotoXY(1, 26);
+  GotoXY(81, 1);
   EXPECT_EQ(line.sent, "\x1b[14;5H");
   CallerInfo.Ansi = 0;
   GotoXY(2, 2);
@@ -183,7 +182,7 @@ class LineEndLimit : public ConsoleTest, public ::testing::WithParamInterface<Le
 TEST_P(LineEndLimit, TheLineEndIsCutToWhatFitsIn255Characters) {
   RemoteCaller(false);
   std::string text(GetParam().textLength, 'x');
-  ShowLine(0, 15, 0, text);
+  ShowLine(kWhite, text);
   EXPECT_EQ(line.sent, std::string(text.substr(0, 255)) + GetParam().lineEnd);
 }
 
@@ -191,12 +190,11 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LineEndLimit,
                          ::testing::Values(LengthCase{253, "\r\n"}, LengthCase{254, "\r"}, LengthCase{255, ""},
                                            LengthCase{300, ""}));
 
-TEST_F(ConsoleTest, OnlyTheExactModeCrLfEndsTheLine) {
+TEST_F(ConsoleTest, OnlyCrLfEndsTheLine) {
   RemoteCaller(false);
-  ShowString("a", "crlf", 0, 15, 0);
-  ShowString("b", "NoCrLf", 0, 15, 0);
-  ShowString("c", "CrLf", 0, 15, 0);
-  EXPECT_EQ(line.sent, "abc\r\n");
+  ShowString("b", LineEnd::kNone, kWhite);
+  ShowString("c", LineEnd::kCrLf, kWhite);
+  EXPECT_EQ(line.sent, "bc\r\n");
 }
 
 TEST_F(ConsoleTest, NewLineOnLine23WithStatusLineScrollsTheBody) {
@@ -213,15 +211,15 @@ TEST_F(ConsoleTest, NewLineOnLine23WithStatusLineScrollsTheBody) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 23));
 
   Screen().cursorRow = 23;
-  ShowLine(0, 15, 0, "next");
+  ShowLine(kWhite, "next");
   EXPECT_EQ(Row(22), "next");
   EXPECT_EQ(Cursor(), std::make_pair(1, 23));
 }
 
 TEST_F(ConsoleTest, ShowLocalLineReachesOnlyTheLocalScreenInItsColours) {
   RemoteCaller(true);
-  ShowLocalLine(0, 12, 0, "warning");
-  ShowText(0, 15, 0, "after");
+  ShowLocalLine(kLightRed, "warning");
+  ShowText(kWhite, "after");
   // The caller gets the colour change and its undoing, never the text.
   EXPECT_EQ(line.sent, "\x1b[0;1;31;40m\x1b[0;1;37;40mafter");
   EXPECT_EQ(Row(1), "warning");
@@ -232,7 +230,7 @@ TEST_F(ConsoleTest, ShowLocalLineReachesOnlyTheLocalScreenInItsColours) {
 
 TEST_F(ConsoleTest, TheExitHandlerResetsOnlyTheLocalAttributes) {
   RemoteCaller(true);
-  ShowText(1, 14, 0, "x");
+  ShowText(Colour{kYellow, kBlue}, "x");
   line.sent.clear();
   EXPECT_HALT(platform::Halt(3), 3);
   EXPECT_EQ(platform::ConsoleAttr(), 0x07);

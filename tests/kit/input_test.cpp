@@ -101,7 +101,7 @@ TEST_F(InputTest, InputLineEchoesInTheCurrentColoursAndRedrawsTheStatusLine) {
   CallerInfo.Ansi = 1;
   StatusOn = true;
   StatusTop[1] = "status";
-  ShowText(4, 14, 0, ">");
+  ShowText(Colour{kYellow, kRed}, ">");
   keys.Type("x\r");
   EXPECT_EQ(InputLine(0, 10), "x");
   EXPECT_EQ(line.sent, "\x1b[0;1;33;41m>x\r\n");

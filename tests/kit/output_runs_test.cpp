@@ -166,13 +166,13 @@ TEST_F(OutputRuns, TextsGoOutAsOneCharacterAtATimeWouldSendThem) {
     for (bool runs : {true, false}) {
       Start(runs, setting);
       for (const std::string& text : texts) {
-        ShowLine(1, 14, 1, text);
-        ShowText(0, 15, 0, text);
+        ShowLine(Colour{kYellow, kBlue, true}, text);
+        ShowText(kWhite, text);
         EraseBack(' ');
         NewLine();
       }
       Snoop = false;
-      ShowLine(0, 7, 0, "not echoed \x07");
+      ShowLine(kLightGrey, "not echoed \x07");
       outcomes[runs] = Finish();
     }
     ExpectSame(outcomes[true], outcomes[false]);

@@ -161,19 +161,15 @@ TEST_F(ShowFileTest, AnEmptyLineCountsButThePauseComesAfterTheNextNonEmptyLine) 
 TEST_F(ShowFileTest, ColourCodesSetTheCurrentColours) {
   RemoteCaller(true);
   EXPECT_EQ(Shown("\x0b[1Fa\r\n"), "\x1b[0;5;34;47ma\r\n");
-  EXPECT_EQ(CurFore, 1);
-  EXPECT_EQ(CurBack, 7);
-  EXPECT_EQ(CurBlink, 1);
+  EXPECT_EQ(CurColour, Colour(kBlue, kLightGrey, true));
   EXPECT_EQ(Shown("\x0b[E0b\r\n"), "\x1b[0;1;33;40mb\r\n");
-  EXPECT_EQ(CurFore, 14);
-  EXPECT_EQ(CurBack, 0);
-  EXPECT_EQ(CurBlink, 0);
+  EXPECT_EQ(CurColour, Colour(kYellow));
   // A character that is no upper-case hexadecimal digit leaves its colour.
   EXPECT_EQ(Shown("\x0b[e5c\r\n"), "\x1b[0;1;33;45mc\r\n");
   EXPECT_EQ(Shown("\x0b[2zd\r\n"), "\x1b[0;0;32;45md\r\n");
   // Cut short by the line's end: no colour, and the line ends as usual.
   EXPECT_EQ(Shown("e\x0b[1\r\n"), "e\r\n");
-  EXPECT_EQ(CurFore, 2);
+  EXPECT_EQ(CurColour.fore, kGreen);
 }
 
 struct CodeCase {

@@ -28,7 +28,7 @@ TEST_F(VideoTest, ScrollAreaMovesTheBodyUpAndBlanksItsLastLineInItsOldColours) {
 }
 
 TEST_F(VideoTest, DrawBoxStyleZeroPaintsTheStatusLinesBlackOnGrey) {
-  DrawBox(1, 24, 80, 25, 0, 7, 0);
+  DrawBox(1, 24, 80, 25, platform::Colour{platform::kBlack, platform::kLightGrey}, 0);
   for (int r = 24; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) {
       EXPECT_EQ(Screen().At(c, r).ch, ' ');
@@ -81,17 +81,15 @@ TEST_F(VideoTest, WriteAtRunsOnIntoTheNextLineAndWriteCharsAtKeepsColours) {
 }
 
 TEST_F(VideoTest, FillAreaCutsAtColumn80AndPaintsNothingUpsideDown) {
-  FillArea(75, 1, 90, 1, 15, 1);
+  FillArea(75, 1, 90, 1, platform::Colour{platform::kWhite, platform::kBlue});
   EXPECT_EQ(AttrAt(80, 1), 0x1F);
   EXPECT_EQ(AttrAt(74, 1), 0x07);
-  FillArea(1, 5, 80, 4, 15, 1);
+  FillArea(1, 5, 80, 4, platform::Colour{platform::kWhite, platform::kBlue});
   EXPECT_EQ(Row(4), "line 4");
   EXPECT_EQ(Row(5), "line 5");
 }
 
-TEST(VideoText, MakeAttrAndSpaceString) {
-  EXPECT_EQ(MakeAttr(15, 1), 0x1F);
-  EXPECT_EQ(MakeAttr(0, 7), 0x70);
+TEST(VideoText, SpaceString) {
   EXPECT_EQ(SpaceString(0, '*'), "");
   EXPECT_EQ(SpaceString(3, '*'), "***");
   EXPECT_EQ(SpaceString(200, ' ').size(), 80u);

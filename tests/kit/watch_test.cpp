@@ -93,7 +93,7 @@ TEST_F(WatchTest, LocalModeHasNoIdleLimitButTheTimeLimitHolds) {
 TEST_F(WatchTest, CarrierLostDuringOutputEndsWith1AndSendsNothingMore) {
   RemoteCaller(false);
   line.carrierDropsAfter = 3;
-  EXPECT_HALT(ShowText(0, 15, 0, "Hello world"), 1);
+  EXPECT_HALT(ShowText(kWhite, "Hello world"), 1);
   EXPECT_TRUE(CallerInfo.LocalMode);
   EXPECT_EQ(line.sent, "Hel");
 }
@@ -102,7 +102,7 @@ TEST_F(WatchTest, WithOutbuffTheCarrierIsSeenWhenTheOutputEnds) {
   RemoteCaller(false);
   Comm.noOutputWait = true;
   line.carrierDropsAfter = 3;
-  EXPECT_HALT(ShowText(0, 15, 0, "Hello world"), 1);
+  EXPECT_HALT(ShowText(kWhite, "Hello world"), 1);
   EXPECT_EQ(line.sent, "Hello world");
   EXPECT_TRUE(CallerInfo.LocalMode);
 }

@@ -35,9 +35,10 @@ void PlainPen::Line(uint8_t back, uint8_t fore, std::string_view text) {
 void PlainPen::NewLine() { out_ += '\n'; }
 
 void AnsiPen::Text(uint8_t back, uint8_t fore, std::string_view text) {
-  int colour = back * 16 + fore;
-  if (colour != colour_) out_ += platform::AnsiColorCode(back, fore, 0);
+  const platform::Colour colour{fore, back};
+  if (!coloured_ || colour != colour_) out_ += platform::AnsiColorCode(colour);
   colour_ = colour;
+  coloured_ = true;
   out_.append(text);
 }
 
@@ -47,8 +48,8 @@ void AnsiPen::Line(uint8_t back, uint8_t fore, std::string_view text) {
 }
 
 void AnsiPen::NewLine() {
-  if (colour_ >= 0) out_ += "\x1b[0m";
-  colour_ = -1;
+  if (coloured_) out_ += "\x1b[0m";
+  coloured_ = false;
   out_ += "\r\n";
 }
 

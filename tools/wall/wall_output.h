@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen/colour.h"
 #include "wall/entry_layout.h"
 
 namespace walltool {
@@ -44,7 +45,8 @@ class AnsiPen : public EntryPen {
 
  private:
   std::string& out_;
-  int colour_ = -1;  // background * 16 + foreground in force; -1 for the terminal's own
+  platform::Colour colour_;  // the colour in force, when coloured_
+  bool coloured_ = false;    // false: the terminal's own colours
 };
 
 }  // namespace walltool

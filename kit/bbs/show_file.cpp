@@ -245,8 +245,10 @@ void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::
   }
   const std::string path = UpperCased(prefix + name);
 
+  // A FIFO or a device (a screen linked to /dev/zero) would hold the door
+  // in a read that never ends: only a regular file is shown.
   platform::TextFile file;
-  if (!file.Open(path)) {
+  if (!file.OpenRegular(path)) {
     ShowText(kBlue, "ShowFile Error: missing file: ");
     ShowLine(kMagenta, path);
     // The sysop learns of it too; a line on a terminal the door is painting

@@ -1,5 +1,7 @@
 // Shows a text screen the sysop prepared, ".ANS" for ANSI callers or ".ASC",
-// with its embedded control codes and optional paging.
+// with its embedded control codes and optional paging. A missing screen is
+// a message and the door goes on; one that is no regular file (a FIFO, a
+// device, a directory) is run-time error 5, "not a regular file".
 #pragma once
 #include <cstdint>
 #include <string_view>

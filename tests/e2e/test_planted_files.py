@@ -152,6 +152,35 @@ class Planted(unittest.TestCase):
         self.assertTrue(lines[0].endswith(": no drop file: %sforged line" % home.file("DOOR.SYS")), lines)
 
 
+class Screens(unittest.TestCase):
+    """A screen that is no regular file ends the door with run-time error 5
+    rather than holding it in a read that never ends."""
+
+    def test_a_screen_linked_to_a_device_or_a_fifo_with_a_writer(self):
+        cases = [
+            ("the background linked to /dev/zero, shown by A", "scbkg.ans",
+             lambda path: os.symlink("/dev/zero", path), True),
+            ("the title a FIFO held open by a writer", "scrawl.ans", lambda path: os.mkfifo(path), False),
+        ]
+        for what, name, plant, after_title in cases:
+            with self.subTest(what):
+                node = vs.door_node(self)
+                os.remove(node.file(name))
+                plant(node.file(name))
+                if not after_title:
+                    writer = os.open(node.file(name), os.O_RDWR)
+                    self.addCleanup(os.close, writer)
+                with vs.CallerDoor(node) as door:
+                    if after_title:
+                        door.expect("Press any key...")
+                        door.type_caller(" ")
+                        door.expect("Your Choice?")
+                        door.type_caller("a")
+                    self.assertEqual(door.wait_exit(), 5, door.console.text())
+                    self.assertIn("Runtime error 5: not a regular file: %s" % name, door.console.text())
+                    self.assertEqual(door.terminal_mode(), door.initial_mode)
+
+
 class LogLine(unittest.TestCase):
     """scrawldoor --log-line, the wrapper's way into a log."""
 

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -97,6 +100,27 @@ TEST_F(ShowFileTest, AMissingFileShowsTheUpperCasedPathAndReturns) {
   ShowFile(0, 0, 0, "nope", "screens/");
   EXPECT_EQ(line.sent, "ShowFile Error: missing file: SCREENS/NOPE.ASC\r\n");
   EXPECT_EQ(Row(1), "ShowFile Error: missing file: SCREENS/NOPE.ASC");
+}
+
+TEST_F(ShowFileTest, AScreenThatIsNoRegularFileIsRunTimeError5AndNothingIsReadFromIt) {
+  // Held open for writing, so that a reader of the FIFO would wait for good.
+  ASSERT_EQ(mkfifo("SCBKG.ASC", 0666), 0);
+  const int writer = open("SCBKG.ASC", O_RDWR);
+  std::filesystem::create_symlink("/dev/zero", "SCRAWL.ANS");
+  std::filesystem::create_directory("TITLE.ASC");
+  const struct {
+    bool ansi;
+    const char* name;
+    const char* path;
+  } cases[] = {{true, "scrawl", "SCRAWL.ANS"}, {false, "scbkg", "SCBKG.ASC"}, {false, "title", "TITLE.ASC"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    RemoteCaller(c.ansi);
+    line.sent.clear();
+    EXPECT_HALT(ShowFile(0, 0, 0, c.name, ""), 5);
+    EXPECT_EQ(line.sent, "");
+  }
+  close(writer);
 }
 
 TEST_F(ShowFileTest, ThirtyLinesPauseOnceAfterLine24AndNStopsThere) {

@@ -18,29 +18,44 @@ class WallToolArgsTest : public FakeWorld {
 };
 
 TEST_F(WallToolArgsTest, CommandsTakeTheirOptionsInAnyOrder) {
-  ToolArgs args = Parse({"--wall", "/srv/wall", "list", "--all"});
-  EXPECT_EQ(args.command, Command::kList);
-  EXPECT_EQ(args.wall, "/srv/wall");
-  EXPECT_TRUE(args.all);
-
-  args = Parse({"erase", "3", "--wall=/w/scrawl.dat", "12", "3"});
-  EXPECT_EQ(args.command, Command::kErase);
-  EXPECT_EQ(args.wall, "/w/scrawl.dat");
-  EXPECT_EQ(args.numbers, (std::vector<uint32_t>{3, 12, 3}));
-
-  args = Parse({"export", "--last", "3", "--format=ans"});
-  EXPECT_EQ(args.format, ExportFormat::kAns);
-  EXPECT_EQ(args.last, 3u);
-  EXPECT_EQ(Parse({"export", "--cp437"}).format, ExportFormat::kText);
-  EXPECT_EQ(Parse({"export"}).last, 0u) << "all entries";
-  EXPECT_TRUE(Parse({"check", "--repair"}).repair);
-  EXPECT_EQ(Parse({"show", "4294967295"}).numbers, std::vector<uint32_t>{4294967295u});
-  args = Parse({"--ftn", "/etc/f.conf", "ftn", "import"});
-  EXPECT_EQ(args.command, Command::kFtn);
-  EXPECT_EQ(args.ftnAction, FtnAction::kImport);
-  EXPECT_EQ(args.ftnFile, "/etc/f.conf");
-  EXPECT_EQ(Parse({"ftn", "export"}).ftnAction, FtnAction::kExport);
-  EXPECT_EQ(Parse({"erase", "--bogus", "--help"}).command, Command::kHelp) << "help wins over anything";
+  using C = Command;
+  struct Case {
+    std::vector<const char*> words;
+    void (*want)(ToolArgs& args);
+  } cases[] = {
+      {{"--wall", "/srv/wall", "list", "--all"}, [](ToolArgs& a) { a.command = C::kList; a.wall = "/srv/wall"; a.all = true; }},
+      {{"erase", "3", "--wall=/w/scrawl.dat", "12", "3"},
+       [](ToolArgs& a) { a.command = C::kErase; a.wall = "/w/scrawl.dat"; a.numbers = {3, 12, 3}; }},
+      {{"export", "--last", "3", "--format=ans"}, [](ToolArgs& a) { a.command = C::kExport; a.format = ExportFormat::kAns; a.last = 3; }},
+      {{"export", "--cp437"}, [](ToolArgs& a) { a.command = C::kExport; a.cp437 = true; }},
+      {{"export"}, [](ToolArgs& a) { a.command = C::kExport; }},
+      {{"check", "--repair"}, [](ToolArgs& a) { a.command = C::kCheck; a.repair = true; }},
+      {{"show", "4294967295"}, [](ToolArgs& a) { a.command = C::kShow; a.numbers = {4294967295u}; }},
+      {{"--ftn", "/etc/f.conf", "ftn", "import"},
+       [](ToolArgs& a) { a.command = C::kFtn; a.ftnAction = FtnAction::kImport; a.ftnFile = "/etc/f.conf"; }},
+      {{"ftn", "export"}, [](ToolArgs& a) { a.command = C::kFtn; a.ftnAction = FtnAction::kExport; }},
+      {{"erase", "--bogus", "--help"}, [](ToolArgs& a) { a.command = C::kHelp; }},
+      {{"-h"}, [](ToolArgs& a) { a.command = C::kHelp; }},
+      {{"lsit", "--version"}, [](ToolArgs& a) { a.command = C::kVersion; }},
+  };
+  for (const Case& c : cases) {
+    std::string said;
+    for (const char* w : c.words) said += std::string(w) + " ";
+    SCOPED_TRACE(said);
+    ToolArgs args = Parse(c.words);
+    ToolArgs want;
+    c.want(want);
+    EXPECT_EQ(args.command, want.command);
+    EXPECT_EQ(args.wall, want.wall);
+    EXPECT_EQ(args.numbers, want.numbers);
+    EXPECT_EQ(args.all, want.all);
+    EXPECT_EQ(args.repair, want.repair);
+    EXPECT_EQ(args.cp437, want.cp437);
+    EXPECT_EQ(args.format, want.format);
+    EXPECT_EQ(args.last, want.last);
+    EXPECT_EQ(args.ftnAction, want.ftnAction);
+    EXPECT_EQ(args.ftnFile, want.ftnFile);
+  }
 }
 
 TEST_F(WallToolArgsTest, WhatItWillNotTakeIsAUsageError) {
@@ -78,6 +93,7 @@ TEST_F(WallToolArgsTest, WhatItWillNotTakeIsAUsageError) {
       {"ftn", "import", "--all"},
       {"list", "--ftn", "f.conf"},
       {"ftn", "export", "--ftn"},
+      {"list", "--", "--all"},  // after "--" a word, which list does not take
   };
   for (const auto& words : refused) {
     std::string said;

@@ -2,11 +2,15 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <vector>
+
+#include "tools/monitor/monitor_exit.h"
+#include "tools/options/tool_options.h"
 
 namespace monitor {
 
 const char kMonitorUsage[] =
-    "usage: scrawl-monitor [--home DIR] [NODE | PATH]\n"
+    "Usage: scrawl-monitor [--home DIR] [NODE | PATH]\n"
     "\n"
     "Attaches this terminal to the local screen of the door running on NODE\n"
     "(its socket HOME/nodes/nodeNODE/console.sock) or on the socket PATH:\n"
@@ -18,6 +22,7 @@ const char kMonitorUsage[] =
     "  --home DIR  the door home of tools/node-wrapper (default: $SCRAWL_HOME,\n"
     "              else the current directory)\n"
     "  --help      this text\n"
+    "  --version   the version of Scrawlbox\n"
     "\n"
     "Exit codes: 0 detached, the door ended, or the list printed; 1 not on a\n"
     "terminal of 80 x 25 or more; 64 a bad argument; 69 no door offers its\n"
@@ -45,44 +50,34 @@ bool AllDigits(std::string_view text) {
 
 }  // namespace
 
-bool ParseMonitorArgs(int argc, char** argv, MonitorArgs& args, std::string& error) {
+MonitorArgs ParseMonitorArgs(int argc, char** argv) {
+  MonitorArgs args;
+  if (tooloptions::Asks(argc, argv, "help", 'h')) {
+    args.help = true;
+    return args;
+  }
+  if (tooloptions::Asks(argc, argv, "version")) {
+    args.version = true;
+    return args;
+  }
   const char* home = std::getenv("SCRAWL_HOME");
   args.home = home != nullptr && *home != '\0' ? home : ".";
-  bool named = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      args.help = true;
-      return true;
-    }
-    if (arg == "--home") {
-      if (i + 1 >= argc) {
-        error = "--home needs a directory";
-        return false;
-      }
-      args.home = argv[++i];
-      continue;
-    }
-    if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option: " + std::string(arg);
-      return false;
-    }
-    if (named) {
-      error = "one NODE or PATH at the most";
-      return false;
-    }
-    named = true;
-    if (AllDigits(arg)) {
-      args.node = NodeNumber(arg);
-      if (args.node == 0) {
-        error = "a node is a number from 1 to 999: " + std::string(arg);
-        return false;
-      }
-    } else {
-      args.socket = std::string(arg);
-    }
+  constexpr tooloptions::Option kOptions[] = {{"home", true, 'H'}};
+  std::vector<std::string> words =
+      tooloptions::ParseOptions(argc, argv, kOptions, kProgram, [&](int, const std::string& value) {
+        if (value.empty()) tooloptions::UsageFailed(kProgram, "--home needs a directory");
+        args.home = value;
+      });
+  if (words.size() > 1) tooloptions::UsageFailed(kProgram, "one NODE or PATH at the most");
+  if (words.empty()) return args;
+  const std::string& named = words.front();
+  if (AllDigits(named)) {
+    args.node = NodeNumber(named);
+    if (args.node == 0) tooloptions::UsageFailed(kProgram, "a node is a number from 1 to 999, not " + tooloptions::Quoted(named));
+  } else {
+    args.socket = named;
   }
-  return true;
+  return args;
 }
 
 }  // namespace monitor

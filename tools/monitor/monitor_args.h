@@ -7,13 +7,14 @@ namespace monitor {
 
 struct MonitorArgs {
   bool help = false;
+  bool version = false;
   std::string home;    // --home, else $SCRAWL_HOME, else the current directory
   int node = 0;        // 1-999; 0 when none was named
   std::string socket;  // a socket's path, instead of a node
 };
 
-// False, with the reason in `error`, for arguments it will not take.
-bool ParseMonitorArgs(int argc, char** argv, MonitorArgs& args, std::string& error);
+// Arguments it will not take end the program with the tools' usage error.
+MonitorArgs ParseMonitorArgs(int argc, char** argv);
 
 extern const char kMonitorUsage[];
 

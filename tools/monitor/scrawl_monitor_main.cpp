@@ -8,6 +8,7 @@
 #include "tools/monitor/monitor_exit.h"
 #include "tools/monitor/monitor_session.h"
 #include "tools/monitor/node_list.h"
+#include "tools/options/tool_options.h"
 
 namespace {
 
@@ -17,15 +18,13 @@ constexpr int kGreetingWaitMs = 5000;
 }  // namespace
 
 int main(int argc, char** argv) {
-  monitor::MonitorArgs args;
-  std::string error;
-  if (!monitor::ParseMonitorArgs(argc, argv, args, error)) {
-    monitor::Report(monitor::kExitUsage, error);
-    std::fputs("Try 'scrawl-monitor --help'.\n", stderr);
-    return monitor::kExitUsage;
-  }
+  const monitor::MonitorArgs args = monitor::ParseMonitorArgs(argc, argv);
   if (args.help) {
     std::fputs(monitor::kMonitorUsage, stdout);
+    return monitor::kExitOk;
+  }
+  if (args.version) {
+    std::fputs(tooloptions::VersionText(monitor::kProgram).c_str(), stdout);
     return monitor::kExitOk;
   }
   if (args.node == 0 && args.socket.empty()) {

@@ -1,5 +1,6 @@
 #include "tools/wall/wall_tool.h"
 
+#include "tools/options/tool_options.h"
 #include "tools/wall/ftn_export.h"
 #include "tools/wall/ftn_import.h"
 #include "tools/wall/wall_check.h"
@@ -42,6 +43,7 @@ const char kHelpText[] =
     "  --cp437             list, show and export --format text in code page\n"
     "                      437 as stored, not UTF-8\n"
     "  -h, --help          this text\n"
+    "  --version           the version of Scrawlbox\n"
     "\n"
     "Entry numbers are positions in the wall, erased entries counted, as the\n"
     "door's reading screen numbers them; they change when a door trims the wall.\n"
@@ -60,43 +62,71 @@ const char kHelpText[] =
     "  3, 100, 101, ...\n"
     "       another failed file operation: the DOS run-time error code\n";
 
+namespace {
+
+Charset CharsetOf(const ToolArgs& args) { return args.cp437 ? Charset::kCp437 : Charset::kUtf8; }
+
+int RunList(const ToolArgs& args, const std::string& path, std::string& out) {
+  WallRecords wall = ReadRecordsLocked(path);
+  ListEntries(wall, EntriesToList(wall, args.all), CharsetOf(args), out);
+  return kExitOk;
+}
+
+int RunShow(const ToolArgs& args, const std::string& path, std::string& out) {
+  ShowEntry(ReadRecordsLocked(path), args.numbers[0], CharsetOf(args), out);
+  return kExitOk;
+}
+
+int RunErase(const ToolArgs& args, const std::string& path, std::string& out) {
+  return EraseEntries(path, args.numbers, out);
+}
+
+int RunExport(const ToolArgs& args, const std::string& path, std::string& out) {
+  WallRecords wall = ReadRecordsLocked(path);
+  std::vector<uint32_t> chosen = NewestLive(wall, args.last);
+  if (args.format == ExportFormat::kJson)
+    ExportJson(wall, chosen, out);
+  else if (args.format == ExportFormat::kAns)
+    ExportAnsi(wall, chosen, out);
+  else
+    ExportText(wall, chosen, CharsetOf(args), out);
+  return kExitOk;
+}
+
+int RunCheck(const ToolArgs& args, const std::string& path, std::string& out) { return CheckWall(path, args.repair, out); }
+
+int RunFtn(const ToolArgs& args, const std::string& path, std::string& out) {
+  if (args.ftnAction == FtnAction::kExport)
+    return FtnExport(path, LoadFtnSettings(path, args.ftnFile, FtnDirection::kExport), out);
+  return FtnImport(path, LoadFtnSettings(path, args.ftnFile, FtnDirection::kImport), out);
+}
+
+// Each command on the wall it names; `mayBeNew` for those that run before
+// anyone has written on the wall (a BBS's cron runs the exchange so).
+struct CommandRun {
+  Command command;
+  bool mayBeNew;
+  int (*run)(const ToolArgs& args, const std::string& path, std::string& out);
+};
+constexpr CommandRun kRuns[] = {
+    {Command::kList, false, RunList},     {Command::kShow, false, RunShow},   {Command::kErase, false, RunErase},
+    {Command::kExport, false, RunExport}, {Command::kCheck, false, RunCheck}, {Command::kFtn, true, RunFtn},
+};
+
+}  // namespace
+
 int RunWallTool(int argc, const char* const* argv, std::string& out) {
   ToolArgs args = ParseToolArgs(argc, argv);
   if (args.command == Command::kHelp) {
     out += kHelpText;
     return kExitOk;
   }
-  // A BBS's cron runs the exchange before anyone has written on the wall.
-  const bool mayBeNew = args.command == Command::kFtn;
-  std::string path = FindWall(args.wall, mayBeNew);
-  Charset charset = args.cp437 ? Charset::kCp437 : Charset::kUtf8;
-  switch (args.command) {
-    case Command::kList: {
-      WallRecords wall = ReadRecordsLocked(path);
-      ListEntries(wall, EntriesToList(wall, args.all), charset, out);
-      return kExitOk;
-    }
-    case Command::kShow: ShowEntry(ReadRecordsLocked(path), args.numbers[0], charset, out); return kExitOk;
-    case Command::kErase: return EraseEntries(path, args.numbers, out);
-    case Command::kExport: {
-      WallRecords wall = ReadRecordsLocked(path);
-      std::vector<uint32_t> chosen = NewestLive(wall, args.last);
-      if (args.format == ExportFormat::kJson)
-        ExportJson(wall, chosen, out);
-      else if (args.format == ExportFormat::kAns)
-        ExportAnsi(wall, chosen, out);
-      else
-        ExportText(wall, chosen, charset, out);
-      return kExitOk;
-    }
-    case Command::kCheck: return CheckWall(path, args.repair, out);
-    case Command::kFtn: {
-      if (args.ftnAction == FtnAction::kExport)
-        return FtnExport(path, LoadFtnSettings(path, args.ftnFile, FtnDirection::kExport), out);
-      return FtnImport(path, LoadFtnSettings(path, args.ftnFile, FtnDirection::kImport), out);
-    }
-    case Command::kHelp: break;
+  if (args.command == Command::kVersion) {
+    out += tooloptions::VersionText(kProgram);
+    return kExitOk;
   }
+  for (const CommandRun& c : kRuns)
+    if (c.command == args.command) return c.run(args, FindWall(args.wall, c.mayBeNew), out);
   return kExitOk;
 }
 

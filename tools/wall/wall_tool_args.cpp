@@ -2,38 +2,118 @@
 
 #include <string_view>
 
-#include "platform/shown_text.h"
+#include "tools/options/tool_options.h"
 #include "tools/wall/wall_tool_exit.h"
 
 namespace walltool {
 namespace {
 
-struct CommandName {
+using tooloptions::Quoted;
+
+constexpr unsigned Bit(Command c) { return 1u << static_cast<unsigned>(c); }
+constexpr unsigned kAnyCommand = ~0u;
+
+// The words a command takes after its name.
+enum class Words { kNone, kOneNumber, kNumbers, kFtnAction };
+
+struct CommandRule {
   std::string_view name;
   Command command;
+  Words words;
 };
-constexpr CommandName kCommands[] = {
-    {"list", Command::kList},     {"show", Command::kShow},   {"erase", Command::kErase},
-    {"export", Command::kExport}, {"check", Command::kCheck}, {"ftn", Command::kFtn},
+constexpr CommandRule kCommands[] = {
+    {"list", Command::kList, Words::kNone},     {"show", Command::kShow, Words::kOneNumber},
+    {"erase", Command::kErase, Words::kNumbers}, {"export", Command::kExport, Words::kNone},
+    {"check", Command::kCheck, Words::kNone},   {"ftn", Command::kFtn, Words::kFtnAction},
 };
 
-std::string Quoted(std::string_view text) { return "'" + platform::VisibleText(text) + "'"; }
+enum OptionId { kOptWall = 1000, kOptFtn, kOptAll, kOptRepair, kOptCp437, kOptFormat, kOptLast };
 
-// What each command may be given; a word or option that belongs to another
-// command is refused rather than ignored.
-void CheckFits(const ToolArgs& args, bool formatGiven, bool lastGiven) {
-  const Command c = args.command;
-  if (args.all && c != Command::kList) UsageFailed("--all goes with list");
-  if (args.repair && c != Command::kCheck) UsageFailed("--repair goes with check");
-  if ((formatGiven || lastGiven) && c != Command::kExport)
-    UsageFailed(std::string(formatGiven ? "--format" : "--last") + " goes with export");
-  if (args.cp437 && !(c == Command::kList || c == Command::kShow ||
-                      (c == Command::kExport && args.format == ExportFormat::kText)))
-    UsageFailed("--cp437 goes with list, show and export --format text");
-  if (!args.ftnFile.empty() && c != Command::kFtn) UsageFailed("--ftn goes with ftn");
-  if (c == Command::kFtn && args.ftnAction == FtnAction::kNone) UsageFailed("ftn takes export or import");
-  if (c == Command::kShow && args.numbers.size() != 1) UsageFailed("show takes one entry number");
-  if (c == Command::kErase && args.numbers.empty()) UsageFailed("erase takes one entry number or more");
+// Each option, the commands it goes with, and what is said when it is
+// given to another: a word or option that belongs to another command is
+// refused rather than ignored.
+struct OptionRule {
+  tooloptions::Option option;
+  unsigned commands;
+  const char* goesWith;
+};
+constexpr OptionRule kOptions[] = {
+    {{"wall", true, kOptWall}, kAnyCommand, nullptr},
+    {{"ftn", true, kOptFtn}, Bit(Command::kFtn), "--ftn goes with ftn"},
+    {{"all", false, kOptAll}, Bit(Command::kList), "--all goes with list"},
+    {{"repair", false, kOptRepair}, Bit(Command::kCheck), "--repair goes with check"},
+    {{"cp437", false, kOptCp437}, Bit(Command::kList) | Bit(Command::kShow) | Bit(Command::kExport),
+     "--cp437 goes with list, show and export --format text"},
+    {{"format", true, kOptFormat}, Bit(Command::kExport), "--format goes with export"},
+    {{"last", true, kOptLast}, Bit(Command::kExport), "--last goes with export"},
+};
+
+struct FormatName {
+  std::string_view name;
+  ExportFormat format;
+};
+constexpr FormatName kFormats[] = {{"text", ExportFormat::kText}, {"json", ExportFormat::kJson}, {"ans", ExportFormat::kAns}};
+
+void TakeOption(ToolArgs& args, int id, const std::string& value) {
+  switch (id) {
+    case kOptWall:
+      if (value.empty()) UsageFailed("--wall needs a path");
+      args.wall = value;
+      break;
+    case kOptFtn:
+      if (value.empty()) UsageFailed("--ftn needs a file");
+      args.ftnFile = value;
+      break;
+    case kOptAll: args.all = true; break;
+    case kOptRepair: args.repair = true; break;
+    case kOptCp437: args.cp437 = true; break;
+    case kOptFormat: {
+      for (const FormatName& f : kFormats)
+        if (value == f.name) {
+          args.format = f.format;
+          return;
+        }
+      UsageFailed("--format is text, json or ans, not " + Quoted(value));
+    }
+    case kOptLast:
+      if (!ParseCount(value, args.last)) UsageFailed("--last takes a number of entries from 1 up, not " + Quoted(value));
+      break;
+  }
+}
+
+const CommandRule& FindCommand(const std::string& word) {
+  for (const CommandRule& c : kCommands)
+    if (word == c.name) return c;
+  UsageFailed("unknown command " + Quoted(word));
+}
+
+std::string CommandNames() {
+  std::string names;
+  for (size_t i = 0; i < std::size(kCommands); ++i)
+    names += std::string(i == 0 ? "" : i + 1 == std::size(kCommands) ? " or " : ", ") + std::string(kCommands[i].name);
+  return names;
+}
+
+void TakeWords(ToolArgs& args, Words kind, const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (kind == Words::kOneNumber || kind == Words::kNumbers) {
+      uint32_t number = 0;
+      if (!ParseCount(word, number)) UsageFailed("not an entry number: " + Quoted(word));
+      args.numbers.push_back(number);
+    } else if (kind == Words::kFtnAction && args.ftnAction == FtnAction::kNone) {
+      if (word == "export")
+        args.ftnAction = FtnAction::kExport;
+      else if (word == "import")
+        args.ftnAction = FtnAction::kImport;
+      else
+        UsageFailed("ftn takes export or import, not " + Quoted(word));
+    } else {
+      UsageFailed("unexpected argument " + Quoted(word));
+    }
+  }
+  if (kind == Words::kOneNumber && args.numbers.size() != 1) UsageFailed("show takes one entry number");
+  if (kind == Words::kNumbers && args.numbers.empty()) UsageFailed("erase takes one entry number or more");
+  if (kind == Words::kFtnAction && args.ftnAction == FtnAction::kNone) UsageFailed("ftn takes export or import");
 }
 
 }  // namespace
@@ -52,89 +132,28 @@ bool ParseCount(const std::string& text, uint32_t& value) {
 
 ToolArgs ParseToolArgs(int argc, const char* const* argv) {
   ToolArgs args;
-  bool haveCommand = false, formatGiven = false, lastGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string word = argv[i];
-    if (word == "--help" || word == "-h") {
-      args.command = Command::kHelp;
-      return args;
-    }
+  if (tooloptions::Asks(argc, argv, "help", 'h')) return args;
+  if (tooloptions::Asks(argc, argv, "version")) {
+    args.command = Command::kVersion;
+    return args;
   }
-  for (int i = 1; i < argc; ++i) {
-    std::string word = argv[i];
-    std::string value;
-    bool inlineValue = false;
-    if (word.rfind("--", 0) == 0 && word.find('=') != std::string::npos) {
-      value = word.substr(word.find('=') + 1);
-      word = word.substr(0, word.find('='));
-      inlineValue = true;
-    }
-    auto takeValue = [&]() {
-      if (inlineValue) return value;
-      if (i + 1 >= argc) UsageFailed(word + " needs a value");
-      return std::string(argv[++i]);
-    };
-    auto noValue = [&]() {
-      if (inlineValue) UsageFailed(word + " takes no value");
-    };
-    if (word == "--wall") {
-      args.wall = takeValue();
-      if (args.wall.empty()) UsageFailed("--wall needs a path");
-    } else if (word == "--ftn") {
-      args.ftnFile = takeValue();
-      if (args.ftnFile.empty()) UsageFailed("--ftn needs a file");
-    } else if (word == "--all") {
-      noValue();
-      args.all = true;
-    } else if (word == "--repair") {
-      noValue();
-      args.repair = true;
-    } else if (word == "--cp437") {
-      noValue();
-      args.cp437 = true;
-    } else if (word == "--format") {
-      std::string format = takeValue();
-      formatGiven = true;
-      if (format == "text")
-        args.format = ExportFormat::kText;
-      else if (format == "json")
-        args.format = ExportFormat::kJson;
-      else if (format == "ans")
-        args.format = ExportFormat::kAns;
-      else
-        UsageFailed("--format is text, json or ans, not " + Quoted(format));
-    } else if (word == "--last") {
-      std::string count = takeValue();
-      lastGiven = true;
-      if (!ParseCount(count, args.last)) UsageFailed("--last takes a number of entries from 1 up, not " + Quoted(count));
-    } else if (word.size() > 1 && word[0] == '-') {
-      UsageFailed("unknown option " + Quoted(word));
-    } else if (!haveCommand) {
-      bool known = false;
-      for (const CommandName& c : kCommands)
-        if (word == c.name) {
-          args.command = c.command;
-          known = true;
-        }
-      if (!known) UsageFailed("unknown command " + Quoted(word));
-      haveCommand = true;
-    } else if (args.command == Command::kShow || args.command == Command::kErase) {
-      uint32_t number = 0;
-      if (!ParseCount(word, number)) UsageFailed("not an entry number: " + Quoted(word));
-      args.numbers.push_back(number);
-    } else if (args.command == Command::kFtn && args.ftnAction == FtnAction::kNone) {
-      if (word == "export")
-        args.ftnAction = FtnAction::kExport;
-      else if (word == "import")
-        args.ftnAction = FtnAction::kImport;
-      else
-        UsageFailed("ftn takes export or import, not " + Quoted(word));
-    } else {
-      UsageFailed("unexpected argument " + Quoted(word));
-    }
-  }
-  if (!haveCommand) UsageFailed("no command given: list, show, erase, export, check or ftn");
-  CheckFits(args, formatGiven, lastGiven);
+  std::vector<tooloptions::Option> table;
+  for (const OptionRule& rule : kOptions) table.push_back(rule.option);
+  std::vector<const OptionRule*> given;
+  std::vector<std::string> words =
+      tooloptions::ParseOptions(argc, argv, table, kProgram, [&](int id, const std::string& value) {
+        for (const OptionRule& rule : kOptions)
+          if (rule.option.id == id) given.push_back(&rule);
+        TakeOption(args, id, value);
+      });
+  if (words.empty()) UsageFailed("no command given: " + CommandNames());
+  const CommandRule& command = FindCommand(words.front());
+  args.command = command.command;
+  TakeWords(args, command.words, std::vector<std::string>(words.begin() + 1, words.end()));
+  for (const OptionRule* rule : given)
+    if ((rule->commands & Bit(args.command)) == 0) UsageFailed(rule->goesWith);
+  if (args.cp437 && args.command == Command::kExport && args.format != ExportFormat::kText)
+    UsageFailed("--cp437 goes with list, show and export --format text");
   return args;
 }
 

@@ -8,7 +8,7 @@
 
 namespace walltool {
 
-enum class Command { kList, kShow, kErase, kExport, kCheck, kFtn, kHelp };
+enum class Command { kList, kShow, kErase, kExport, kCheck, kFtn, kHelp, kVersion };
 enum class FtnAction { kNone, kExport, kImport };
 enum class ExportFormat { kText, kJson, kAns };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/halt.h"
+#include "tools/options/tool_options.h"
 
 namespace walltool {
 
@@ -12,8 +13,6 @@ void ToolFailed(int code, std::string_view message) {
   platform::Halt(code);
 }
 
-void UsageFailed(std::string_view message) {
-  ToolFailed(kExitUsage, std::string(message) + " (see " + kProgram + " --help)");
-}
+void UsageFailed(std::string_view message) { tooloptions::UsageFailed(kProgram, message); }
 
 }  // namespace walltool

@@ -2,7 +2,6 @@
 
 #include "config/record/wall_config.h"
 #include "door/main_menu.h"
-#include "door/utility.h"
 #include "door/wall_busy.h"
 #include "kit/base/exit_codes.h"
 #include "kit/bbs/dropfile.h"
@@ -12,6 +11,7 @@
 #include "kit/term/console.h"
 #include "kit/term/input.h"
 #include "kit/term/status.h"
+#include "kit/term/text_routines.h"
 #include "platform/halt.h"
 #include "wall/trim_wall.h"
 
@@ -26,7 +26,7 @@ namespace {
 
 bool FirstArgumentIs(int argc, char** argv, std::string_view word) {
   if (argc < 2) return false;
-  std::string first = UpperStr(argv[1]);
+  std::string first = UpperCased(argv[1]);
   return first.size() == word.size() + 1 && (first[0] == '/' || first[0] == '-') && first.substr(1) == word;
 }
 

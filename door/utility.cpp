@@ -8,7 +8,3 @@ std::string DateStamp(char separator) {
   std::string year = std::to_string(now.year);
   return std::to_string(now.month) + separator + std::to_string(now.day) + separator + year.substr(2, 2);
 }
-
-std::string NumText(uint16_t number) { return std::to_string(number); }
-
-std::string UpperStr(std::string_view text) { return UpperCased(text); }

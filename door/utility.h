@@ -7,6 +7,3 @@
 // Today as month, day and two-digit year joined by `separator`, no leading
 // zeros: 3/7/94.
 std::string DateStamp(char separator);
-std::string NumText(uint16_t number);
-// a-z raised; every other byte, those above 127 included, unchanged.
-std::string UpperStr(std::string_view text);

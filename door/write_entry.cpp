@@ -51,7 +51,7 @@ uint8_t EntriesWritten = 0;
 void WriteEntry() {
   if (EntriesWritten >= kMostEntriesAVisit) {
     ShowLine(kWhite,
-             "You've written " + NumText(kMostEntriesAVisit) + " entries on this visit, the most the wall takes!");
+             "You've written " + std::to_string(kMostEntriesAVisit) + " entries on this visit, the most the wall takes!");
     PressAnyKey("Press any key...", 7);
     return;
   }

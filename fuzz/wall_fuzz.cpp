@@ -18,13 +18,13 @@
 
 #include "config/record/wall_config.h"
 #include "door/read_wall.h"
-#include "door/utility.h"
 #include "door/wall_busy.h"
 #include "door/wall_search.h"
 #include "fuzz_world.h"
 #include "kit/base/exit_codes.h"
 #include "platform/files/files.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/shown_text.h"
 #include "wall/trim_wall.h"
 #include "wall/wall_entry.h"
 #include "wall/wall_file.h"
@@ -65,10 +65,10 @@ char ModeKey(SearchMode mode) {
 void CheckSearch(const WallEntry& entry, SearchMode mode, std::string_view text) {
   FUZZ_CHECK(EntryFits(entry, SearchMode::kDate, entry.Date.View()));
   FUZZ_CHECK(EntryFits(entry, SearchMode::kAuthor, entry.Author.View()));
-  FUZZ_CHECK(EntryFits(entry, SearchMode::kAuthor, UpperStr(entry.Author.View())));
+  FUZZ_CHECK(EntryFits(entry, SearchMode::kAuthor, platform::UpperCased(entry.Author.View())));
   for (const auto& line : entry.Lines) {
     if (line.Empty()) continue;
-    std::string upper = UpperStr(line.View());
+    std::string upper = platform::UpperCased(line.View());
     FUZZ_CHECK(EntryFits(entry, SearchMode::kText, upper));
     FUZZ_CHECK(EntryFits(entry, SearchMode::kText, upper.substr(0, 1)));
   }

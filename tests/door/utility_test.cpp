@@ -17,14 +17,3 @@ TEST_F(UtilityTest, DateStampHasNoLeadingZerosAndATwoDigitYear) {
   }
   EXPECT_EQ(DateStamp('-'), "12-22-26");
 }
-
-TEST(Utility, NumTextIsPlainDecimal) {
-  EXPECT_EQ(NumText(0), "0");
-  EXPECT_EQ(NumText(65535), "65535");
-}
-
-TEST(Utility, UpperStrRaisesOnlyAsciiLetters) {
-  EXPECT_EQ(UpperStr("abc xyz"), "ABC XYZ");
-  EXPECT_EQ(UpperStr("09 !?-~{}"), "09 !?-~{}");
-  EXPECT_EQ(UpperStr("\x81\x82\xE1z"), "\x81\x82\xE1Z");
-}

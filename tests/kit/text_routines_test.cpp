@@ -15,3 +15,9 @@ TEST(VisibleTextTest, PrintableAndHighCharactersAreKept) {
     if (c != 127) all += static_cast<char>(c);
   EXPECT_EQ(VisibleText(all), all);
 }
+
+TEST(UpperCasedTest, RaisesOnlyAsciiLetters) {
+  EXPECT_EQ(UpperCased("abc xyz"), "ABC XYZ");
+  EXPECT_EQ(UpperCased("09 !?-~{}"), "09 !?-~{}");
+  EXPECT_EQ(UpperCased("\x81\x82\xE1z"), "\x81\x82\xE1Z");
+}

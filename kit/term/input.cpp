@@ -4,6 +4,7 @@
 #include "kit/term/status.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
+#include "kit/term/word_wrap.h"
 
 platform::PString<35> WrapCarry;
 
@@ -36,6 +37,44 @@ void EraseBackTimes(size_t count) {
 // The end of every line input: the status line catches up with it.
 void RefreshStatus() {
   if (StatusOn) ShowStatus();
+}
+
+// InputWrapped's steps. Each character is shown as it is taken.
+
+void TakeLastCarry(std::string& line, uint8_t colour) {
+  line = WrapCarry.View();
+  ShowText(colour, line);
+}
+
+void EraseLast(std::string& line) {
+  if (line.empty()) return;
+  EraseBack(' ');
+  line.pop_back();
+}
+
+void TypeTab(std::string& line, uint8_t tabSize, uint8_t width, uint8_t colour) {
+  for (uint8_t i = 0; i < tabSize && line.size() < width; ++i) {
+    ShowText(colour, " ");
+    line.push_back(' ');
+  }
+}
+
+// The character that runs the line past its width: the unfinished word,
+// already shown, is taken back from the screen with the blank before it,
+// and waits in WrapCarry for the next line. The new character is shown only
+// where the line stays whole.
+void Wrap(std::string& line, char ch, uint8_t width, uint8_t colour) {
+  line.push_back(ch);
+  const WordWrap wrap = WrapWord(line, width);
+  if (wrap.carried.empty()) {
+    ShowText(colour, OneChar(ch));
+    WrapCarry = "";
+  } else {
+    WrapCarry = wrap.carried;
+    EraseBackTimes(wrap.carried.size());
+    line.resize(wrap.kept.size());
+  }
+  NewLine();
 }
 
 }  // namespace
@@ -71,8 +110,7 @@ std::string InputWrapped(uint8_t width, uint8_t tabSize, uint8_t colour) {
   if (width > kMaxWrapWidth) width = kMaxWrapWidth;
   std::string line;
   line.reserve(kTextCapacity + 1);
-  line = WrapCarry.View();
-  ShowText(colour, line);
+  TakeLastCarry(line, colour);
   for (;;) {
     uint8_t c = static_cast<uint8_t>(GetKey());
     if (c == kEnter) {
@@ -81,43 +119,17 @@ std::string InputWrapped(uint8_t width, uint8_t tabSize, uint8_t colour) {
       break;
     }
     if (IsErase(c) || c == kCtrlO) {
-      if (!line.empty()) {
-        EraseBack(' ');
-        line.pop_back();
-      }
+      EraseLast(line);
     } else if (c == kTab) {
-      for (uint8_t i = 0; i < tabSize && line.size() < width; ++i) {
-        ShowText(colour, " ");
-        line.push_back(' ');
-      }
+      TypeTab(line, tabSize, width, colour);
     } else if (IsLineChar(c)) {
       const char ch = static_cast<char>(c);
-      if (line.size() < width) {
-        ShowText(colour, OneChar(ch));
-        line.push_back(ch);
-        continue;
+      if (line.size() >= width) {
+        Wrap(line, ch, width, colour);
+        break;
       }
-      // Wrap: the line holds width + 1 characters with the new one, which
-      // has not been shown yet.
+      ShowText(colour, OneChar(ch));
       line.push_back(ch);
-      size_t space = 0;  // 1-based position of the last space, 0 for none
-      for (size_t p = width; p >= 2; --p) {
-        if (line[p - 1] == ' ') {
-          space = p;
-          break;
-        }
-      }
-      if (space == 0) {
-        ShowText(colour, OneChar(ch));
-        WrapCarry = "";
-        NewLine();
-      } else {
-        WrapCarry = std::string_view(line).substr(space);
-        line.resize(space);
-        EraseBackTimes(width - space + 1);
-        NewLine();
-      }
-      break;
     }
   }
   RefreshStatus();

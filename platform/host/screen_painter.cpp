@@ -10,8 +10,22 @@ namespace {
 // PC colour number to ANSI colour digit.
 constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
+constexpr int kLongestCell = sizeof "\x1b[25;80H" - 1 + sizeof "\x1b[0;5;97;47m" - 1 + 3;
+static_assert(kLongestCell <= 23, "kMaxPaint counts 23 bytes a cell");
+
+bool Shows(const Cell& cell) {
+  bool blank = cell.ch == 0 || cell.ch == ' ' || cell.ch == 0xFF;
+  return !blank || (cell.attr & 0x70) != 0;
+}
+
+bool Same(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
 // Appends to a buffer that is known to be large enough.
-struct Out {
+struct PaintBuffer {
   char* start;
   char* p;
 
@@ -42,20 +56,6 @@ struct Out {
   size_t Size() const { return static_cast<size_t>(p - start); }
 };
 
-constexpr int kLongestCell = sizeof "\x1b[25;80H" - 1 + sizeof "\x1b[0;5;97;47m" - 1 + 3;
-static_assert(kLongestCell <= 23, "kMaxPaint counts 23 bytes a cell");
-
-bool Shows(const Cell& cell) {
-  bool blank = cell.ch == 0 || cell.ch == ' ' || cell.ch == 0xFF;
-  return !blank || (cell.attr & 0x70) != 0;
-}
-
-bool Same(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-}  // namespace
-
 bool BlockCursor(const TextScreen& screen) {
   const int cellHeight = screen.videoMode == 7 ? 14 : 8;
   const int start = screen.cursorStart & 0x1F;
@@ -64,28 +64,31 @@ bool BlockCursor(const TextScreen& screen) {
   return (end - start + 1) * 2 >= cellHeight;
 }
 
-size_t ScreenPainter::Paint(const TextScreen& screen, char* out) {
-  Out o{out, out};
-  // The rest of a glyph the terminal got only the start of: a terminal
-  // left with half a character draws a broken one somewhere.
+// The rest of a glyph the terminal got only the start of: a terminal left
+// with half a character draws a broken one somewhere. CAN ends a sequence
+// it got only the start of.
+void ScreenPainter::ResumeAfterCut(PaintBuffer& o) {
   for (size_t i = 0; i < tailLength_; ++i) *o.p++ = tail_[i];
   tailInPaint_ = tailLength_;
   tailLength_ = 0;
   if (cut_) {
-    // CAN ends a sequence the terminal got only the start of.
     *o.p++ = 0x18;
     cut_ = false;
   }
-  const bool all = !valid_;
-  clearEnd_ = 0;
-  if (all) {
-    // Line wrap off: painting the last column must never scroll.
-    o.Put("\x1b[?7l\x1b[0m\x1b[H\x1b[2J");
-    clearEnd_ = o.Size();
-    attr_ = -1;
-    col_ = 1;
-    row_ = 1;
-  }
+}
+
+void ScreenPainter::ClearWholeTerminal(PaintBuffer& o) {
+  // Line wrap off: painting the last column must never scroll.
+  o.Put("\x1b[?7l\x1b[0m\x1b[H\x1b[2J");
+  clearEnd_ = o.Size();
+  attr_ = -1;
+  col_ = 1;
+  row_ = 1;
+}
+
+// Every cell that differs from what the terminal shows (every cell when
+// `all`), each remembered with where its bytes end, for a cut.
+void ScreenPainter::PaintChangedCells(const TextScreen& screen, PaintBuffer& o, bool all) {
   paintedCount_ = 0;
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenCols; ++c) {
@@ -106,30 +109,43 @@ size_t ScreenPainter::Paint(const TextScreen& screen, char* out) {
       col_ = c < kScreenCols ? c + 1 : 0;
     }
   }
-  valid_ = true;
+}
 
+// The cursor: hidden, or where the screen has it, in its shape.
+void ScreenPainter::PaintCursor(const TextScreen& screen, PaintBuffer& o) {
   if (screen.CursorHidden()) {
     if (hidden_ != 1) o.Put("\x1b[?25l");
     hidden_ = 1;
-  } else {
-    const int col = Clamp(screen.cursorCol, 1, kScreenCols);
-    const int row = Clamp(screen.cursorRow, 1, kScreenRows);
-    if (row_ != row || col_ != col) o.MoveTo(col, row);
-    row_ = row;
-    col_ = col;
-    const int block = BlockCursor(screen) ? 1 : 0;
-    if (block_ != block) {
-      // Blinking, as the PC's cursor is.
-      if (linuxConsole_) {
-        o.Put(block ? "\x1b[?6c" : "\x1b[?2c");
-      } else {
-        o.Put(block ? "\x1b[1 q" : "\x1b[3 q");
-      }
-    }
-    block_ = block;
-    if (hidden_ != 0) o.Put("\x1b[?25h");
-    hidden_ = 0;
+    return;
   }
+  const int col = Clamp(screen.cursorCol, 1, kScreenCols);
+  const int row = Clamp(screen.cursorRow, 1, kScreenRows);
+  if (row_ != row || col_ != col) o.MoveTo(col, row);
+  row_ = row;
+  col_ = col;
+  const int block = BlockCursor(screen) ? 1 : 0;
+  if (block_ != block) {
+    // Blinking, as the PC's cursor is.
+    if (linuxConsole_) {
+      o.Put(block ? "\x1b[?6c" : "\x1b[?2c");
+    } else {
+      o.Put(block ? "\x1b[1 q" : "\x1b[3 q");
+    }
+  }
+  block_ = block;
+  if (hidden_ != 0) o.Put("\x1b[?25h");
+  hidden_ = 0;
+}
+
+size_t ScreenPainter::Paint(const TextScreen& screen, char* out) {
+  PaintBuffer o{out, out};
+  ResumeAfterCut(o);
+  const bool all = !valid_;
+  clearEnd_ = 0;
+  if (all) ClearWholeTerminal(o);
+  PaintChangedCells(screen, o, all);
+  valid_ = true;
+  PaintCursor(screen, o);
   return o.Size();
 }
 
@@ -169,7 +185,7 @@ void ScreenPainter::Cut(size_t sent) {
 }
 
 size_t ScreenPainter::Finish(char* out) const {
-  Out o{out, out};
+  PaintBuffer o{out, out};
   for (size_t i = 0; i < tailLength_; ++i) *o.p++ = tail_[i];
   if (cut_) *o.p++ = 0x18;
   o.Put("\x1b[0m\x1b[?7h");

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+struct PaintBuffer;
+
 class ScreenPainter {
  public:
   // A cursor move, a colour and a three-byte glyph for every cell, plus the
@@ -42,6 +44,12 @@ class ScreenPainter {
   int LowestUsedRow() const;
 
  private:
+  // Paint's steps, in order.
+  void ResumeAfterCut(PaintBuffer& out);
+  void ClearWholeTerminal(PaintBuffer& out);
+  void PaintChangedCells(const TextScreen& screen, PaintBuffer& out, bool all);
+  void PaintCursor(const TextScreen& screen, PaintBuffer& out);
+
   Cell shown_[kScreenRows][kScreenCols];
   bool stale_[kScreenRows][kScreenCols] = {};  // shown_ is not on the terminal
   // The cells of the last paint, in paint order, with the offset just past

@@ -15,6 +15,7 @@
 #include "kit/term/watch.h"
 #include "platform/files/files.h"
 #include "wall/entry_layout.h"
+#include "wall/wall_match.h"
 #include "wall/wall_entry.h"
 #include "wall/wall_file.h"
 #include "wall/wall_paths.h"
@@ -91,9 +92,24 @@ void ReadWall() {
   WallReader wall;
   wall.Open();
   uint32_t position = 0;  // of the record last read, from 1
-  while (const WallEntry* entry = wall.Next()) {
+  // The search starts a line for every entry it examines; those of a run
+  // of entries that do not fit go out together, before whatever comes next
+  // and before a read of the file, which may end the program.
+  int examined = 0;
+  for (;;) {
+    if (!wall.HoldsNext()) {
+      NewLines(examined);
+      examined = 0;
+    }
+    const WallEntry* entry = wall.Next();
+    if (entry == nullptr) break;
     ++position;
-    if (searching && !EntryMatches(*entry, mode, searchText)) continue;
+    if (searching) {
+      ++examined;
+      if (!EntryFits(*entry, mode, searchText)) continue;
+      NewLines(examined);
+      examined = 0;
+    }
     ShowEntry(*entry, static_cast<uint16_t>(position));
     if (!OfferChoice(*entry, position)) {
       wall.Close();

@@ -43,8 +43,3 @@ SearchMode AskSearchMode(std::string& searchText) {
   searchText = InputLine(inputMode, maxLength);
   return mode;
 }
-
-bool EntryMatches(const WallEntry& entry, SearchMode mode, std::string_view searchText) {
-  NewLine();
-  return EntryFits(entry, mode, searchText);
-}

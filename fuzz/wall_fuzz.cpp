@@ -61,7 +61,8 @@ char ModeKey(SearchMode mode) {
 
 // What the search must find whatever the bytes: an entry's own date, its
 // own author in any case, and the start of any of its lines in capitals
-// (the screen raises what the caller types for a text search).
+// (the screen raises what the caller types for a text search); the fuzzed
+// text where a line holds it.
 void CheckSearch(const WallEntry& entry, SearchMode mode, std::string_view text) {
   FUZZ_CHECK(EntryFits(entry, SearchMode::kDate, entry.Date.View()));
   FUZZ_CHECK(EntryFits(entry, SearchMode::kAuthor, entry.Author.View()));
@@ -73,7 +74,12 @@ void CheckSearch(const WallEntry& entry, SearchMode mode, std::string_view text)
     FUZZ_CHECK(EntryFits(entry, SearchMode::kText, upper.substr(0, 1)));
   }
   FUZZ_CHECK(!EntryFits(entry, SearchMode::kText, ""));
-  FUZZ_CHECK(EntryMatches(entry, mode, text) == EntryFits(entry, mode, text));
+  // The fuzzed text is found exactly where one of the lines, raised, holds it.
+  if (mode == SearchMode::kText) {
+    bool held = false;
+    for (const auto& line : entry.Lines) held |= !text.empty() && UpperStr(line.View()).find(text) != std::string::npos;
+    FUZZ_CHECK(EntryFits(entry, mode, text) == held);
+  }
 }
 
 // The whole records of a wall file, torn tail left out.

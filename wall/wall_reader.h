@@ -23,6 +23,8 @@ class WallReader {
   // as it stands then: after a wait for the caller, in which other nodes
   // may have erased or added entries.
   void ReadAfresh() { held_ = 0; }
+  // The next record is read ahead already: Next reads nothing from the file.
+  bool HoldsNext() const { return next_ - first_ < held_; }
   void Close() { file_.Close(); }
 
  private:

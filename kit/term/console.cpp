@@ -117,6 +117,31 @@ void NewLine() {
   }
 }
 
+void NewLines(int count) {
+  if (count <= 0) return;
+  // The first as any: after it the cursor stands in the body, at column 1.
+  NewLine();
+  --count;
+  static constexpr std::string_view kLineEnds =
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+  for (int left = count; left > 0;) {
+    const int now = std::min(left, static_cast<int>(kLineEnds.size() / 2));
+    ToCaller(kLineEnds.substr(0, 2 * static_cast<size_t>(now)));
+    left -= now;
+  }
+  if (!EchoLocally()) return;
+  if (!StatusOn) {
+    for (; count > 0; --count) LocalWrite("\r\n");
+    return;
+  }
+  // Down to the foot of the body, then a scroll for every line end left.
+  platform::TextScreen& screen = platform::Screen();
+  const int down = std::min(count, kBodyLines - screen.cursorRow);
+  screen.cursorRow += down;
+  if (count > down) ScrollArea(1, 1, platform::kScreenCols, kBodyLines, count - down);
+}
+
 void SetColor(Colour colour) {
   if (CallerInfo.Ansi != 1) return;
   std::string sequence = AnsiColorCode(colour);

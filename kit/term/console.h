@@ -24,6 +24,9 @@ void ShowString(std::string_view text, LineEnd end, Colour colour);
 void ShowLine(Colour colour, std::string_view text);
 void ShowText(Colour colour, std::string_view text);
 void NewLine();
+// As `count` NewLine calls, the caller's line ends sent together and the
+// local screen scrolled once.
+void NewLines(int count);
 void SetColor(Colour colour);
 // The ANSI sequence SetColor sends for a PC colour.
 using platform::AnsiColorCode;

@@ -1,5 +1,7 @@
 #include "kit/term/video.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -40,6 +42,22 @@ void CopyRun(int index, int count, Cell* out) {
     Cell* cell = CellAt(index + i);
     out[i] = cell ? *cell : Cell{};
   }
+}
+
+// Blanks the characters of a run and keeps its colours, four cells a
+// machine word: the status line's guard does it at every line end.
+void BlankChars(Cell* cells, int count) {
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
+  constexpr uint64_t kChars = std::endian::native == std::endian::little ? 0x00FF00FF00FF00FFu : 0xFF00FF00FF00FF00u;
+  constexpr uint64_t kBlanks = kChars / 0xFF * ' ';
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, cells + i, sizeof word);
+    word = (word & ~kChars) | kBlanks;
+    std::memcpy(static_cast<void*>(cells + i), &word, sizeof word);
+  }
+  for (; i < count; ++i) cells[i].ch = ' ';
 }
 
 void StoreRun(const Cell* in, int index, int count) {
@@ -101,11 +119,32 @@ void ScrollArea(int left, int top, int right, int bottom) {
   int at = IndexOf(left, bottom);
   const int end = at + (right - left + 1);
   if (at >= 0 && end <= kCells) {
-    for (Cell* cell = CellAt(at); at < end; ++at, ++cell) cell->ch = ' ';
+    BlankChars(CellAt(at), end - at);
     return;
   }
   for (; at < end; ++at)
     if (Cell* cell = CellAt(at)) cell->ch = ' ';
+}
+
+void ScrollArea(int left, int top, int right, int bottom, int lines) {
+  if (lines <= 0) return;
+  ScrollArea(left, top, right, bottom);
+  const int height = bottom - top + 1;
+  // A failed move fails at every scroll, each of which blanks the same
+  // bottom line again; areas off the screen take the scrolls one by one.
+  if (--lines == 0 || Video.lastWinError != 0 || height < 2) return;
+  if (left < 1 || right > kScreenCols || top < 1 || bottom > kScreenRows) {
+    for (; lines > 0; --lines) ScrollArea(left, top, right, bottom);
+    return;
+  }
+  // Each scroll moves the lines up by one and leaves the bottom line as it
+  // is, blank in its colours: after the rest, it also stands in the lines
+  // they uncovered.
+  const int moved = lines < height - 1 ? lines : height - 1;
+  if (moved < height - 1) MoveBlock(left, top + moved, right, bottom - 1, left, top);
+  const size_t width = static_cast<size_t>(right - left + 1) * sizeof(Cell);
+  for (int line = bottom - moved; line < bottom; ++line)
+    std::memcpy(static_cast<void*>(CellAt(IndexOf(left, line))), CellAt(IndexOf(left, bottom)), width);
 }
 
 void FillArea(int left, int top, int right, int bottom, platform::Colour colour) {

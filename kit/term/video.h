@@ -20,6 +20,9 @@ void WriteAt(int col, int line, uint8_t attr, std::string_view text);
 void WriteCharsAt(int col, int line, std::string_view text);
 void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destTop);
 void ScrollArea(int left, int top, int right, int bottom);
+// As `lines` ScrollArea calls one after the other leave the screen and
+// Video.lastWinError, with one move.
+void ScrollArea(int left, int top, int right, int bottom, int lines);
 void FillArea(int left, int top, int right, int bottom, platform::Colour colour);
 void DrawBox(int left, int top, int right, int bottom, platform::Colour colour, uint8_t frameStyle);
 std::string SpaceString(int count, char ch);

@@ -55,12 +55,6 @@ TEST_F(WallSearchTest, ADamagedLengthByteIsReadOnlyToTheFieldsEnd) {
   EXPECT_TRUE(EntryFits(entry, SearchMode::kText, std::string(75, 'A')));
 }
 
-TEST_F(WallSearchTest, EntryMatchesStartsALineForEveryEntryExamined) {
-  EXPECT_FALSE(EntryMatches(Entry("a"), SearchMode::kText, "ZZZ"));
-  EXPECT_TRUE(EntryMatches(Entry("zzz"), SearchMode::kText, "ZZZ"));
-  EXPECT_EQ(line.sent, "\r\n\r\n");
-}
-
 TEST_F(WallSearchTest, AskSearchModeIgnoresOtherKeysAndAsksForTheText) {
   struct Case {
     const char* keys;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "kit/base/caller.h"
 #include "kit/term/console.h"
@@ -214,6 +216,50 @@ TEST_F(ConsoleTest, NewLineOnLine23WithStatusLineScrollsTheBody) {
   ShowLine(kWhite, "next");
   EXPECT_EQ(Row(22), "next");
   EXPECT_EQ(Cursor(), std::make_pair(1, 23));
+}
+
+TEST_F(ConsoleTest, NewLinesLeaveTheScreenAndTheLineAsThatManyNewLines) {
+  struct Case {
+    int row, count;
+    bool status;
+    size_t moveMemory;
+  } cases[] = {
+      {1, 1, true, SIZE_MAX},  {5, 3, true, SIZE_MAX},   {20, 6, true, SIZE_MAX}, {23, 2, true, SIZE_MAX},
+      {23, 22, true, SIZE_MAX}, {23, 23, true, SIZE_MAX}, {12, 60, true, SIZE_MAX}, {25, 4, true, SIZE_MAX},
+      {23, 5, true, 100},       {20, 30, false, SIZE_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << ", " << c.count << " lines, status " << c.status
+                                    << ", move memory " << c.moveMemory);
+    auto run = [&](bool together) {
+      platform::ResetScreen();
+      ResetVideo();
+      Video.moveBlockMemory = c.moveMemory;
+      // Each line its number in a colour of its own.
+      for (int r = 1; r <= 25; ++r) WriteAt(1, r, static_cast<uint8_t>(r * 9), "line " + std::to_string(r));
+      StatusOn = c.status;
+      Screen().cursorCol = 7;
+      Screen().cursorRow = c.row;
+      line.sent.clear();
+      if (together) {
+        NewLines(c.count);
+      } else {
+        for (int i = 0; i < c.count; ++i) NewLine();
+      }
+      return std::make_tuple(Screen(), line.sent, Video.lastWinError);
+    };
+    const auto [oneByOne, sentOneByOne, errorOneByOne] = run(false);
+    const auto [together, sentTogether, errorTogether] = run(true);
+    for (int r = 1; r <= 25; ++r)
+      for (int col = 1; col <= 80; ++col)
+        ASSERT_TRUE(together.At(col, r).ch == oneByOne.At(col, r).ch &&
+                    together.At(col, r).attr == oneByOne.At(col, r).attr)
+            << "at " << col << "," << r;
+    EXPECT_EQ(std::make_pair(together.cursorCol, together.cursorRow),
+              std::make_pair(oneByOne.cursorCol, oneByOne.cursorRow));
+    EXPECT_EQ(sentTogether, sentOneByOne);
+    EXPECT_EQ(errorTogether, errorOneByOne);
+  }
 }
 
 TEST_F(ConsoleTest, ShowLocalLineReachesOnlyTheLocalScreenInItsColours) {

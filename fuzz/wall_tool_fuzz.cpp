@@ -3,6 +3,7 @@
 // repaired. One byte comes first: the export's --last (0 for all). Whatever
 // the bytes, no control character of theirs reaches the output, the UTF-8
 // is well formed, the JSON parses, and the repair keeps every whole record.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,8 +13,10 @@
 
 #include "fuzz_world.h"
 #include "tools/wall/wall_check.h"
+#include "ftn/ftn_state.h"
 #include "tools/wall/wall_export.h"
 #include "tools/wall/wall_listing.h"
+#include "tools/wall/wall_page.h"
 #include "tools/wall/wall_target.h"
 #include "wall/wall_entry.h"
 #include "wall/wall_paths.h"
@@ -52,7 +55,7 @@ bool CleanUtf8(std::string_view text, std::string_view lineEnds) {
 }
 
 // The JSON the export writes: arrays, objects, strings, whole numbers,
-// true and false.
+// true, false and null.
 class JsonReader {
  public:
   explicit JsonReader(std::string_view text) : text_(text) {}
@@ -108,7 +111,7 @@ class JsonReader {
       while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
       return true;
     }
-    return Word("true") || Word("false");
+    return Word("true") || Word("false") || Word("null");
   }
 
   std::string_view text_;
@@ -180,16 +183,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<uint32_t> chosen = walltool::NewestLive(wall, last);
   FUZZ_CHECK(chosen.size() == (last != 0 && health.live > last ? last : health.live));
-  std::string text, json, ansi;
+  std::string text, json, ansi, compact, page;
   walltool::ExportText(wall, chosen, walltool::Charset::kUtf8, text);
   FUZZ_CHECK(CleanUtf8(text, "\n"));
-  walltool::ExportJson(wall, chosen, json);
+  walltool::ExportJson(wall, chosen, ftn::State(), json);
   FUZZ_CHECK(CleanUtf8(json, "\n"));
   JsonReader reader(json);
   FUZZ_CHECK(reader.Document());
   FUZZ_CHECK(static_cast<size_t>(reader.objects) == chosen.size());
   walltool::ExportAnsi(wall, chosen, ansi);
   CheckNoControls(WithoutOwnSequences(ansi), "\r\n");
+  walltool::ExportCompactAnsi(wall, chosen, 3, compact);
+  CheckNoControls(WithoutOwnSequences(compact), "\r\n");
+  FUZZ_CHECK(static_cast<size_t>(std::count(compact.begin(), compact.end(), '\n')) == (chosen.size() < 3 ? chosen.size() : 3));
+  walltool::ExportHtml(wall, chosen, page);
+  FUZZ_CHECK(CleanUtf8(page, "\n"));
+  // Every '<' after the page's head is one of its own tags: the entries'
+  // texts can open none.
+  for (size_t at = page.find("<pre>"); at != std::string::npos; at = page.find('<', at + 1)) {
+    std::string_view tag = std::string_view(page).substr(at);
+    bool own = false;
+    for (std::string_view known : {"<pre>", "<span class=\"b", "</span>", "</pre>", "</body>", "</html>"})
+      own = own || tag.substr(0, known.size()) == known;
+    FUZZ_CHECK(own);
+  }
 
   // The check and repair on the file itself: every whole record stays.
   WriteScratchFile(kWallName, file);

@@ -6,9 +6,7 @@
 
 namespace {
 
-constexpr uint8_t kHeadingFore = 14;
 constexpr uint8_t kRuleFore = 1;
-constexpr uint8_t kTextFore = 10;
 constexpr uint8_t kFillerFore = 15;
 // 53 columns, so that the signature starts in column 54: nine full blocks
 // (code 219) for callers who see the background screen.
@@ -25,16 +23,16 @@ constexpr int kFrameRows = 5;
 
 void DrawEntry(EntryPen& pen, const WallEntry& entry, uint32_t number, bool blocks) {
   pen.Text(kEntryBack, kEntryFore, "Entry ");
-  pen.Line(kEntryBack, kHeadingFore, "#" + std::to_string(number));
+  pen.Line(kEntryBack, kEntryHeadingFore, "#" + std::to_string(number));
   pen.Text(kEntryBack, kEntryFore, "Entered on ");
-  pen.Line(kEntryBack, kHeadingFore, platform::VisibleText(entry.Date.View()));
+  pen.Line(kEntryBack, kEntryHeadingFore, platform::VisibleText(entry.Date.View()));
   pen.Line(kEntryBack, kRuleFore, std::string(19, '-'));
   for (const auto& line : entry.Lines)
-    if (!line.Empty()) pen.Line(kEntryBack, kTextFore, platform::VisibleText(line.View()));
+    if (!line.Empty()) pen.Line(kEntryBack, kEntryTextFore, platform::VisibleText(line.View()));
   pen.NewLine();
   pen.Text(kEntryBack, kFillerFore, blocks ? kAnsiFiller : kPlainFiller);
   pen.Text(kEntryBack, kEntryFore, "-- ");
-  pen.Line(kEntryBack, kHeadingFore, platform::VisibleText(entry.Author.View()));
+  pen.Line(kEntryBack, kEntryHeadingFore, platform::VisibleText(entry.Author.View()));
 }
 
 int EntryRows(const WallEntry& entry) {

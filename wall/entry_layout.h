@@ -23,6 +23,9 @@ class EntryPen {
 // Red, behind every text of an entry, and the grey of its labels.
 constexpr uint8_t kEntryBack = 4;
 constexpr uint8_t kEntryFore = 7;
+// The yellow of the number, the date and the author, the green of the text.
+constexpr uint8_t kEntryHeadingFore = 14;
+constexpr uint8_t kEntryTextFore = 10;
 
 // The entry shown as number `number`, every stored text with its control
 // characters made visible. `blocks` draws the filler before the signature

@@ -26,6 +26,14 @@ def record(lines, author, date="3/7/94"):
     return test_wall.record(lines, author, date)
 
 
+def fnv1a(raw):
+    """An entry's id, as the FTN exchange's MSGIDs carry it: FNV-1a of its record."""
+    value = 2166136261
+    for byte in raw:
+        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
+    return "%08x" % value
+
+
 def damaged(lines, author, date="3/7/94", line_length=None, author_length=None):
     """A record whose length bytes claim more than their fields hold."""
     raw = bytearray(record(lines, author, date))
@@ -90,14 +98,17 @@ WALLS = {
     "control codes": (record([EVIL_LINE, "plain"], EVIL_AUTHOR), {
         "list": (0, "1  3/7/94  Evil?]0;pwned? Guy  Hi ?[31mred? caf\u00e9 \u2588?\n"),
         "show 1": (0, plain(1, "3/7/94", ["Hi ?[31mred? caf\u00e9 \u2588?", "plain"], "Evil?]0;pwned? Guy")),
-        "export --format json": (0, '[\n  {"number": 1, "date": "3/7/94", "author": "Evil?]0;pwned? Guy", '
+        "export --format json": (0, '[\n  {"number": 1, "id": "43b72e52", "date": "1994-03-07", "stored_date": "3/7/94", '
+                                    '"author": "Evil?]0;pwned? Guy", '
                                     '"anonymous": false, "lines": ["Hi ?[31mred? caf\u00e9 \u2588?", "plain"]}\n]\n'),
     }),
     "anonymous": (record(["nobody wrote this"], "ANONYMOUS") + record(['I said "hi" \\o/'], "Anonymous"), {
         "list": (0, "1  3/7/94  ANONYMOUS  nobody wrote this\n2  3/7/94  Anonymous  I said \"hi\" \\o/\n"),
-        "export --format json": (0, '[\n  {"number": 1, "date": "3/7/94", "author": "ANONYMOUS", "anonymous": true, '
+        "export --format json": (0, '[\n  {"number": 1, "id": "e9db4719", "date": "1994-03-07", "stored_date": "3/7/94", '
+                                    '"author": "ANONYMOUS", "anonymous": true, '
                                     '"lines": ["nobody wrote this"]},\n'
-                                    '  {"number": 2, "date": "3/7/94", "author": "Anonymous", "anonymous": false, '
+                                    '  {"number": 2, "id": "dbd33bee", "date": "1994-03-07", "stored_date": "3/7/94", '
+                                    '"author": "Anonymous", "anonymous": false, '
                                     '"lines": ["I said \\"hi\\" \\\\o/"]}\n]\n'),
     }),
 }
@@ -157,7 +168,8 @@ class WallToolTest(unittest.TestCase):
         self.assertEqual(code, 0, err)
         wall = json.loads(out.decode("utf-8"))
         self.assertEqual([entry["number"] for entry in wall], [1, 3, 4], "erased entries are left out")
-        self.assertEqual(wall[1], {"number": 3, "date": "12/31/93", "author": "ANONYMOUS", "anonymous": True,
+        self.assertEqual(wall[1], {"number": 3, "id": fnv1a(entries[2]), "date": "1993-12-31",
+                                   "stored_date": "12/31/93", "author": "ANONYMOUS", "anonymous": True,
                                    "lines": ["nobody"]})
         self.assertEqual(wall[2]["author"], "Ren\u00e9e")
         self.assertEqual(wall[2]["lines"], ["Box \u2554\u2550\u2557 drawn", "line two", "after a gap?"],

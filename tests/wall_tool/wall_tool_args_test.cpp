@@ -34,6 +34,9 @@ TEST_F(WallToolArgsTest, CommandsTakeTheirOptionsInAnyOrder) {
       {{"--ftn", "/etc/f.conf", "ftn", "import"},
        [](ToolArgs& a) { a.command = C::kFtn; a.ftnAction = FtnAction::kImport; a.ftnFile = "/etc/f.conf"; }},
       {{"ftn", "export"}, [](ToolArgs& a) { a.command = C::kFtn; a.ftnAction = FtnAction::kExport; }},
+      {{"export", "--compact", "--format", "ans", "--rows", "5"},
+       [](ToolArgs& a) { a.command = C::kExport; a.format = ExportFormat::kAns; a.compact = true; a.rows = 5; }},
+      {{"export", "--format", "html"}, [](ToolArgs& a) { a.command = C::kExport; a.format = ExportFormat::kHtml; }},
       {{"erase", "--bogus", "--help"}, [](ToolArgs& a) { a.command = C::kHelp; }},
       {{"-h"}, [](ToolArgs& a) { a.command = C::kHelp; }},
       {{"lsit", "--version"}, [](ToolArgs& a) { a.command = C::kVersion; }},
@@ -55,6 +58,8 @@ TEST_F(WallToolArgsTest, CommandsTakeTheirOptionsInAnyOrder) {
     EXPECT_EQ(args.last, want.last);
     EXPECT_EQ(args.ftnAction, want.ftnAction);
     EXPECT_EQ(args.ftnFile, want.ftnFile);
+    EXPECT_EQ(args.compact, want.compact);
+    EXPECT_EQ(args.rows, want.rows);
   }
 }
 
@@ -75,7 +80,13 @@ TEST_F(WallToolArgsTest, WhatItWillNotTakeIsAUsageError) {
       {"show", "99999999999"},
       {"erase"},
       {"erase", "3", "#4"},
-      {"export", "--format", "html"},
+      {"export", "--format", "pdf"},
+      {"export", "--compact"},
+      {"export", "--format", "json", "--compact"},
+      {"export", "--format", "ans", "--rows", "3"},
+      {"export", "--format", "ans", "--compact", "--rows", "0"},
+      {"export", "--format", "ans", "--compact", "--rows", "1001"},
+      {"list", "--compact"},
       {"export", "--format"},
       {"export", "--last", "0"},
       {"export", "--last", "ten"},

@@ -1,5 +1,9 @@
 #include "tools/wall/wall_export.h"
 
+#include "ftn/ftn_date.h"
+#include "ftn/ftn_echomail.h"
+#include "platform/shown_text.h"
+#include "tools/wall/ftn_entries.h"
 
 namespace walltool {
 namespace {
@@ -13,6 +17,15 @@ void AppendJsonString(std::string& out, std::string_view stored) {
     out += c;
   }
   out += '"';
+}
+
+// Where an imported entry came from: the origin line it came with, or the
+// BBS its author names when the state no longer has it.
+std::string_view Origin(const WallEntry& entry, uint32_t id, const ftn::State& state) {
+  if (std::string_view origin = state.ImportedOrigin(id); !origin.empty()) return origin;
+  std::string_view author = entry.Author.View();
+  size_t at = author.rfind('@');
+  return at == std::string_view::npos ? std::string_view() : author.substr(at + 1);
 }
 
 }  // namespace
@@ -33,17 +46,29 @@ void ExportText(const WallRecords& wall, const std::vector<uint32_t>& chosen, Ch
   }
 }
 
-void ExportJson(const WallRecords& wall, const std::vector<uint32_t>& chosen, std::string& out) {
+void ExportJson(const WallRecords& wall, const std::vector<uint32_t>& chosen, const ftn::State& state,
+                std::string& out) {
   out += '[';
   for (size_t i = 0; i < chosen.size(); ++i) {
     const WallEntry& entry = wall.records[chosen[i]];
     out += i == 0 ? "\n  " : ",\n  ";
-    out += "{\"number\": " + std::to_string(chosen[i] + 1) + ", \"date\": ";
+    const uint32_t id = EntrySerial(entry);
+    out += "{\"number\": " + std::to_string(chosen[i] + 1) + ", \"id\": \"" + ftn::SerialText(id) + "\", \"date\": ";
+    ftn::Date date;
+    if (ftn::ParseWallDate(entry.Date.View(), date))
+      out += "\"" + ftn::IsoDateText(date) + "\"";
+    else
+      out += "null";
+    out += ", \"stored_date\": ";
     AppendJsonString(out, entry.Date.View());
     out += ", \"author\": ";
     AppendJsonString(out, entry.Author.View());
     out += ", \"anonymous\": ";
     out += entry.Author == kAnonymous ? "true" : "false";
+    if (std::string_view origin = Origin(entry, id, state); !origin.empty()) {
+      out += ", \"origin\": ";
+      AppendJsonString(out, origin);
+    }
     out += ", \"lines\": [";
     bool first = true;
     for (const auto& line : entry.Lines) {
@@ -73,6 +98,25 @@ void ExportAnsi(const WallRecords& wall, const std::vector<uint32_t>& chosen, st
     }
     DrawEntry(pen, entry, index + 1, true);
     used += rows;
+  }
+}
+
+void ExportCompactAnsi(const WallRecords& wall, const std::vector<uint32_t>& chosen, int rows, std::string& out) {
+  out += "\x1b[0m";
+  AnsiPen pen(out);
+  size_t from = chosen.size() > static_cast<size_t>(rows) ? chosen.size() - static_cast<size_t>(rows) : 0;
+  for (size_t i = from; i < chosen.size(); ++i) {
+    const WallEntry& entry = wall.records[chosen[i]];
+    std::string author = platform::VisibleText(entry.Author.View()).substr(0, kCompactWidth - 2);
+    std::string first;
+    for (const auto& line : entry.Lines)
+      if (!line.Empty()) {
+        first = platform::VisibleText(line.View());
+        break;
+      }
+    pen.Text(kEntryBack, kEntryHeadingFore, author);
+    pen.Text(kEntryBack, kEntryFore, ": ");
+    pen.Line(kEntryBack, kEntryTextFore, first.substr(0, kCompactWidth - 2 - author.size()));
   }
 }
 

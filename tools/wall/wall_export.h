@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ftn/ftn_state.h"
 #include "tools/wall/wall_output.h"
 #include "tools/wall/wall_target.h"
 
@@ -23,11 +24,20 @@ std::vector<uint32_t> NewestLive(const WallRecords& wall, uint32_t last);
 // Each entry as the reading screen shows it without ANSI, one empty line
 // between two.
 void ExportText(const WallRecords& wall, const std::vector<uint32_t>& chosen, Charset charset, std::string& out);
-// An array of {number, date, author, anonymous, lines}, texts in UTF-8.
-void ExportJson(const WallRecords& wall, const std::vector<uint32_t>& chosen, std::string& out);
+// An array of {number, id, date, stored_date, author, anonymous, lines}
+// and, for an entry that came over the FTN, its origin; texts in UTF-8.
+// The id is the entry's MSGID serial, which stays with it; the date is ISO
+// 8601, stored_date the text the entry holds.
+void ExportJson(const WallRecords& wall, const std::vector<uint32_t>& chosen, const ftn::State& state,
+                std::string& out);
 // The entries from a cleared screen, newest last, in screens of at most
 // kScreenLines lines: one that does not fit on a screen starts the next,
 // so that a BBS that pauses every screenful never splits an entry.
 void ExportAnsi(const WallRecords& wall, const std::vector<uint32_t>& chosen, std::string& out);
+// One line an entry, "author: first line" in the reading screen's colours,
+// cut to kCompactWidth columns: the newest that fit in `rows` lines, newest
+// last, for a logon screen to show where it stands.
+constexpr size_t kCompactWidth = 79;
+void ExportCompactAnsi(const WallRecords& wall, const std::vector<uint32_t>& chosen, int rows, std::string& out);
 
 }  // namespace walltool

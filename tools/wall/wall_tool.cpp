@@ -1,5 +1,6 @@
 #include "tools/wall/wall_tool.h"
 
+#include "ftn/ftn_state.h"
 #include "tools/options/tool_options.h"
 #include "tools/wall/ftn_export.h"
 #include "tools/wall/ftn_import.h"
@@ -7,9 +8,11 @@
 #include "tools/wall/wall_erase.h"
 #include "tools/wall/wall_export.h"
 #include "tools/wall/wall_listing.h"
+#include "tools/wall/wall_page.h"
 #include "tools/wall/wall_target.h"
 #include "tools/wall/wall_tool_args.h"
 #include "tools/wall/wall_tool_exit.h"
+#include "wall/wall_paths.h"
 
 namespace walltool {
 
@@ -23,10 +26,14 @@ const char kHelpText[] =
     "  show N              entry N whole, as the reading screen shows it\n"
     "  erase N [N...]      erase entries as the door does; the next trim drops\n"
     "                      them\n"
-    "  export [--format text|json|ans] [--last K]\n"
+    "  export [--format text|json|ans|html] [--last K]\n"
     "                      the newest K live entries (all by default), the\n"
-    "                      newest last: plain text, JSON in UTF-8, or an ANSI\n"
-    "                      screen in code page 437 for a BBS's logon sequence\n"
+    "                      newest last: plain text, JSON in UTF-8, an ANSI\n"
+    "                      screen in code page 437 for a BBS's logon sequence,\n"
+    "                      or a web page in the reading screen's colours\n"
+    "  export --format ans --compact [--rows N]\n"
+    "                      one line an entry, \"author: first line\", the\n"
+    "                      newest that fit in N lines (24 by default)\n"
     "  check [--repair]    count the records, live, erased, damaged, and a\n"
     "                      partial last record; --repair drops that record\n"
     "  ftn export          the live entries written here and not yet sent, as\n"
@@ -85,9 +92,13 @@ int RunExport(const ToolArgs& args, const std::string& path, std::string& out) {
   WallRecords wall = ReadRecordsLocked(path);
   std::vector<uint32_t> chosen = NewestLive(wall, args.last);
   if (args.format == ExportFormat::kJson)
-    ExportJson(wall, chosen, out);
+    ExportJson(wall, chosen, ftn::LoadState(BesideWall(path, ftn::kStateName)), out);
+  else if (args.format == ExportFormat::kAns && args.compact)
+    ExportCompactAnsi(wall, chosen, args.rows == 0 ? kScreenLines : static_cast<int>(args.rows), out);
   else if (args.format == ExportFormat::kAns)
     ExportAnsi(wall, chosen, out);
+  else if (args.format == ExportFormat::kHtml)
+    ExportHtml(wall, chosen, out);
   else
     ExportText(wall, chosen, CharsetOf(args), out);
   return kExitOk;

@@ -27,7 +27,7 @@ constexpr CommandRule kCommands[] = {
     {"check", Command::kCheck, Words::kNone},   {"ftn", Command::kFtn, Words::kFtnAction},
 };
 
-enum OptionId { kOptWall = 1000, kOptFtn, kOptAll, kOptRepair, kOptCp437, kOptFormat, kOptLast };
+enum OptionId { kOptWall = 1000, kOptFtn, kOptAll, kOptRepair, kOptCp437, kOptFormat, kOptLast, kOptCompact, kOptRows };
 
 // Each option, the commands it goes with, and what is said when it is
 // given to another: a word or option that belongs to another command is
@@ -46,13 +46,18 @@ constexpr OptionRule kOptions[] = {
      "--cp437 goes with list, show and export --format text"},
     {{"format", true, kOptFormat}, Bit(Command::kExport), "--format goes with export"},
     {{"last", true, kOptLast}, Bit(Command::kExport), "--last goes with export"},
+    {{"compact", false, kOptCompact}, Bit(Command::kExport), "--compact goes with export --format ans"},
+    {{"rows", true, kOptRows}, Bit(Command::kExport), "--rows goes with export --format ans --compact"},
 };
+// The most lines --rows takes: more than any terminal has.
+constexpr uint32_t kMostRows = 1000;
 
 struct FormatName {
   std::string_view name;
   ExportFormat format;
 };
-constexpr FormatName kFormats[] = {{"text", ExportFormat::kText}, {"json", ExportFormat::kJson}, {"ans", ExportFormat::kAns}};
+constexpr FormatName kFormats[] = {
+    {"text", ExportFormat::kText}, {"json", ExportFormat::kJson}, {"ans", ExportFormat::kAns}, {"html", ExportFormat::kHtml}};
 
 void TakeOption(ToolArgs& args, int id, const std::string& value) {
   switch (id) {
@@ -73,10 +78,15 @@ void TakeOption(ToolArgs& args, int id, const std::string& value) {
           args.format = f.format;
           return;
         }
-      UsageFailed("--format is text, json or ans, not " + Quoted(value));
+      UsageFailed("--format is text, json, ans or html, not " + Quoted(value));
     }
     case kOptLast:
       if (!ParseCount(value, args.last)) UsageFailed("--last takes a number of entries from 1 up, not " + Quoted(value));
+      break;
+    case kOptCompact: args.compact = true; break;
+    case kOptRows:
+      if (!ParseCount(value, args.rows) || args.rows > kMostRows)
+        UsageFailed("--rows takes a number of lines from 1 to " + std::to_string(kMostRows) + ", not " + Quoted(value));
       break;
   }
 }
@@ -154,6 +164,8 @@ ToolArgs ParseToolArgs(int argc, const char* const* argv) {
     if ((rule->commands & Bit(args.command)) == 0) UsageFailed(rule->goesWith);
   if (args.cp437 && args.command == Command::kExport && args.format != ExportFormat::kText)
     UsageFailed("--cp437 goes with list, show and export --format text");
+  if (args.compact && args.format != ExportFormat::kAns) UsageFailed("--compact goes with export --format ans");
+  if (args.rows != 0 && !args.compact) UsageFailed("--rows goes with export --format ans --compact");
   return args;
 }
 

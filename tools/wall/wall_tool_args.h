@@ -10,7 +10,7 @@ namespace walltool {
 
 enum class Command { kList, kShow, kErase, kExport, kCheck, kFtn, kHelp, kVersion };
 enum class FtnAction { kNone, kExport, kImport };
-enum class ExportFormat { kText, kJson, kAns };
+enum class ExportFormat { kText, kJson, kAns, kHtml };
 
 struct ToolArgs {
   Command command = Command::kHelp;
@@ -21,6 +21,8 @@ struct ToolArgs {
   bool cp437 = false;             // texts in code page 437 as stored, not UTF-8
   ExportFormat format = ExportFormat::kText;
   uint32_t last = 0;  // export --last: the newest this many live entries; 0 for all
+  bool compact = false;  // export --format ans --compact: one line an entry
+  uint32_t rows = 0;     // --rows: the lines the compact screen may fill; 0 for a screen's
   FtnAction ftnAction = FtnAction::kNone;  // ftn export, ftn import
   std::string ftnFile;                     // --ftn: the FTN settings; empty for those beside the wall
 };

@@ -38,13 +38,13 @@ bool AsksForDoor32(int argc, char** argv) { return FirstArgumentIs(argc, argv, "
 void RunDoor(int argc, char** argv) {
   KitStartup();
   LoadConfig();
-  if (AsksForDoorSys(argc, argv)) UseDoorSys = true;
-  if (AsksForDoor32(argc, argv)) UseDoor32 = true;
+  if (AsksForDoorSys(argc, argv)) DropFile.useDoorSys = true;
+  if (AsksForDoor32(argc, argv)) DropFile.useDoor32 = true;
   UseConfiguredNames(WallConfig.BbsName.View(), WallConfig.SysopName.View());
   ReadDropFile("1", WallConfig.DropPath.View());
-  StatusOn = true;
-  StatusTop[4] = kTitle;
-  StatusBottom[4] = kCredit;
+  Console.statusOn = true;
+  StatusLine.top[4] = kTitle;
+  StatusLine.bottom[4] = kCredit;
   SetColor(kWhite);
   ClearScreen();
   ShowFile(0, 0, 0, "scrawl", "");

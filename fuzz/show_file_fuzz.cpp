@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Longer than anything one code may put in place of itself.
   CallerInfo.Location = std::string(255, 'x');
   CallerInfo.BaudText = std::string_view("38400 BAUD,N,8,1");
-  StatusOn = (flags & 4) != 0;
-  if (StatusOn) SetStatusInfo();
-  Snoop = (flags & 8) == 0;
+  Console.statusOn = (flags & 4) != 0;
+  if (Console.statusOn) SetStatusInfo();
+  Console.snoop = (flags & 8) == 0;
   WriteScratchFile((flags & 1) != 0 ? "SHOW.ANS" : "SHOW.ASC", file);
 
   // An answer and an ENTER per byte are more than any file can ask for.

@@ -43,9 +43,7 @@ void UseConfiguredNames(std::string_view bbsName, std::string_view sysopName) {
   configuredSysopName = sysopName;
 }
 
-bool UseDoorSys = false;
-bool UseDoor32 = false;
-bool CallerOnLine = false;
+DropFileChoice DropFile;
 
 std::string MissingDropFileLine(std::string_view path) {
   const size_t cut = path.find_last_of("/\\");
@@ -139,13 +137,13 @@ void ReadDropFile(std::string_view nodeText, std::string_view directory) {
   // The node does not choose the file: the BBS writes dorinfo1.def for
   // this door on every node.
   (void)nodeText;
-  if (UseDoor32)
+  if (DropFile.useDoor32)
     ReadDoor32File(directory);
-  else if (UseDoorSys)
+  else if (DropFile.useDoorSys)
     ReadDoorSysFile(directory);
   else
     ReadDorinfoFile(directory);
-  if (CallerOnLine && CallerInfo.LocalMode) {
+  if (DropFile.callerOnLine && CallerInfo.LocalMode) {
     CallerInfo.LocalMode = false;
     CallerInfo.ComPort = 0;
     DebugLine("Local Mode read as a caller on COM1: the line was named");

@@ -4,12 +4,15 @@
 #include <string>
 #include <string_view>
 
-extern bool UseDoorSys;
-extern bool UseDoor32;  // before UseDoorSys
-// The sysop named the caller's line (QV_REMOTE=ON): a drop file that says
-// local is a remote caller on COM1. BBS packages that run a door on
-// standard input and output may write "local" although a caller is there.
-extern bool CallerOnLine;
+struct DropFileChoice {
+  bool useDoorSys = false;
+  bool useDoor32 = false;  // before useDoorSys
+  // The sysop named the caller's line (QV_REMOTE=ON): a drop file that says
+  // local is a remote caller on COM1. BBS packages that run a door on
+  // standard input and output may write "local" although a caller is there.
+  bool callerOnLine = false;
+};
+extern DropFileChoice DropFile;
 
 // Ends the program with 4 when the file is missing, 6 when the directory
 // cannot be entered.

@@ -53,9 +53,9 @@ char At(std::string_view line, size_t k) { return k < line.size() ? line[k] : '\
 // Every character ShowFile sends goes this way, unfiltered.
 void PathChar(char ch) {
   if (!CallerInfo.LocalMode) SendChar(ch);
-  if (!Snoop) return;
+  if (!Console.snoop) return;
   platform::ConsoleWrite(static_cast<uint8_t>(ch));
-  if (StatusOn && platform::Screen().cursorRow > kLastBodyRow) GuardStatus();
+  if (Console.statusOn && platform::Screen().cursorRow > kLastBodyRow) GuardStatus();
 }
 
 // A stretch of characters through the character path: to the caller in
@@ -68,11 +68,11 @@ void PathRun(std::string_view run) {
   }
   if (run.empty()) return;
   SendBlock(run);
-  if (!Snoop) return;
-  const int lowest = StatusOn ? kLastBodyRow : platform::kScreenRows;
+  if (!Console.snoop) return;
+  const int lowest = Console.statusOn ? kLastBodyRow : platform::kScreenRows;
   while (!run.empty()) {
     run.remove_prefix(platform::ConsoleWriteRun(run, lowest));
-    if (StatusOn && platform::Screen().cursorRow > kLastBodyRow) GuardStatus();
+    if (Console.statusOn && platform::Screen().cursorRow > kLastBodyRow) GuardStatus();
   }
 }
 
@@ -120,7 +120,7 @@ void WaitForEnter() {
 // True when the caller answered that the rest is not wanted.
 bool Pause(const Display& display) {
   if (display.pauseMode == 1) {
-    if (StatusOn) GuardStatus();
+    if (Console.statusOn) GuardStatus();
     SetTextColour(display.promptColour);
     PressAnyKey("---PAUSED---", display.promptColour);
   } else {
@@ -229,7 +229,7 @@ void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::
               std::string_view directory) {
   Display display{textColour > 15 ? uint8_t{0} : textColour, pauseMode > 2 ? uint8_t{0} : pauseMode,
                   promptColour > 15 ? uint8_t{0} : promptColour};
-  if (StatusOn) ShowStatus();
+  if (Console.statusOn) ShowStatus();
 
   std::string prefix(directory);
   if (!prefix.empty() && !IsSeparator(prefix.back())) prefix += platform::kDirSeparator;
@@ -273,5 +273,5 @@ void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::
     }
   }
   file.Close();
-  if (StatusOn) ShowStatus();
+  if (Console.statusOn) ShowStatus();
 }

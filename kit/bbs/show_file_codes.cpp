@@ -23,12 +23,12 @@ int HexDigit(char c) {
 void ColourCode(char fore, char back) {
   int f = HexDigit(fore);
   int b = HexDigit(back);
-  if (f >= 0) CurColour.fore = static_cast<uint8_t>(f);
+  if (f >= 0) Console.colour.fore = static_cast<uint8_t>(f);
   if (b >= 0) {
-    CurColour.blink = b >= 8;
-    CurColour.back = static_cast<uint8_t>(b & 7);
+    Console.colour.blink = b >= 8;
+    Console.colour.back = static_cast<uint8_t>(b & 7);
   }
-  SetColor(CurColour);
+  SetColor(Console.colour);
 }
 
 std::string_view MessageText(std::string_view code) {

@@ -44,10 +44,8 @@ void SetKitStartValues() {
   ResetStatus();
   ResetWatch();
   ResetInput();
-  UseDoorSys = false;
-  UseDoor32 = false;
+  DropFile = DropFileChoice{};
   UseConfiguredNames("", "");
-  CallerOnLine = false;
   DebugLogOn = false;
 }
 
@@ -81,7 +79,7 @@ void KitStartup() {
   SetKitStartValues();
   // The start values would otherwise undo what the environment asked for.
   Comm.noOutputWait = outbuff;
-  CallerOnLine = callerOnLine;
+  DropFile.callerOnLine = callerOnLine;
   if (!node.empty()) SetNodeNumber(CallerInfo, ConvertNumber(node).value);
   CallerInfo.StartDate = DateText();
   CallerInfo.StartTime = TimeText();

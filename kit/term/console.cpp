@@ -12,9 +12,7 @@
 #include "platform/screen/console.h"
 #include "platform/screen/text_screen.h"
 
-bool Snoop = true;
-bool StatusOn = false;
-Colour CurColour{kWhite};
+ConsoleState Console;
 
 namespace {
 
@@ -29,7 +27,7 @@ constexpr int kBodyLines = 23;
 
 // The Snoop rule: local mode always shows its output; a remote caller's
 // output is echoed only while the sysop snoops.
-bool EchoLocally() { return CallerInfo.LocalMode || Snoop; }
+bool EchoLocally() { return CallerInfo.LocalMode || Console.snoop; }
 
 void ToCaller(std::string_view bytes) {
   if (CallerInfo.LocalMode) return;
@@ -69,8 +67,8 @@ void ShowString(std::string_view text, LineEnd end, Colour colour) {
   if (end == LineEnd::kCrLf) lineEnd = std::string_view("\r\n").substr(0, kTextCapacity - text.size());
 
   CheckTime();
-  if (colour != CurColour) {
-    CurColour = colour;
+  if (colour != Console.colour) {
+    Console.colour = colour;
     CheckTime();
     SetColor(colour);
   }
@@ -83,7 +81,7 @@ void ShowString(std::string_view text, LineEnd end, Colour colour) {
       platform::ConsoleWrite(bytes);  // BEL included: the console beeps
     } else {
       SendBlock(bytes);
-      if (Snoop) EchoWithoutBells(bytes);
+      if (Console.snoop) EchoWithoutBells(bytes);
     }
   } else {
     for (std::string_view part : {text, lineEnd}) {
@@ -92,7 +90,7 @@ void ShowString(std::string_view text, LineEnd end, Colour colour) {
           platform::ConsoleWrite(static_cast<uint8_t>(c));
         } else {
           SendChar(c);
-          if (Snoop && c != kBell) platform::ConsoleWrite(static_cast<uint8_t>(c));
+          if (Console.snoop && c != kBell) platform::ConsoleWrite(static_cast<uint8_t>(c));
         }
       }
     }
@@ -102,7 +100,7 @@ void ShowString(std::string_view text, LineEnd end, Colour colour) {
 
 void ShowLine(Colour colour, std::string_view text) {
   ShowString(text, LineEnd::kCrLf, colour);
-  if (StatusOn) GuardStatus();
+  if (Console.statusOn) GuardStatus();
 }
 
 void ShowText(Colour colour, std::string_view text) {
@@ -113,7 +111,7 @@ void NewLine() {
   ToCaller("\r\n");
   if (EchoLocally()) {
     LocalWrite("\r\n");
-    if (StatusOn) GuardStatus();
+    if (Console.statusOn) GuardStatus();
   }
 }
 
@@ -151,7 +149,7 @@ void SetColor(Colour colour) {
 
 void ClearScreen() {
   const std::string_view callerClear = CallerInfo.Ansi == 1 ? kAnsiClear : std::string_view(&kFormFeed, 1);
-  if (!StatusOn) {
+  if (!Console.statusOn) {
     if (CallerInfo.Ansi == 1) {
       ShowText(kWhite, kAnsiClear);
     } else {
@@ -172,7 +170,7 @@ void GotoXY(int col, int row) {
   if (row > platform::kScreenRows || col > platform::kScreenCols || CallerInfo.Ansi != 1) return;
   char seq[32];
   int n = std::snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, col);
-  ShowText(CurColour, std::string_view(seq, static_cast<size_t>(n)));
+  ShowText(Console.colour, std::string_view(seq, static_cast<size_t>(n)));
 }
 
 void EraseBack(char fill) {
@@ -188,15 +186,15 @@ void EraseBack(char fill) {
 void ShowLocalText(Colour colour, std::string_view text) {
   SetColor(colour);
   LocalWrite(Cut255(text));
-  SetColor(CurColour);
+  SetColor(Console.colour);
 }
 
 void ShowLocalLine(Colour colour, std::string_view text) {
   SetColor(colour);
   LocalWrite(Cut255(text));
   LocalWrite("\r\n");
-  SetColor(CurColour);
-  if (StatusOn) GuardStatus();
+  SetColor(Console.colour);
+  if (Console.statusOn) GuardStatus();
 }
 
 void GuardStatus() {
@@ -209,8 +207,6 @@ void GuardStatus() {
 void KitExitHandler() { LocalWrite("\x1b[0m"); }
 
 void ResetConsoleState() {
-  Snoop = true;
-  StatusOn = false;
-  CurColour = Colour{kWhite};
+  Console = ConsoleState{};
   platform::SetExitProc(KitExitHandler);
 }

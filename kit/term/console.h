@@ -13,9 +13,12 @@
 using platform::Colour;
 using enum platform::PcColour;
 
-extern bool Snoop;     // the caller's output is echoed locally
-extern bool StatusOn;  // local lines 24 and 25 are the status line
-extern Colour CurColour;  // the colour of whatever was shown last
+struct ConsoleState {
+  bool snoop = true;        // the caller's output is echoed locally
+  bool statusOn = false;    // local lines 24 and 25 are the status line
+  Colour colour{kWhite};    // the colour of whatever was shown last
+};
+extern ConsoleState Console;
 
 enum class LineEnd { kNone, kCrLf };
 

@@ -28,7 +28,7 @@ bool IsLineChar(uint8_t c) { return c >= 32 && c <= 126; }
 
 std::string_view OneChar(const char& c) { return std::string_view(&c, 1); }
 
-void ShowCurrent(std::string_view text) { ShowText(CurColour, text); }
+void ShowCurrent(std::string_view text) { ShowText(Console.colour, text); }
 
 void EraseBackTimes(size_t count) {
   for (size_t i = 0; i < count; ++i) EraseBack(' ');
@@ -36,7 +36,7 @@ void EraseBackTimes(size_t count) {
 
 // The end of every line input: the status line catches up with it.
 void RefreshStatus() {
-  if (StatusOn) ShowStatus();
+  if (Console.statusOn) ShowStatus();
 }
 
 // InputWrapped's steps. Each character is shown as it is taken.

@@ -9,9 +9,7 @@
 #include "kit/term/watch.h"
 #include "platform/screen/text_screen.h"
 
-uint8_t StatusPage = 1;
-platform::PString<78> StatusTop[11];
-platform::PString<78> StatusBottom[11];
+StatusLineState StatusLine;
 
 namespace {
 
@@ -52,10 +50,10 @@ MacroFields BuildFields() {
 }
 
 void RebuildPage3() {
-  StatusTop[3] = "Program started on: " + CallerInfo.StartDate.Str() + " at " +
+  StatusLine.top[3] = "Program started on: " + CallerInfo.StartDate.Str() + " at " +
                  std::string(CallerInfo.StartTime.View().substr(0, 5)) + "   Current Time : ~C   ~R Left";
-  StatusBottom[3] = std::string("Flags:  A:[        ]  B:[        ]  C:[        ]  D:[        ]   [Snoop ") +
-                    (Snoop ? "ON" : "OFF") + "]";
+  StatusLine.bottom[3] = std::string("Flags:  A:[        ]  B:[        ]  C:[        ]  D:[        ]   [Snoop ") +
+                    (Console.snoop ? "ON" : "OFF") + "]";
 }
 
 const std::string* FieldFor(char letter, const MacroFields& f) {
@@ -87,7 +85,7 @@ std::string Expand(std::string_view stored, const MacroFields& fields) {
 }
 
 void RedrawIfOn() {
-  if (StatusOn) ShowStatus();
+  if (Console.statusOn) ShowStatus();
 }
 
 void SysopKey(uint8_t scan) {
@@ -96,7 +94,7 @@ void SysopKey(uint8_t scan) {
   } else if (scan == kScanF10) {
     SetStatusPage(kStatusOffPage);
   } else if (scan == kScanAltD) {
-    Snoop = CallerInfo.LocalMode ? true : !Snoop;
+    Console.snoop = CallerInfo.LocalMode ? true : !Console.snoop;
     ShowStatus();  // even while the status line is off
   }
   // Every other extended key is dropped.
@@ -113,40 +111,36 @@ void ShowStatus() {
   MacroFields fields = BuildFields();
   RebuildPage3();
   // A page outside 1-10 has no texts: it shows as two empty lines.
-  if (StatusPage >= 1 && StatusPage <= 10) {
-    WriteAt(2, kTopLine, kStatusAttr, Expand(StatusTop[StatusPage], fields));
-    WriteAt(2, kBottomLine, kStatusAttr, Expand(StatusBottom[StatusPage], fields));
+  if (StatusLine.page >= 1 && StatusLine.page <= 10) {
+    WriteAt(2, kTopLine, kStatusAttr, Expand(StatusLine.top[StatusLine.page], fields));
+    WriteAt(2, kBottomLine, kStatusAttr, Expand(StatusLine.bottom[StatusLine.page], fields));
   }
   screen.cursorCol = col;
   screen.cursorRow = row;
 }
 
 void SetStatusPage(uint8_t page) {
-  StatusOn = true;
-  StatusPage = page;
+  Console.statusOn = true;
+  StatusLine.page = page;
   if (page == kStatusOffPage) {
-    StatusOn = false;
+    Console.statusOn = false;
     FillArea(1, 24, 80, 25, kLightGrey);  // the cursor stays where it is
   }
-  if (StatusOn) ShowStatus();
+  if (Console.statusOn) ShowStatus();
 }
 
 void SetStatusInfo() {
   const std::string name = ProperName(CallerInfo.UserName);
   const std::string place = ProperName(CallerInfo.Location);
   const int filler = 50 - static_cast<int>(CallerInfo.Location.Length()) - static_cast<int>(CallerInfo.UserName.Length());
-  StatusTop[1] = name + " of " + place + " at ~B" + RepeatChar(static_cast<int16_t>(filler), ' ') + "[Line " +
+  StatusLine.top[1] = name + " of " + place + " at ~B" + RepeatChar(static_cast<int16_t>(filler), ' ') + "[Line " +
                  CallerInfo.NodeNumber.Str() + "]";
-  StatusBottom[1] = "Security: ~S  Time : ~R     ~A              " + std::string(20, ' ');
-  StatusTop[2] = "BBS Name:   " + ProperName(CallerInfo.BbsName);
-  StatusBottom[2] = "Sysop Name: " + ProperName(CallerInfo.SysopName);
+  StatusLine.bottom[1] = "Security: ~S  Time : ~R     ~A              " + std::string(20, ' ');
+  StatusLine.top[2] = "BBS Name:   " + ProperName(CallerInfo.BbsName);
+  StatusLine.bottom[2] = "Sysop Name: " + ProperName(CallerInfo.SysopName);
 }
 
 void ResetStatus() {
   RegisterStatusSlot(StatusSlot{RedrawIfOn, SysopKey});
-  StatusPage = 1;
-  for (int page = 0; page <= 10; ++page) {
-    StatusTop[page] = "";
-    StatusBottom[page] = "";
-  }
+  StatusLine = StatusLineState{};
 }

@@ -5,10 +5,13 @@
 
 #include "platform/pstring.h"
 
-extern uint8_t StatusPage;  // 1-10; 10 is off
-// Indexed by page, 1-10 (element 0 is not used).
-extern platform::PString<78> StatusTop[11];
-extern platform::PString<78> StatusBottom[11];
+struct StatusLineState {
+  uint8_t page = 1;  // 1-10; 10 is off
+  // Indexed by page, 1-10 (element 0 is not used).
+  platform::PString<78> top[11];
+  platform::PString<78> bottom[11];
+};
+extern StatusLineState StatusLine;
 
 void ShowStatus();
 // Pages 1-9 shown, page 10 turns the status line off and blanks its lines.

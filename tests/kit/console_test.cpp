@@ -33,7 +33,7 @@ class SetColorTable : public ConsoleTest, public ::testing::WithParamInterface<C
 
 TEST_P(SetColorTable, SendsTheSequenceToTheCallerAndTheLocalScreenWhateverSnoopSays) {
   RemoteCaller(true);
-  Snoop = false;
+  Console.snoop = false;
   const ColorCase& c = GetParam();
   SetColor(Colour{c.fore, c.back, c.blink});
   EXPECT_EQ(line.sent, std::string("\x1b") + c.sequence);
@@ -54,7 +54,7 @@ TEST_F(ConsoleTest, ShowLineSendsTheColourOnceThenTextAndLineEnd) {
   EXPECT_EQ(platform::ConsoleAttr(), 0x9E);  // blinking yellow on blue locally
   ShowLine(Colour{kYellow, kBlue, true}, "again");
   EXPECT_EQ(line.sent, "\x1b[1;5;33;44mHi\r\nagain\r\n");
-  EXPECT_EQ(CurColour, Colour(kYellow, kBlue, true));
+  EXPECT_EQ(Console.colour, Colour(kYellow, kBlue, true));
 }
 
 TEST_F(ConsoleTest, DirectSetColorStaysInForceForTheSameCurrentColours) {
@@ -80,7 +80,7 @@ TEST_F(ConsoleTest, ACallerWithoutAnsiGetsNoEscapeSequences) {
 TEST_F(ConsoleTest, SnoopOffHidesTextAndLineEndsButNotColoursOrErasing) {
   RemoteCaller(true);
   ShowText(kWhite, "ab");
-  Snoop = false;
+  Console.snoop = false;
   ShowText(Colour{kYellow, kBlue}, "hidden");
   NewLine();
   EraseBack(' ');
@@ -134,7 +134,7 @@ TEST_F(ConsoleTest, ClearScreenWithoutStatusLineClearsBothSides) {
 
 TEST_F(ConsoleTest, ClearScreenWithStatusLineClearsAndHomesTheCallerAndKeepsLines24And25) {
   RemoteCaller(true);
-  StatusOn = true;
+  Console.statusOn = true;
   NumberLines();
   Screen().cursorCol = 10;
   Screen().cursorRow = 12;
@@ -154,7 +154,7 @@ TEST_F(ConsoleTest, ClearScreenWithStatusLineClearsAndHomesTheCallerAndKeepsLine
   EXPECT_EQ(Row(1), "");
   EXPECT_EQ(Row(24), "line 24");
 
-  Snoop = false;
+  Console.snoop = false;
   NumberLines();
   ClearScreen();
   EXPECT_EQ(Row(1), "line 1");  // not snooping: the sysop's screen stays
@@ -201,7 +201,7 @@ TEST_F(ConsoleTest, OnlyCrLfEndsTheLine) {
 
 TEST_F(ConsoleTest, NewLineOnLine23WithStatusLineScrollsTheBody) {
   NumberLines();
-  StatusOn = true;
+  Console.statusOn = true;
   Screen().cursorCol = 7;
   Screen().cursorRow = 23;
   NewLine();

@@ -333,8 +333,8 @@ class DropFileTest : public KitWorld {
  protected:
   void SetUp() override {
     KitWorld::SetUp();
-    UseDoorSys = false;
-    UseDoor32 = false;
+    DropFile.useDoorSys = false;
+    DropFile.useDoor32 = false;
     DebugLogOn = false;
   }
   void TearDown() override {
@@ -370,15 +370,15 @@ TEST_F(DropFileTest, TheCallerIsWhatTheReaderMadeOfTheFile) {
   for (const auto& family : families) {
     SCOPED_TRACE(family.name);
     SetKitStartValues();
-    UseDoorSys = family.read == ParseDoorSys;
-    UseDoor32 = family.read == ParseDoor32;
+    DropFile.useDoorSys = family.read == ParseDoorSys;
+    DropFile.useDoor32 = family.read == ParseDoor32;
     WriteBytes(family.name, family.bytes);
     const CallerRecord before = CallerInfo;
     ReadDropFile("1", "");
     ExpectSameCaller(CallerInfo, family.read(family.bytes, before).caller);
     EXPECT_EQ(platform::PortLine(0), family.line);
-    EXPECT_TRUE(StatusTop[1].View().starts_with(ProperName(CallerInfo.UserName))) << StatusTop[1].Str();
-    EXPECT_TRUE(StatusTop[1].View().ends_with("[Line " + CallerInfo.NodeNumber.Str() + "]")) << StatusTop[1].Str();
+    EXPECT_TRUE(StatusLine.top[1].View().starts_with(ProperName(CallerInfo.UserName))) << StatusLine.top[1].Str();
+    EXPECT_TRUE(StatusLine.top[1].View().ends_with("[Line " + CallerInfo.NodeNumber.Str() + "]")) << StatusLine.top[1].Str();
   }
 }
 
@@ -391,7 +391,7 @@ TEST_F(DropFileTest, NodeTwoStillReadsDorinfo1) {
 
 TEST_F(DropFileTest, AMissingFileEndsWith4AndLogsItsPath) {
   LogHere();
-  UseDoorSys = true;
+  DropFile.useDoorSys = true;
   EXPECT_HALT(ReadDropFile("1", dir.Path()), exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Looking for " + dir.Path() + "/door.sys\r\n" +
                        " % 03-07-94  10:30:15   Could not find " + dir.Path() + "/door.sys\r\n");
@@ -427,13 +427,13 @@ TEST_F(DropFileTest, TheConfiguredNamesFillWhatTheDropFileDoesNotName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    UseDoorSys = c.doorSys;
+    DropFile.useDoorSys = c.doorSys;
     WriteBytes(c.doorSys ? "DOOR.SYS" : "DORINFO1.DEF", c.content);
     UseConfiguredNames(c.configBbs, c.configSysop);
     ReadDropFile("1", "");
     EXPECT_EQ(CallerInfo.BbsName.Str(), c.bbs);
     EXPECT_EQ(CallerInfo.SysopName.Str(), c.sysop);
-    EXPECT_EQ(StatusBottom[2].Str(), "Sysop Name: " + ProperName(c.sysop));
+    EXPECT_EQ(StatusLine.bottom[2].Str(), "Sysop Name: " + ProperName(c.sysop));
   }
   UseConfiguredNames("", "");
 }
@@ -452,13 +452,13 @@ TEST_F(DropFileTest, TheMissingFileLineNamesTheFileAndItsWholeDirectory) {
 }
 
 TEST_F(DropFileTest, ADirectoryThatCannotBeEnteredEndsWith6) {
-  UseDoorSys = true;
+  DropFile.useDoorSys = true;
   EXPECT_HALT(ReadDropFile("1", dir.Path() + "/nowhere"), exitcode::kBadDirectory);
   EXPECT_EQ(Row(1), "A Directory Change error has occured trying to locate");
 }
 
 TEST_F(DropFileTest, TheDirectoryMayEndInEitherSeparator) {
-  UseDoorSys = true;
+  DropFile.useDoorSys = true;
   std::filesystem::create_directory("drop");
   WriteBytes("drop/DOOR.SYS", GapDoorSys({}));
   for (const char* directory : {"drop", "drop/", "drop\\"}) {
@@ -470,7 +470,7 @@ TEST_F(DropFileTest, TheDirectoryMayEndInEitherSeparator) {
 
 TEST_F(DropFileTest, DebugLinesOfARemoteAccess200Read) {
   LogHere();
-  UseDoorSys = true;
+  DropFile.useDoorSys = true;
   std::filesystem::create_directory("drop");
   WriteBytes("drop/door.sys", GapDoorSys({{1, "COM0"}, {19, "9x"}}));
   ReadDropFile("1", "drop\\");
@@ -490,7 +490,7 @@ TEST_F(DropFileTest, DebugLinesOfARemoteAccess200Read) {
 
 TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
   LogHere();
-  UseDoor32 = true;
+  DropFile.useDoor32 = true;
   std::filesystem::create_directory("drop");
   WriteBytes("drop/Door32.Sys", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
   ReadDropFile("1", "drop");
@@ -512,13 +512,13 @@ TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
 
 TEST_F(DropFileTest, AMissingDoor32EndsWith4) {
   LogHere();
-  UseDoor32 = true;
+  DropFile.useDoor32 = true;
   EXPECT_HALT(ReadDropFile("1", ""), exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Could not find door32.sys\r\n");
 }
 
 TEST_F(DropFileTest, TheSysopsFossilSettingWinsOverTheHandle) {
-  UseDoor32 = true;
+  DropFile.useDoor32 = true;
   WriteBytes("DOOR32.SYS", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
   setenv("FOSSIL_COM1", "stdio", 1);
   ReadDropFile("1", "");
@@ -535,9 +535,9 @@ TEST_F(DropFileTest, ANamedLineMakesALocalDropFileARemoteCallerOnCom1) {
   WriteBytes("DOOR32.SYS", Lines({"0", "0", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
   for (int kind = 0; kind < 3; ++kind) {
     SetKitStartValues();
-    CallerOnLine = true;
-    UseDoorSys = kind == 1;
-    UseDoor32 = kind == 2;
+    DropFile.callerOnLine = true;
+    DropFile.useDoorSys = kind == 1;
+    DropFile.useDoor32 = kind == 2;
     CallerInfo.ComPort = 3;
     ReadDropFile("1", "");
     EXPECT_FALSE(CallerInfo.LocalMode) << kind;
@@ -547,7 +547,7 @@ TEST_F(DropFileTest, ANamedLineMakesALocalDropFileARemoteCallerOnCom1) {
   SetKitStartValues();
   ReadDropFile("1", "");
   EXPECT_TRUE(CallerInfo.LocalMode);
-  CallerOnLine = true;
+  DropFile.callerOnLine = true;
   WriteBytes("DORINFO1.DEF", Dorinfo({}));
   ReadDropFile("1", "");
   EXPECT_FALSE(CallerInfo.LocalMode);
@@ -558,7 +558,7 @@ TEST_F(DropFileTest, ADropFileThatCannotBeOpenedIsARunTimeError) {
   std::filesystem::create_directory("DORINFO1.DEF");
   EXPECT_HALT(ReadDropFile("1", ""), 5);
 
-  UseDoorSys = true;
+  DropFile.useDoorSys = true;
   WriteBytes("DOOR.SYS", GapDoorSys({}));
   platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kRead ? EIO : 0; });
   EXPECT_HALT(ReadDropFile("1", ""), 100);

@@ -99,8 +99,8 @@ TEST_F(InputTest, EnterAtOnceAndEraseOnAnEmptyLineSendNothingButTheLineEnd) {
 
 TEST_F(InputTest, InputLineEchoesInTheCurrentColoursAndRedrawsTheStatusLine) {
   CallerInfo.Ansi = 1;
-  StatusOn = true;
-  StatusTop[1] = "status";
+  Console.statusOn = true;
+  StatusLine.top[1] = "status";
   ShowText(Colour{kYellow, kRed}, ">");
   keys.Type("x\r");
   EXPECT_EQ(InputLine(0, 10), "x");
@@ -185,7 +185,7 @@ TEST_F(InputTest, PressAnyKeyWaitsPastASysopKey) {
   keys.Push(key::kF1 + 0x0400);  // F5
   keys.Type(" ");
   PressAnyKey("[more]", 7);
-  EXPECT_EQ(StatusPage, 5);
+  EXPECT_EQ(StatusLine.page, 5);
   EXPECT_TRUE(keys.Empty());
   EXPECT_EQ(line.sent, "[more]" + Erased(6));
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));

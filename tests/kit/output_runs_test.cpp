@@ -74,7 +74,7 @@ class OutputRuns : public KitWorld {
     CallerInfo.UserName = std::string_view("JOHN SMITH");
     CallerInfo.FirstName = std::string_view("JOHN");
     CallerInfo.Location = std::string_view("NIGHT OWL, TEXAS");
-    StatusOn = setting.statusOn;
+    Console.statusOn = setting.statusOn;
     SettleWatch();
     line.sent.clear();
     Comm.blockOutput = runs;
@@ -171,7 +171,7 @@ TEST_F(OutputRuns, TextsGoOutAsOneCharacterAtATimeWouldSendThem) {
         EraseBack(' ');
         NewLine();
       }
-      Snoop = false;
+      Console.snoop = false;
       ShowLine(kLightGrey, "not echoed \x07");
       outcomes[runs] = Finish();
     }

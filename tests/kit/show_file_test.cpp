@@ -185,15 +185,15 @@ TEST_F(ShowFileTest, AnEmptyLineCountsButThePauseComesAfterTheNextNonEmptyLine) 
 TEST_F(ShowFileTest, ColourCodesSetTheCurrentColours) {
   RemoteCaller(true);
   EXPECT_EQ(Shown("\x0b[1Fa\r\n"), "\x1b[0;5;34;47ma\r\n");
-  EXPECT_EQ(CurColour, Colour(kBlue, kLightGrey, true));
+  EXPECT_EQ(Console.colour, Colour(kBlue, kLightGrey, true));
   EXPECT_EQ(Shown("\x0b[E0b\r\n"), "\x1b[0;1;33;40mb\r\n");
-  EXPECT_EQ(CurColour, Colour(kYellow));
+  EXPECT_EQ(Console.colour, Colour(kYellow));
   // A character that is no upper-case hexadecimal digit leaves its colour.
   EXPECT_EQ(Shown("\x0b[e5c\r\n"), "\x1b[0;1;33;45mc\r\n");
   EXPECT_EQ(Shown("\x0b[2zd\r\n"), "\x1b[0;0;32;45md\r\n");
   // Cut short by the line's end: no colour, and the line ends as usual.
   EXPECT_EQ(Shown("e\x0b[1\r\n"), "e\r\n");
-  EXPECT_EQ(CurColour.fore, kGreen);
+  EXPECT_EQ(Console.colour.fore, kGreen);
 }
 
 struct CodeCase {
@@ -285,7 +285,7 @@ TEST_F(ShowFileTest, WaitCodes) {
 }
 
 TEST_F(ShowFileTest, WithTheStatusLineOnTheTextStaysAboveIt) {
-  StatusOn = true;
+  Console.statusOn = true;
   Shown(NumberedLines(30));
   EXPECT_EQ(Row(22), "line 30");
   EXPECT_EQ(platform::Screen().cursorRow, 23);
@@ -299,7 +299,7 @@ TEST_F(ShowFileTest, LocalModeSendsNothingAndSnoopOffShowsNothing) {
   EXPECT_EQ(Row(1), "local");
 
   RemoteCaller(false);
-  Snoop = false;
+  Console.snoop = false;
   platform::ResetScreen();
   EXPECT_EQ(Shown("remote\r\n"), "remote\r\n");
   EXPECT_EQ(Row(1), "");

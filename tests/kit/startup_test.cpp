@@ -45,14 +45,14 @@ TEST_F(StartupTest, GivesEveryKitVariableItsStartValueAndNotesTheStart) {
   CallerInfo.LocalMode = false;
   CallerInfo.TimeLeft = 90;
   CallerInfo.UserName = std::string_view("Left Over");
-  UseDoorSys = true;
+  DropFile.useDoorSys = true;
   KitStartup();
   EXPECT_TRUE(CallerInfo.LocalMode);
   EXPECT_EQ(CallerInfo.TimeLeft, 5);
   EXPECT_EQ(CallerInfo.Ansi, 0);
   EXPECT_TRUE(CallerInfo.UserName.Empty());
   EXPECT_EQ(CallerInfo.NodeNumber.Str(), "01");
-  EXPECT_FALSE(UseDoorSys);
+  EXPECT_FALSE(DropFile.useDoorSys);
   EXPECT_EQ(CallerInfo.StartDate.Str(), "03-07-94");
   EXPECT_EQ(CallerInfo.StartTime.Str(), "10:30:15");
   EXPECT_EQ(ProgramDirectory.Str(), platform::ProgramDir());
@@ -110,15 +110,15 @@ TEST_F(StartupTest, QvNodeNamesTheNodeAndItsLog) {
 
 TEST_F(StartupTest, QvRemoteOnMeansTheLineWasNamed) {
   KitStartup();
-  EXPECT_FALSE(CallerOnLine);
+  EXPECT_FALSE(DropFile.callerOnLine);
   for (const char* value : {"ON", "on"}) {
     setenv("QV_REMOTE", value, 1);
     KitStartup();
-    EXPECT_TRUE(CallerOnLine) << value;
+    EXPECT_TRUE(DropFile.callerOnLine) << value;
   }
   setenv("QV_REMOTE", "yes", 1);
   KitStartup();
-  EXPECT_FALSE(CallerOnLine);
+  EXPECT_FALSE(DropFile.callerOnLine);
 }
 
 TEST_F(StartupTest, OnAStdioLineErrorLinesGoToTheErrorLogWithDateTimeAndNode) {

@@ -50,7 +50,7 @@ TEST_F(StatusTest, PageOneShowsTheCallerWithFieldsExpanded) {
   EXPECT_EQ(Screen().At(1, 24).ch, ' ');
   EXPECT_TRUE(AllGrey());
   // The stored texts keep their macros.
-  EXPECT_EQ(StatusBottom[1].Str().substr(0, 12), "Security: ~S");
+  EXPECT_EQ(StatusLine.bottom[1].Str().substr(0, 12), "Security: ~S");
   EXPECT_TRUE(line.calls.empty());  // the caller never sees the status line
 }
 
@@ -65,19 +65,19 @@ TEST_F(StatusTest, PageOneTopGetsNoFillerWhenNameAndPlaceAreLongAndIsCutAt78) {
 
 TEST_F(StatusTest, PageTwoNamesTheBbsAndItsSysop) {
   SetStatusInfo();
-  StatusPage = 2;
+  StatusLine.page = 2;
   ShowStatus();
   EXPECT_EQ(StatusText(24), Padded("BBS Name:   The Black Lodge"));
   EXPECT_EQ(StatusText(25), Padded("Sysop Name: Dale Cooper"));
 }
 
 TEST_F(StatusTest, PageThreeIsRebuiltAtEachRedraw) {
-  StatusPage = 3;
+  StatusLine.page = 3;
   ShowStatus();
   EXPECT_EQ(StatusText(24), Padded("Program started on: 03-07-94 at 10:29   Current Time : 10:30   45 Min   Left"));
   EXPECT_EQ(StatusText(25),
             Padded("Flags:  A:[        ]  B:[        ]  C:[        ]  D:[        ]   [Snoop ON]"));
-  Snoop = false;
+  Console.snoop = false;
   CallerInfo.TimeLeft = 7;
   clock.Advance(60000);
   ShowStatus();
@@ -95,8 +95,8 @@ void PrintTo(const MacroCase& c, std::ostream* os) { *os << '"' << c.stored << '
 class MacroTable : public StatusTest, public ::testing::WithParamInterface<MacroCase> {};
 
 TEST_P(MacroTable, ExpandsEachTilde) {
-  StatusTop[5] = GetParam().stored;
-  StatusPage = 5;
+  StatusLine.top[5] = GetParam().stored;
+  StatusLine.page = 5;
   ShowStatus();
   EXPECT_EQ(StatusText(24), Padded(GetParam().shown));
 }
@@ -114,10 +114,10 @@ TEST_F(StatusTest, FieldsAreCutToTheirWidthAndLinesTo78) {
   CallerInfo.SecurityLevel = 65535;
   CallerInfo.TimeLeft = -32768;
   CallerInfo.Ansi = 0;
-  StatusTop[6] = "[~B][~S][~R][~A]";
+  StatusLine.top[6] = "[~B][~S][~R][~A]";
   const std::string longLine = std::string(74, 'x') + "~R";
-  StatusBottom[6] = longLine;
-  StatusPage = 6;
+  StatusLine.bottom[6] = longLine;
+  StatusLine.page = 6;
   ShowStatus();
   EXPECT_EQ(StatusText(24), Padded("[115200-Arq][65535][-32768 M][      ]"));
   EXPECT_EQ(StatusText(25), std::string(74, 'x') + "-327");
@@ -125,15 +125,15 @@ TEST_F(StatusTest, FieldsAreCutToTheirWidthAndLinesTo78) {
 
 TEST_F(StatusTest, ABaudTextWithATildeCannotExpandAgain) {
   CallerInfo.BaudText = "~R";
-  StatusTop[5] = "~B|";
-  StatusPage = 5;
+  StatusLine.top[5] = "~B|";
+  StatusLine.page = 5;
   ShowStatus();
   EXPECT_EQ(StatusText(24), Padded("?r Bps    |"));
 }
 
 TEST_F(StatusTest, AnUnfilledPageShowsTwoEmptyGreyLines) {
   SetStatusInfo();
-  StatusPage = 7;
+  StatusLine.page = 7;
   ShowStatus();
   EXPECT_EQ(StatusText(24), std::string(78, ' '));
   EXPECT_EQ(StatusText(25), std::string(78, ' '));
@@ -159,7 +159,7 @@ TEST_F(StatusTest, RedrawWithTheCursorOnLine24ScrollsTheBodyAndPutsTheCursorBack
 
 TEST_F(StatusTest, CheckTimeRedrawsOncePerFiveSecondSlot) {
   SetStatusInfo();
-  StatusOn = true;
+  Console.statusOn = true;
   CheckTime();
   EXPECT_EQ(StatusText(25).substr(0, 13), "Security: 100");
   WriteAt(2, 25, 0x70, "X");

@@ -46,8 +46,8 @@ TEST_F(WatchTest, TimeIsChargedPerObservedMinuteChange) {
 }
 
 TEST_F(WatchTest, TheTimeLimitRedrawsTheStatusLineBeforeEnding) {
-  StatusOn = true;
-  StatusTop[1] = "~R";
+  Console.statusOn = true;
+  StatusLine.top[1] = "~R";
   CallerInfo.TimeLeft = 1;
   EXPECT_HALT(CheckTime(), 2);
   EXPECT_EQ(Text(2, 24, 8), "0 Min   ");
@@ -134,13 +134,13 @@ TEST_F(WatchTest, InLocalModeOnlyLocalKeysArrive) {
 
 TEST_F(WatchTest, F5ChangesThePageAndTheNextOrdinaryKeyIsReturned) {
   SetStatusInfo();
-  StatusOn = true;
+  Console.statusOn = true;
   keys.Push(key::kF1 + 0x0400);  // F5
   keys.Type("x");
   EXPECT_EQ(GetKey(), 'x');
   EXPECT_FALSE(Watch.extendedKey);
-  EXPECT_EQ(StatusPage, 5);
-  EXPECT_TRUE(StatusOn);
+  EXPECT_EQ(StatusLine.page, 5);
+  EXPECT_TRUE(Console.statusOn);
   EXPECT_TRUE(GreyAndEmpty(24));
   EXPECT_TRUE(GreyAndEmpty(25));
 }
@@ -150,21 +150,21 @@ TEST_F(WatchTest, OtherExtendedKeysAreDropped) {
   keys.Type("y");
   EXPECT_EQ(GetKey(), 'y');
   EXPECT_FALSE(Watch.extendedKey);
-  EXPECT_EQ(StatusPage, 1);
-  EXPECT_FALSE(StatusOn);
+  EXPECT_EQ(StatusLine.page, 1);
+  EXPECT_FALSE(Console.statusOn);
 }
 
 TEST_F(WatchTest, F10BlanksTheStatusLinesAndF1BringsPageOneBack) {
   SetStatusInfo();
   CallerInfo.SecurityLevel = 20;
-  StatusOn = true;
+  Console.statusOn = true;
   ShowStatus();
   Screen().cursorCol = 9;
   Screen().cursorRow = 5;
   keys.Push(key::kF10);
   keys.Type("a");
   EXPECT_EQ(GetKey(), 'a');
-  EXPECT_FALSE(StatusOn);
+  EXPECT_FALSE(Console.statusOn);
   EXPECT_EQ(Row(24), "");
   EXPECT_EQ(Row(25), "");
   EXPECT_EQ(AttrAt(1, 24), 0x07);
@@ -176,18 +176,18 @@ TEST_F(WatchTest, F10BlanksTheStatusLinesAndF1BringsPageOneBack) {
   keys.Push(key::kF1);
   keys.Type("b");
   EXPECT_EQ(GetKey(), 'b');
-  EXPECT_TRUE(StatusOn);
+  EXPECT_TRUE(Console.statusOn);
   EXPECT_EQ(Text(2, 25, 12), "Security: 20");
 }
 
 TEST_F(WatchTest, AltDAfterF10PaintsTwoEmptyGreyLinesOnce) {
   SetStatusInfo();
-  StatusOn = true;
+  Console.statusOn = true;
   keys.Push(key::kF10);
   keys.Push(key::kAltD);
   keys.Type("c");
   EXPECT_EQ(GetKey(), 'c');
-  EXPECT_FALSE(StatusOn);
+  EXPECT_FALSE(Console.statusOn);
   EXPECT_TRUE(GreyAndEmpty(24));
   EXPECT_TRUE(GreyAndEmpty(25));
   WriteAt(1, 24, 0x07, "body");
@@ -200,15 +200,15 @@ TEST_F(WatchTest, AltDTogglesSnoopForARemoteCallerButLeavesItOnLocally) {
   keys.Push(key::kAltD);
   keys.Type("1");
   EXPECT_EQ(GetKey(), '1');
-  EXPECT_TRUE(Snoop);
+  EXPECT_TRUE(Console.snoop);
 
   RemoteCaller(false);
-  StatusOn = true;
-  StatusPage = 3;
+  Console.statusOn = true;
+  StatusLine.page = 3;
   keys.Push(key::kAltD);
   keys.Type("2");
   EXPECT_EQ(GetKey(), '2');
-  EXPECT_FALSE(Snoop);
+  EXPECT_FALSE(Console.snoop);
   EXPECT_EQ(Text(67, 25, 11), "[Snoop OFF]");
 }
 
@@ -216,7 +216,7 @@ TEST_F(WatchTest, GetEitherKeyReturnsExtendedKeysAsTheirScanCode) {
   keys.Push(key::kF1, 3000);
   EXPECT_EQ(GetEitherKey(), 0x3B);
   EXPECT_TRUE(Watch.extendedKey);
-  EXPECT_EQ(StatusPage, 1);  // no sysop keys here
+  EXPECT_EQ(StatusLine.page, 1);  // no sysop keys here
   keys.Type("q");
   EXPECT_EQ(GetEitherKey(), 'q');
 }

@@ -77,7 +77,7 @@ void CheckSearch(const WallEntry& entry, SearchMode mode, std::string_view text)
   // The fuzzed text is found exactly where one of the lines, raised, holds it.
   if (mode == SearchMode::kText) {
     bool held = false;
-    for (const auto& line : entry.Lines) held |= !text.empty() && UpperStr(line.View()).find(text) != std::string::npos;
+    for (const auto& line : entry.Lines) held |= !text.empty() && platform::UpperCased(line.View()).find(text) != std::string::npos;
     FUZZ_CHECK(EntryFits(entry, mode, text) == held);
   }
 }

@@ -129,7 +129,7 @@ void NewLines(int count) {
     left -= now;
   }
   if (!EchoLocally()) return;
-  if (!StatusOn) {
+  if (!Console.statusOn) {
     for (; count > 0; --count) LocalWrite("\r\n");
     return;
   }

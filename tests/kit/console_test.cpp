@@ -237,7 +237,7 @@ TEST_F(ConsoleTest, NewLinesLeaveTheScreenAndTheLineAsThatManyNewLines) {
       Video.moveBlockMemory = c.moveMemory;
       // Each line its number in a colour of its own.
       for (int r = 1; r <= 25; ++r) WriteAt(1, r, static_cast<uint8_t>(r * 9), "line " + std::to_string(r));
-      StatusOn = c.status;
+      Console.statusOn = c.status;
       Screen().cursorCol = 7;
       Screen().cursorRow = c.row;
       line.sent.clear();

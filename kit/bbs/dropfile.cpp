@@ -98,7 +98,7 @@ void Take(const DropRead& read) {
   CallerInfo = read.caller;
   TakeConfiguredNames();
   for (const std::string& line : read.debug) DebugLine(line);
-  if (!read.comLine.empty()) platform::SetDropFileLine(0, read.comLine);
+  if (!read.comLine.empty()) TakeDropFileLine(read.comLine);
 }
 
 void ReadDoorSysFile(std::string_view directory) {

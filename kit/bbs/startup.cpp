@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/base/caller.h"
+#include "kit/base/exit_codes.h"
 #include "kit/bbs/drop_conversions.h"
 #include "kit/bbs/dropfile.h"
 #include "kit/term/comm.h"
@@ -47,6 +48,14 @@ void SetKitStartValues() {
   DropFile = DropFileChoice{};
   UseConfiguredNames("", "");
   DebugLogOn = false;
+}
+
+void TakeDropFileLine(std::string_view line) {
+  platform::SetDropFileLine(0, line);
+  if (platform::PortLine(0) != line) return;  // the sysop's FOSSIL_COM1 wins
+  std::string why;
+  if (!platform::OpenPortNow(0, why))
+    platform::HaltReporting(exitcode::kCarrierLost, why + "; the caller cannot be reached");
 }
 
 void KitStartup() {

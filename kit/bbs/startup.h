@@ -19,6 +19,12 @@ void SetKitStartValues();
 
 void DebugLine(std::string_view message);
 
+// The caller's line a drop file names for COM1 (a DOOR32.SYS handle, as
+// "fd:N"). Unless FOSSIL_COM1 names another, it is opened at once: a handle
+// that cannot be used (not open, or no line) ends the door with exit code 1,
+// the caller being out of reach, after a line naming the handle and why.
+void TakeDropFileLine(std::string_view line);
+
 // The error log in the door's home: QV_ERRORLOG, else this name in the
 // current directory.
 constexpr const char* kErrorLogName = "scrawl-errors.log";

@@ -75,6 +75,10 @@ void SetDropFileLine(int port, std::string_view value);
 // What a port opens: FOSSIL_COMn, else the drop file's line, else its
 // serial device.
 std::string PortLine(int port);
+// Opens a port of the real driver now rather than at its first use: false,
+// with the reason (naming the port and its line), when it cannot be, which
+// is then not reported again at the end. True for an installed driver.
+bool OpenPortNow(int port, std::string& why);
 
 // True when one of FOSSIL_COM1 to FOSSIL_COM4 is "stdio": the caller's line
 // is then standard input and output, and the host terminal must leave them.

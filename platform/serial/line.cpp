@@ -31,6 +31,14 @@ void MakeRaw(termios& t) {
   t.c_cc[VTIME] = 0;
 }
 
+// What a descriptor that is no line is, for the reason given.
+const char* KindName(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISBLK(mode)) return "a block device";
+  return "of another kind";
+}
+
 const char* AccessName(int access) {
   return access == O_RDONLY ? "reading" : access == O_WRONLY ? "writing" : "reading and writing";
 }
@@ -58,19 +66,27 @@ bool AdoptDescriptor(SerialLine& line, int fd, int access, std::string& why) {
     why = "descriptor " + std::to_string(fd) + " is not open for " + AccessName(access);
     return false;
   }
-  // One found non-blocking is so by the BBS's choice; any other is shared
-  // and blocking, and each call on it is bounded instead.
+  // Only what a caller can be on: a socket, a terminal or another character
+  // device, a pipe. An inherited regular file (the wall, opened by the BBS)
+  // would take the door's telnet and screen bytes as if it were the caller.
   struct stat st = {};
   const bool known = fstat(fd, &st) == 0;
+  if (!known || !(S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    why = "descriptor " + std::to_string(fd) + " is " + (known ? KindName(st.st_mode) : "of another kind") +
+          ", no line (a socket, a terminal, a pipe or a character device)";
+    return false;
+  }
+  // One found non-blocking is so by the BBS's choice; any other is shared
+  // and blocking, and each call on it is bounded instead.
   LineIo io = LineIo::Polled;
   size_t bound = kTerminalWrite;
   if (flags & O_NONBLOCK) {
     io = LineIo::NonBlocking;
     bound = SIZE_MAX;
-  } else if (known && S_ISSOCK(st.st_mode)) {
+  } else if (S_ISSOCK(st.st_mode)) {
     io = LineIo::Socket;
     bound = SIZE_MAX;
-  } else if (known && S_ISFIFO(st.st_mode)) {
+  } else if (S_ISFIFO(st.st_mode)) {
     // A pipe announces room when a page of it is free: PIPE_BUF bytes or
     // fewer then go in whole.
     bound = PIPE_BUF;

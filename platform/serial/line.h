@@ -51,7 +51,8 @@ void RestoreSerialLineFromSignal(const SerialLine& line);
 void CloseSerialLine(SerialLine& line);
 
 // Takes one descriptor for the line: checks that it is open for `access`
-// (O_RDONLY, O_WRONLY or O_RDWR), learns how its calls are kept from
+// (O_RDONLY, O_WRONLY or O_RDWR) and is a socket, a terminal or another
+// character device, or a pipe (never a regular file), learns how its calls are kept from
 // blocking and, when it is a terminal, makes it raw (the mode kept in
 // `line.found` for the restore). Its file status flags are left alone.
 bool AdoptDescriptor(SerialLine& line, int fd, int access, std::string& why);

@@ -116,13 +116,22 @@ class RealPortsDriver final : public SerialDriver {
     // Now that the sysop's terminal is itself again, the reasons can be read.
     for (std::string& failure : failures_) {
       if (failure.empty()) continue;
-      ReportError(failure);
+      ReportError(failure + "; so the driver does not answer on this port");
       failure.clear();
     }
   }
 
   void RestoreFromSignal() const {
     for (const SerialPort& p : ports_) p.RestoreFromSignal();
+  }
+
+  // The port opened now rather than at its first use; false with the
+  // reason, which is then the caller's to report rather than the restore's.
+  bool OpenNow(int index, std::string& why) {
+    if (Opened(index)) return true;
+    why = failures_[index];
+    failures_[index].clear();
+    return false;
   }
 
   void Reset() {
@@ -149,8 +158,7 @@ class RealPortsDriver final : public SerialDriver {
       const char* variable = kVariables[index];
       const bool set = std::getenv(variable) && *std::getenv(variable);
       const char* from = set ? "=" : dropFileLines[index].empty() ? " unset, so " : " unset, so the drop file's ";
-      failures_[index] = "COM" + std::to_string(index + 1) + " (" + variable + from + value + "): " + why +
-                         "; so the driver does not answer on this port";
+      failures_[index] = "COM" + std::to_string(index + 1) + " (" + variable + from + value + "): " + why;
       return;
     }
     if (flowBits_[index] >= 0) port.FlowControl(static_cast<uint8_t>(flowBits_[index]));
@@ -170,6 +178,11 @@ SerialDriver& RealPorts() { return realPorts; }
 
 void SetDropFileLine(int port, std::string_view value) {
   if (port >= 0 && port < kPorts) dropFileLines[port] = std::string(value);
+}
+
+bool OpenPortNow(int port, std::string& why) {
+  if (&Fossil() != &realPorts || port < 0 || port >= kPorts) return true;
+  return realPorts.OpenNow(port, why);
 }
 
 std::string PortLine(int port) { return port >= 0 && port < kPorts ? PortValue(port) : std::string(); }

@@ -73,5 +73,54 @@ class Door32Visit(unittest.TestCase):
             self.assertEqual(door.wait_exit(), 4)
 
 
+class UnusableHandle(unittest.TestCase):
+    """A DOOR32.SYS whose handle cannot be the caller's line ends the door at
+    once with 1, the caller being out of reach, and says which handle and
+    why in the error log; the serial port of the other drop files that
+    cannot be opened still ends with 0 after "FOSSIL not there!", with its
+    line in the error log too."""
+
+    def test_a_handle_not_open_or_no_line_and_a_serial_port_that_cannot_be_opened(self):
+        node = vs.door_node(self, caller=False)
+        log = node.file("scrawl-errors.log")
+        node.write("scrawl.dat", b"".join(vs.record(["the wall"], "MARY", "3/7/24") for _ in range(2)))
+        wall_before = node.read("scrawl.dat")
+        # The wall, open read-write in the BBS, inherited by the door.
+        wall = os.open(node.file("scrawl.dat"), os.O_RDWR)
+        self.addCleanup(os.close, wall)
+        cases = [
+            ("a handle that is not open", 987, "descriptor 987 is not open"),
+            ("the wall's descriptor", wall, "descriptor %d is a regular file, no line (a socket, a terminal, a pipe or a character device)"
+             % wall),
+        ]
+        for what, handle, why in cases:
+            with self.subTest(what):
+                if os.path.exists(log):
+                    os.remove(log)
+                node.write("DOOR32.SYS", door32(2, handle))
+                with harness.door(node, args=["/D32"], env={"QV_ERRORLOG": log}, extra_fds=[wall]) as door:
+                    self.assertEqual(door.wait_exit(), 1, door.console.text())
+                    self.assertNotIn(b"Press any key", bytes(door.console_bytes))
+                with open(log) as f:
+                    lines = f.read().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn("COM1 (FOSSIL_COM1 unset, so the drop file's fd:%d,telnet): %s; "
+                              "the caller cannot be reached" % (handle, why), lines[0])
+                self.assertEqual(node.read("scrawl.dat"), wall_before)
+
+        os.remove(log)
+        os.remove(node.file("DOOR32.SYS"))
+        node.write("DORINFO1.DEF", harness.dorinfo())
+        with harness.door(node, env={"QV_ERRORLOG": log, "FOSSIL_COM1": "/nonexistent"}) as door:
+            door.wait_console("Press any key...")
+            door.type_local("x")
+            self.assertEqual(door.wait_exit(), 0)
+            self.assertIn(b"FOSSIL not there!", bytes(door.console_bytes))
+        with open(log) as f:
+            lines = f.read().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("COM1 (FOSSIL_COM1=/nonexistent): cannot open /nonexistent", lines[0])
+
+
 if __name__ == "__main__":
     unittest.main()

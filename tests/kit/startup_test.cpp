@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -181,6 +184,43 @@ TEST_F(StartupTest, WithQvDebugAMissingDropFileLeavesItsLineBesideTheProgram) {
   std::filesystem::remove(log);
   EXPECT_EQ(text, " % 03-07-94  10:30:15   Searching For dorinfo1.def\r\n"
                   " % 03-07-94  10:30:15   Could not find dorinfo1.def\r\n");
+}
+
+TEST_F(StartupTest, ADropFilesHandleThatCannotBeTheLineEndsTheDoorWith1AtOnce) {
+  platform::InstallFossil(nullptr);  // the real ports
+  int caller[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, caller), 0);
+  WriteBytes("scrawl.dat", "the wall");
+  const int wall = open("scrawl.dat", O_RDWR);
+  const std::string socketLine = "fd:" + std::to_string(caller[1]) + ",telnet";
+  const struct {
+    std::string line;
+    bool usable;
+  } cases[] = {
+      {"fd:987", false},                            // not open
+      {"fd:" + std::to_string(wall), false},        // the wall, inherited read-write
+      {"fd:" + std::to_string(wall) + ",telnet", false},
+      {socketLine, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    platform::ResetRealPorts();
+    if (c.usable) {
+      TakeDropFileLine(c.line);
+      EXPECT_EQ(platform::CallFossil(platform::fossil::kInit, 0, 0).ax, platform::kFossilSignature);
+    } else {
+      EXPECT_HALT(TakeDropFileLine(c.line), exitcode::kCarrierLost);
+    }
+  }
+  // FOSSIL_COM1 names the line: the drop file's handle is not the door's.
+  platform::ResetRealPorts();
+  setenv("FOSSIL_COM1", socketLine.c_str(), 1);
+  TakeDropFileLine("fd:987");
+  platform::ResetRealPorts();
+  EXPECT_EQ(ReadBytes("scrawl.dat"), "the wall");
+  close(wall);
+  close(caller[0]);
+  close(caller[1]);
 }
 
 class DebugLineTest : public StartupTest {

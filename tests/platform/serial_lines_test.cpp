@@ -12,6 +12,7 @@
 
 #include "platform/clock/clock.h"
 #include "support/real_ports.h"
+#include "support/temp_dir.h"
 
 using namespace platform;
 
@@ -281,6 +282,38 @@ TEST_F(SerialLines, UnopenablePortAnswersNoSignatureButRoomAndCarrier) {
     EXPECT_EQ(said.find("COM1 (FOSSIL_COM1=" + value + "): "), 0u) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line, once: " << said;
   }
+}
+
+TEST_F(SerialLines, AnInheritedDescriptorOfAFileOrDirectoryIsNoLineAndIsNotWritten) {
+  TempDir dir;
+  WriteBytes("scrawl.dat", "the wall\n");
+  const int wall = Keep(open("scrawl.dat", O_RDWR));
+  const int directory = Keep(open(".", O_RDONLY | O_DIRECTORY));
+  const int null = Keep(open("/dev/null", O_RDWR));
+  const struct {
+    std::string value;
+    const char* why;  // empty: a line
+  } cases[] = {
+      {"fd:" + std::to_string(wall), "is a regular file, no line"},
+      {"fd:" + std::to_string(wall) + ",telnet", "is a regular file, no line"},
+      {"fd:" + std::to_string(directory) + ":" + std::to_string(null), "is a directory, no line"},
+      {"fd:" + std::to_string(null), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ResetRealPorts();
+    SetCom1(c.value);
+    const bool line = Init() == kFossilSignature;
+    EXPECT_EQ(line, *c.why == '\0');
+    SendBlock("\xff\xfb\x01\x1b[2J the title");
+    testing::internal::CaptureStderr();
+    Fossil().Restore();
+    std::string said = testing::internal::GetCapturedStderr();
+    if (!line) {
+      EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    }
+  }
+  EXPECT_EQ(ReadBytes("scrawl.dat"), "the wall\n");
 }
 
 TEST_F(SerialLines, PortsBeyondCom4DoNotAnswer) {

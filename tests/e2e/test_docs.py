@@ -5,12 +5,14 @@ language: run=stdio, fd, tcp or door32 for a door command a BBS runs, with
 the caller on that line (drop=NAME when the command does not name the drop
 file); run=stdio-script for a wrapper script the BBS runs so; run=shell for
 commands a sysop types, which must succeed one after the other in the order
-of their page; run=none for a piece of a
-BBS's own configuration. The page of recipes holds no block without one.
+of their page; run=none for a piece of a BBS's own configuration; test=NAME
+for commands that need what no test can give them as written (a terminal, a
+user of the BBS's), which the end-to-end test NAME runs its way. The page of
+recipes holds no block without one.
 
 Played as the BBS plays it: the BBS's codes for the node, the drop file,
 the handle and the port are filled in, /usr/local/bin is the installed
-prefix's bin, and /srv/bbs/scrawl a door home filled from the installed
+prefix's bin (and /usr/local/share its share), and /srv/bbs/scrawl a door home filled from the installed
 samples; for the shell's commands the home has a wall of three entries and
 node 2 a wall of its own, and ~ is a scratch directory."""
 
@@ -35,7 +37,7 @@ RECIPES = "bbs-packages.md"
 SAMPLE_FILES = ["scrawl.cfg", "scrawl.ans", "scrawl.asc", "scbkg.ans", "scbkg.asc"]
 DOOR_SYS = os.path.join(harness.DATA, "dropfiles", "repo-cycon-1994-caps-sec255", "DOOR.SYS")
 TELNET_OFFER = b"\xff\xfb"  # IAC WILL: the door speaks telnet on the line
-FENCE = re.compile(r"^```(\S*)([^\n]*)\n(.*?)^```[ \t]*$", re.M | re.S)
+FENCE = re.compile(r"^ *```(\S*)([^\n]*)\n(.*?)^ *```[ \t]*$", re.M | re.S)
 DOOR_KINDS = ("stdio", "fd", "tcp", "door32", "stdio-script")
 # The BBSes' codes, by what they stand for.
 NODE_CODES = ("%#", "%N", "{node}", "NODE")
@@ -64,7 +66,7 @@ def indented_blocks(page):
         lines = f.read().split("\n")
     found, fenced, before = [], False, ""
     for n, line in enumerate(lines, start=1):
-        if line.startswith("```"):
+        if line.lstrip().startswith("```"):
             fenced = not fenced
         elif not fenced and line.startswith("    ") and before.strip() == "":
             found.append(n)
@@ -115,6 +117,7 @@ class Bbs:
     def places(self, text):
         """The installed programs and the door home where the guide has them."""
         text = text.replace("/usr/local/bin/", os.path.join(PREFIX, "bin") + "/")
+        text = text.replace("/usr/local/share/", os.path.join(PREFIX, "share") + "/")
         return text.replace("/srv/bbs/scrawl", self.home.path)
 
     def fill(self, word, drop):
@@ -159,7 +162,16 @@ class Recipes(unittest.TestCase):
         self.assertEqual(indented_blocks(RECIPES), [], "commands the test cannot see: fence them, with a mark")
         for language, marks, text, line in blocks(RECIPES):
             with self.subTest(line=line):
-                self.assertIn(marks.get("run"), DOOR_KINDS + ("shell", "none"))
+                self.assertTrue(marks.get("run") in DOOR_KINDS + ("shell", "none") or "test" in marks, marks)
+
+    def test_a_block_run_by_another_test_names_one_there_is(self):
+        for page in sorted(os.listdir(DOCS)):
+            for language, marks, text, line in blocks(page):
+                if "test" in marks:
+                    with self.subTest(page=page, line=line):
+                        name = marks["test"]
+                        self.assertTrue(name.startswith("e2e.test_"), name)
+                        self.assertTrue(os.path.isfile(os.path.join(harness.REPO, "tests", "e2e", name[4:] + ".py")), name)
 
     def test_the_door_commands_run_as_the_bbs_runs_them(self):
         ran = 0

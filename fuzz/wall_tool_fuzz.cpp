@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_world.h"
+#include "platform/files/files.h"
 #include "tools/wall/wall_check.h"
 #include "ftn/ftn_state.h"
 #include "tools/wall/wall_export.h"
@@ -151,26 +152,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file(Bytes(data + 1, size - 1));
   FuzzWorld world;
 
-  walltool::WallRecords wall;
-  wall.records.resize(file.size() / kRecord);
-  if (!wall.records.empty()) std::memcpy(wall.records.data(), file.data(), wall.records.size() * kRecord);
-  wall.partialBytes = static_cast<uint32_t>(file.size() % kRecord);
-  const auto records = static_cast<uint32_t>(wall.records.size());
+  // The wall as the tool reads it: from the file, a block at a time.
+  WriteScratchFile(kWallName, file);
+  platform::DosFile held;
+  held.Reset(kWallName, kRecord);
+  walltool::WallRecords wall(held);
+  const uint32_t records = wall.Count();
+  FUZZ_CHECK(records == file.size() / kRecord && wall.PartialBytes() == file.size() % kRecord);
 
   walltool::WallHealth health = walltool::Examine(wall);
   FUZZ_CHECK(health.live + health.erased == records);
-  FUZZ_CHECK(health.Sound() == (health.damaged.empty() && wall.partialBytes == 0));
+  FUZZ_CHECK(health.Sound() == (health.damagedCount == 0 && wall.PartialBytes() == 0));
+  FUZZ_CHECK(health.damaged.size() == std::min<size_t>(health.damagedCount, walltool::kDamagedNamed));
   for (uint32_t number : health.damaged) FUZZ_CHECK(number >= 1 && number <= records);
 
   for (bool all : {false, true}) {
     std::string out;
-    std::vector<uint32_t> chosen = walltool::EntriesToList(wall, all);
-    FUZZ_CHECK(chosen.size() == (all ? records : health.live));
+    const walltool::Chosen chosen{0, all};
     walltool::ListEntries(wall, chosen, walltool::Charset::kUtf8, out);
     FUZZ_CHECK(CleanUtf8(out, "\n"));
     size_t lines = 0;
     for (char c : out) lines += c == '\n';
-    FUZZ_CHECK(lines == chosen.size());
+    FUZZ_CHECK(lines == (all ? records : health.live));
     out.clear();
     walltool::ListEntries(wall, chosen, walltool::Charset::kCp437, out);
     CheckNoControls(out, "\n");
@@ -181,8 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(CleanUtf8(out, "\n"));
   }
 
-  std::vector<uint32_t> chosen = walltool::NewestLive(wall, last);
-  FUZZ_CHECK(chosen.size() == (last != 0 && health.live > last ? last : health.live));
+  const walltool::Chosen chosen = walltool::NewestLive(wall, last);
+  size_t newest = 0;
+  chosen.ForEach(wall, [&](uint32_t, const WallEntry&) { ++newest; });
+  FUZZ_CHECK(newest == (last != 0 && health.live > last ? last : health.live));
   std::string text, json, ansi, compact, page;
   walltool::ExportText(wall, chosen, walltool::Charset::kUtf8, text);
   FUZZ_CHECK(CleanUtf8(text, "\n"));
@@ -190,12 +195,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(CleanUtf8(json, "\n"));
   JsonReader reader(json);
   FUZZ_CHECK(reader.Document());
-  FUZZ_CHECK(static_cast<size_t>(reader.objects) == chosen.size());
+  FUZZ_CHECK(static_cast<size_t>(reader.objects) == newest);
   walltool::ExportAnsi(wall, chosen, ansi);
   CheckNoControls(WithoutOwnSequences(ansi), "\r\n");
   walltool::ExportCompactAnsi(wall, chosen, 3, compact);
   CheckNoControls(WithoutOwnSequences(compact), "\r\n");
-  FUZZ_CHECK(static_cast<size_t>(std::count(compact.begin(), compact.end(), '\n')) == (chosen.size() < 3 ? chosen.size() : 3));
+  FUZZ_CHECK(static_cast<size_t>(std::count(compact.begin(), compact.end(), '\n')) == (newest < 3 ? newest : 3));
   walltool::ExportHtml(wall, chosen, page);
   FUZZ_CHECK(CleanUtf8(page, "\n"));
   // Every '<' after the page's head is one of its own tags: the entries'
@@ -209,13 +214,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The check and repair on the file itself: every whole record stays.
-  WriteScratchFile(kWallName, file);
+  held.Close();
   RemoveScratchFile(kTempName);
   std::string report;
   int exit = -1;
   FUZZ_CHECK(RunToEnd([&] { exit = walltool::CheckWall(walltool::FindWall(""), true, report); }) == kReturned);
-  FUZZ_CHECK(exit == (health.damaged.empty() ? 0 : 1));
+  FUZZ_CHECK(exit == (health.damagedCount == 0 ? 0 : 1));
   FUZZ_CHECK(ReadScratchFile(kWallName) == file.substr(0, records * kRecord));
-  FUZZ_CHECK((report.find("\nsound\n") != std::string::npos) == health.damaged.empty());
+  FUZZ_CHECK((report.find("\nsound\n") != std::string::npos) == (health.damagedCount == 0));
   return 0;
 }

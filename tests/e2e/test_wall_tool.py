@@ -345,5 +345,46 @@ class WallToolTest(unittest.TestCase):
         self.assertEqual(self.node.read("scrawl.dat"), before)
 
 
+
+class HugeWall(unittest.TestCase):
+    """A wall far larger than the memory scrawl-wall may take, as a sparse
+    file: every command reads it a block at a time. The address space is
+    limited to a quarter of the wall, so that no command can pass by
+    reading the whole of it at once."""
+
+    SIZE = 1 << 30
+    LIMIT = 256 << 20
+
+    def setUp(self):
+        if "ASAN_OPTIONS" in os.environ:
+            self.skipTest("the sanitizers reserve far more address space than the limit")
+        self.node = harness.NodeDir(screens=False)
+        self.addCleanup(self.node.remove)
+        with open(self.node.file("scrawl.dat"), "wb") as f:
+            f.truncate(self.SIZE)
+        self.records = self.SIZE // RECORD
+
+    def limited(self, *args):
+        return ["prlimit", "--as=%d" % self.LIMIT, "--", TOOL, "--wall", self.node.path] + list(args)
+
+    def test_every_command_works_in_bounded_memory(self):
+        cases = [
+            (["check"], 1, "records: %d\nlive: %d\n" % (self.records, self.records)),
+            (["show", str(self.records)], 0, "Entry #%d\n" % self.records),
+            (["export", "--last", "1", "--format", "json"], 0, '[\n  {"number": %d, ' % self.records),
+            (["export", "--last", "2", "--format", "ans"], 0, "#%d\x1b[0m\r\n" % (self.records - 1)),
+        ]
+        for args, code, shown in cases:
+            with self.subTest(args):
+                done = subprocess.run(self.limited(*args), capture_output=True, timeout=120)
+                self.assertEqual(done.returncode, code, done.stderr)
+                self.assertIn(shown, done.stdout.decode("cp437"))
+        # A listing of every record, read as it comes: far more than the
+        # limit would hold if it were gathered first.
+        with subprocess.Popen(self.limited("list", "--all"), stdout=subprocess.PIPE) as listing:
+            lines = sum(block.count(b"\n") for block in iter(lambda: listing.stdout.read(1 << 16), b""))
+        self.assertEqual(listing.returncode, 0)
+        self.assertEqual(lines, self.records)
+
 if __name__ == "__main__":
     unittest.main()

@@ -43,10 +43,10 @@ int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::str
   const ftn::Config& config = settings.config;
   // No wall yet is nothing to send, and makes none.
   std::optional<ToolLock> lock;
-  WallRecords wall;
+  std::optional<WallRecords> wall;
   if (platform::KindOf(wallPath) != platform::EntryKind::kNone) {
     lock.emplace(wallPath);
-    wall = ReadRecords(lock->File());
+    wall.emplace(lock->File());
   }
   ftn::State state = ftn::LoadState(settings.statePath);
   ftn::PacketHeader header{config.address, config.uplink, config.password, PacketNow(), true};
@@ -54,7 +54,8 @@ int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::str
   ftn::AppendPacketHeader(header, packet);
   const int utcOffset = LocalUtcOffsetMinutes();
   std::vector<uint32_t> sent;
-  for (const WallEntry& entry : wall.records) {
+  for (uint32_t index = 0; wall && index < wall->Count(); ++index) {
+    const WallEntry& entry = wall->At(index);
     // "NAME@BBS" is an entry that came from another system: were the state
     // lost, it must still not go out again as this system's own.
     if (IsErased(entry) || entry.Author.View().find('@') != std::string_view::npos) continue;

@@ -68,9 +68,8 @@ uint32_t ImportArrivals(const std::string& wallPath, const FtnSettings& settings
   if (arrivals.empty()) return 0;
   ToolLock lock(wallPath, true);
   ftn::State state = ftn::LoadState(settings.statePath);
-  std::unordered_set<uint32_t> onWall;
-  for (const WallEntry& entry : ReadRecords(lock.File()).records) onWall.insert(EntrySerial(entry));
-  std::vector<WallEntry> entries;
+  std::vector<WallEntry> arriving;
+  std::unordered_set<uint32_t> serials;
   bool changed = false;
   for (const Arrival& a : arrivals) {
     if (state.Seen(a.key)) continue;
@@ -80,9 +79,19 @@ uint32_t ImportArrivals(const std::string& wallPath, const FtnSettings& settings
     WallEntry entry = MessageEntry(a.from, a.dateTime, a.text);
     uint32_t serial = EntrySerial(entry);
     state.AddImported(serial, OriginLine(a.text));
-    if (!onWall.insert(serial).second) continue;
-    entries.push_back(entry);
+    if (serials.insert(serial).second) arriving.push_back(entry);
   }
+  // Those already on the wall are found by one pass over it, a block at a
+  // time, whatever its size.
+  std::unordered_set<uint32_t> onWall;
+  WallRecords wall(lock.File());
+  for (uint32_t index = 0; index < wall.Count() && !arriving.empty(); ++index) {
+    uint32_t serial = EntrySerial(wall.At(index));
+    if (serials.count(serial) != 0) onWall.insert(serial);
+  }
+  std::vector<WallEntry> entries;
+  for (const WallEntry& entry : arriving)
+    if (onWall.count(EntrySerial(entry)) == 0) entries.push_back(entry);
   if (!entries.empty()) AppendHeldEntries(lock.File(), entries.data(), static_cast<uint32_t>(entries.size()));
   if (changed) ftn::SaveState(settings.statePath, state);
   return static_cast<uint32_t>(entries.size());

@@ -6,9 +6,6 @@
 namespace walltool {
 namespace {
 
-// Numbers of damaged entries named in the report; the rest are counted.
-constexpr size_t kDamagedNamed = 20;
-
 template <typename Field>
 bool Beyond(const Field& field) {
   return field.length > Field::kCapacity;
@@ -19,12 +16,12 @@ void Report(const std::string& path, const WallHealth& health, bool dropped, std
   out += "records: " + std::to_string(health.live + health.erased) + "\n";
   out += "live: " + std::to_string(health.live) + "\n";
   out += "erased: " + std::to_string(health.erased) + "\n";
-  out += "damaged: " + std::to_string(health.damaged.size());
-  for (size_t i = 0; i < health.damaged.size() && i < kDamagedNamed; ++i)
+  out += "damaged: " + std::to_string(health.damagedCount);
+  for (size_t i = 0; i < health.damaged.size(); ++i)
     out += (i == 0 ? " (#" : ", #") + std::to_string(health.damaged[i]);
-  if (health.damaged.size() > kDamagedNamed)
-    out += " and " + std::to_string(health.damaged.size() - kDamagedNamed) + " more";
-  out += health.damaged.empty() ? "\n" : ")\n";
+  if (health.damagedCount > health.damaged.size())
+    out += " and " + std::to_string(health.damagedCount - health.damaged.size()) + " more";
+  out += health.damagedCount == 0 ? "\n" : ")\n";
   out += "partial last record: ";
   out += health.partialBytes == 0 ? "none" : std::to_string(health.partialBytes) + " bytes";
   out += dropped ? ", dropped\n" : "\n";
@@ -38,31 +35,31 @@ bool IsDamaged(const WallEntry& entry) {
   return Beyond(entry.Author) || Beyond(entry.Date);
 }
 
-WallHealth Examine(const WallRecords& wall) {
+WallHealth Examine(WallRecords& wall) {
   WallHealth health;
-  uint32_t number = 0;
-  for (const WallEntry& entry : wall.records) {
-    ++number;
+  for (uint32_t index = 0; index < wall.Count(); ++index) {
+    const WallEntry& entry = wall.At(index);
     if (IsErased(entry))
       ++health.erased;
     else
       ++health.live;
-    if (IsDamaged(entry)) health.damaged.push_back(number);
+    if (!IsDamaged(entry)) continue;
+    if (++health.damagedCount <= kDamagedNamed) health.damaged.push_back(index + 1);
   }
-  health.partialBytes = wall.partialBytes;
+  health.partialBytes = wall.PartialBytes();
   return health;
 }
 
 int CheckWall(const std::string& path, bool repair, std::string& out) {
   ToolLock lock(path);
-  WallRecords wall = ReadRecords(lock.File());
+  WallRecords wall(lock.File());
   WallHealth health = Examine(wall);
   bool dropped = repair && health.partialBytes != 0;
   if (dropped) {
     // Under the same lock as the reading, so no record that a node adds
     // meanwhile can be lost: the new wall is the whole records just read.
     lock.Wall().Replace([&](platform::DosFile& temp) {
-      for (const WallEntry& entry : wall.records) temp.Write(&entry);
+      for (uint32_t index = 0; index < wall.Count(); ++index) temp.Write(&wall.At(index));
     });
   }
   Report(path, health, dropped, out);

@@ -10,17 +10,21 @@
 
 namespace walltool {
 
+// Numbers of damaged entries named in the report; the rest are counted.
+constexpr size_t kDamagedNamed = 20;
+
 struct WallHealth {
   uint32_t live = 0;
   uint32_t erased = 0;
-  std::vector<uint32_t> damaged;  // entry numbers
+  uint32_t damagedCount = 0;
+  std::vector<uint32_t> damaged;  // the first kDamagedNamed entry numbers
   uint32_t partialBytes = 0;
-  bool Sound() const { return damaged.empty() && partialBytes == 0; }
+  bool Sound() const { return damagedCount == 0 && partialBytes == 0; }
 };
 
 // A length byte beyond its field: the door shows the field whole.
 bool IsDamaged(const WallEntry& entry);
-WallHealth Examine(const WallRecords& wall);
+WallHealth Examine(WallRecords& wall);
 
 // The report of the wall at `path`, repaired first when asked; the exit
 // code says whether the wall is sound now.

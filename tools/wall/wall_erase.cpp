@@ -14,15 +14,15 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
   ToolLock lock(path);
-  WallRecords wall = ReadRecords(lock.File());
-  uint32_t records = static_cast<uint32_t>(wall.records.size());
-  if (uint32_t missing = MissingEntry(records, wanted); missing != 0) {
+  WallRecords wall(lock.File());
+  if (uint32_t missing = MissingEntry(wall.Count(), wanted); missing != 0) {
     lock.Release();
-    RequireEntry(records, missing);
+    RequireEntry(wall.Count(), missing);
   }
-  std::vector<uint32_t> erased;
+  // The erased entries as they were, for the report.
+  std::vector<std::pair<uint32_t, WallEntry>> erased;
   for (uint32_t number : wanted) {
-    const WallEntry& seen = wall.records[number - 1];
+    const WallEntry seen = wall.At(number - 1);
     if (IsErased(seen)) {
       out += "#" + std::to_string(number) + " was erased already\n";
       continue;
@@ -33,12 +33,14 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
       lock.Release();
       ToolFailed(kExitNoWall, "entry #" + std::to_string(number) + " changed or gone: not erased");
     }
-    erased.push_back(number - 1);
+    erased.emplace_back(number - 1, seen);
   }
   lock.Release();
   if (!erased.empty()) {
     out += "erased:\n";
-    ListEntries(wall, erased, Charset::kUtf8, out);
+    ListColumns columns;
+    for (const auto& [index, entry] : erased) columns.Fit(index, entry);
+    for (const auto& [index, entry] : erased) ListLine(columns, index, entry, Charset::kUtf8, out);
   }
   return kExitOk;
 }

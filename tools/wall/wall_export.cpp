@@ -1,5 +1,7 @@
 #include "tools/wall/wall_export.h"
 
+#include <algorithm>
+
 #include "ftn/ftn_date.h"
 #include "ftn/ftn_echomail.h"
 #include "platform/shown_text.h"
@@ -30,30 +32,35 @@ std::string_view Origin(const WallEntry& entry, uint32_t id, const ftn::State& s
 
 }  // namespace
 
-std::vector<uint32_t> NewestLive(const WallRecords& wall, uint32_t last) {
-  std::vector<uint32_t> live;
-  for (uint32_t index = 0; index < wall.records.size(); ++index)
-    if (!IsErased(wall.records[index])) live.push_back(index);
-  if (last != 0 && live.size() > last) live.erase(live.begin(), live.end() - last);
-  return live;
+Chosen NewestLive(WallRecords& wall, uint32_t last) {
+  Chosen chosen;
+  if (last == 0) return chosen;
+  uint32_t from = wall.Count();
+  for (uint32_t live = 0; from > 0 && live < last; --from)
+    if (!IsErased(wall.At(from - 1))) ++live;
+  chosen.from = from;
+  return chosen;
 }
 
-void ExportText(const WallRecords& wall, const std::vector<uint32_t>& chosen, Charset charset, std::string& out) {
+void ExportText(WallRecords& wall, const Chosen& chosen, Charset charset, std::string& out) {
   PlainPen pen(out, charset);
-  for (size_t i = 0; i < chosen.size(); ++i) {
-    if (i > 0) pen.NewLine();
-    DrawEntry(pen, wall.records[chosen[i]], chosen[i] + 1, false);
-  }
+  bool first = true;
+  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
+    if (!first) pen.NewLine();
+    first = false;
+    DrawEntry(pen, entry, index + 1, false);
+    DrainOutput(out);
+  });
 }
 
-void ExportJson(const WallRecords& wall, const std::vector<uint32_t>& chosen, const ftn::State& state,
-                std::string& out) {
+void ExportJson(WallRecords& wall, const Chosen& chosen, const ftn::State& state, std::string& out) {
   out += '[';
-  for (size_t i = 0; i < chosen.size(); ++i) {
-    const WallEntry& entry = wall.records[chosen[i]];
-    out += i == 0 ? "\n  " : ",\n  ";
+  bool any = false;
+  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
+    out += any ? ",\n  " : "\n  ";
+    any = true;
     const uint32_t id = EntrySerial(entry);
-    out += "{\"number\": " + std::to_string(chosen[i] + 1) + ", \"id\": \"" + ftn::SerialText(id) + "\", \"date\": ";
+    out += "{\"number\": " + std::to_string(index + 1) + ", \"id\": \"" + ftn::SerialText(id) + "\", \"date\": ";
     ftn::Date date;
     if (ftn::ParseWallDate(entry.Date.View(), date))
       out += "\"" + ftn::IsoDateText(date) + "\"";
@@ -78,16 +85,16 @@ void ExportJson(const WallRecords& wall, const std::vector<uint32_t>& chosen, co
       first = false;
     }
     out += "]}";
-  }
-  out += chosen.empty() ? "]\n" : "\n]\n";
+    DrainOutput(out);
+  });
+  out += any ? "\n]\n" : "]\n";
 }
 
-void ExportAnsi(const WallRecords& wall, const std::vector<uint32_t>& chosen, std::string& out) {
+void ExportAnsi(WallRecords& wall, const Chosen& chosen, std::string& out) {
   out += "\x1b[0m\x1b[2J\x1b[1;1H";
   AnsiPen pen(out);
   int used = 0;  // lines of the current screen
-  for (uint32_t index : chosen) {
-    const WallEntry& entry = wall.records[index];
+  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
     int rows = EntryRows(entry);
     if (used > 0 && used + 1 + rows <= kScreenLines) {
       pen.NewLine();
@@ -98,15 +105,18 @@ void ExportAnsi(const WallRecords& wall, const std::vector<uint32_t>& chosen, st
     }
     DrawEntry(pen, entry, index + 1, true);
     used += rows;
-  }
+    DrainOutput(out);
+  });
 }
 
-void ExportCompactAnsi(const WallRecords& wall, const std::vector<uint32_t>& chosen, int rows, std::string& out) {
+void ExportCompactAnsi(WallRecords& wall, const Chosen& chosen, int rows, std::string& out) {
   out += "\x1b[0m";
   AnsiPen pen(out);
-  size_t from = chosen.size() > static_cast<size_t>(rows) ? chosen.size() - static_cast<size_t>(rows) : 0;
-  for (size_t i = from; i < chosen.size(); ++i) {
-    const WallEntry& entry = wall.records[chosen[i]];
+  if (rows <= 0) return;
+  // The newest `rows` of the chosen entries.
+  Chosen newest = chosen;
+  newest.from = std::max(chosen.from, NewestLive(wall, static_cast<uint32_t>(rows)).from);
+  newest.ForEach(wall, [&](uint32_t, const WallEntry& entry) {
     std::string author = platform::VisibleText(entry.Author.View()).substr(0, kCompactWidth - 2);
     std::string first;
     for (const auto& line : entry.Lines)
@@ -117,7 +127,7 @@ void ExportCompactAnsi(const WallRecords& wall, const std::vector<uint32_t>& cho
     pen.Text(kEntryBack, kEntryHeadingFore, author);
     pen.Text(kEntryBack, kEntryFore, ": ");
     pen.Line(kEntryBack, kEntryTextFore, first.substr(0, kCompactWidth - 2 - author.size()));
-  }
+  });
 }
 
 }  // namespace walltool

@@ -17,27 +17,26 @@ constexpr int kScreenLines = 24;
 // The author the writing screen stores for an unsigned entry.
 constexpr std::string_view kAnonymous = "ANONYMOUS";
 
-// Positions (from 0) of the newest `last` live entries, oldest first; all
-// of them when `last` is 0.
-std::vector<uint32_t> NewestLive(const WallRecords& wall, uint32_t last);
+// The newest `last` live entries, oldest first; all of them when `last` is
+// 0. Found from the end of the wall.
+Chosen NewestLive(WallRecords& wall, uint32_t last);
 
 // Each entry as the reading screen shows it without ANSI, one empty line
 // between two.
-void ExportText(const WallRecords& wall, const std::vector<uint32_t>& chosen, Charset charset, std::string& out);
+void ExportText(WallRecords& wall, const Chosen& chosen, Charset charset, std::string& out);
 // An array of {number, id, date, stored_date, author, anonymous, lines}
 // and, for an entry that came over the FTN, its origin; texts in UTF-8.
 // The id is the entry's MSGID serial, which stays with it; the date is ISO
 // 8601, stored_date the text the entry holds.
-void ExportJson(const WallRecords& wall, const std::vector<uint32_t>& chosen, const ftn::State& state,
-                std::string& out);
+void ExportJson(WallRecords& wall, const Chosen& chosen, const ftn::State& state, std::string& out);
 // The entries from a cleared screen, newest last, in screens of at most
 // kScreenLines lines: one that does not fit on a screen starts the next,
 // so that a BBS that pauses every screenful never splits an entry.
-void ExportAnsi(const WallRecords& wall, const std::vector<uint32_t>& chosen, std::string& out);
+void ExportAnsi(WallRecords& wall, const Chosen& chosen, std::string& out);
 // One line an entry, "author: first line" in the reading screen's colours,
 // cut to kCompactWidth columns: the newest that fit in `rows` lines, newest
 // last, for a logon screen to show where it stands.
 constexpr size_t kCompactWidth = 79;
-void ExportCompactAnsi(const WallRecords& wall, const std::vector<uint32_t>& chosen, int rows, std::string& out);
+void ExportCompactAnsi(WallRecords& wall, const Chosen& chosen, int rows, std::string& out);
 
 }  // namespace walltool

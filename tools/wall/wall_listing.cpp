@@ -13,35 +13,34 @@ void Pad(std::string& out, size_t width, size_t used) { out.append(width - used 
 
 }  // namespace
 
-std::vector<uint32_t> EntriesToList(const WallRecords& wall, bool all) {
-  std::vector<uint32_t> chosen;
-  for (uint32_t index = 0; index < wall.records.size(); ++index)
-    if (all || !IsErased(wall.records[index])) chosen.push_back(index);
-  return chosen;
+void ListColumns::Fit(uint32_t index, const WallEntry& entry) {
+  number = std::max(number, std::to_string(index + 1).size());
+  date = std::max<size_t>(date, entry.Date.Length());
+  author = std::max<size_t>(author, entry.Author.Length());
 }
 
-void ListEntries(const WallRecords& wall, const std::vector<uint32_t>& chosen, Charset charset, std::string& out) {
-  size_t numberWidth = 1, dateWidth = 0, authorWidth = 0;
-  for (uint32_t index : chosen) {
-    const WallEntry& entry = wall.records[index];
-    numberWidth = std::max(numberWidth, std::to_string(index + 1).size());
-    dateWidth = std::max<size_t>(dateWidth, entry.Date.Length());
-    authorWidth = std::max<size_t>(authorWidth, entry.Author.Length());
+void ListLine(const ListColumns& columns, uint32_t index, const WallEntry& entry, Charset charset,
+              std::string& out) {
+  std::string number = std::to_string(index + 1);
+  out.append(columns.number - number.size(), ' ').append(number).append(kGap, ' ');
+  // Widths count characters: every byte of code page 437 is one column.
+  AppendVisible(out, entry.Date.View(), charset);
+  Pad(out, columns.date, entry.Date.Length());
+  AppendVisible(out, entry.Author.View(), charset);
+  if (!entry.Lines[0].Empty()) {
+    Pad(out, columns.author, entry.Author.Length());
+    AppendVisible(out, entry.Lines[0].View(), charset);
   }
-  for (uint32_t index : chosen) {
-    const WallEntry& entry = wall.records[index];
-    std::string number = std::to_string(index + 1);
-    out.append(numberWidth - number.size(), ' ').append(number).append(kGap, ' ');
-    // Widths count characters: every byte of code page 437 is one column.
-    AppendVisible(out, entry.Date.View(), charset);
-    Pad(out, dateWidth, entry.Date.Length());
-    AppendVisible(out, entry.Author.View(), charset);
-    if (!entry.Lines[0].Empty()) {
-      Pad(out, authorWidth, entry.Author.Length());
-      AppendVisible(out, entry.Lines[0].View(), charset);
-    }
-    out += '\n';
-  }
+  out += '\n';
+}
+
+void ListEntries(WallRecords& wall, const Chosen& chosen, Charset charset, std::string& out) {
+  ListColumns columns;
+  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) { columns.Fit(index, entry); });
+  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
+    ListLine(columns, index, entry, charset, out);
+    DrainOutput(out);
+  });
 }
 
 void RequireEntry(uint32_t records, uint32_t number) {
@@ -56,10 +55,10 @@ uint32_t MissingEntry(uint32_t records, const std::vector<uint32_t>& numbers) {
   return 0;
 }
 
-void ShowEntry(const WallRecords& wall, uint32_t number, Charset charset, std::string& out) {
-  RequireEntry(static_cast<uint32_t>(wall.records.size()), number);
+void ShowEntry(WallRecords& wall, uint32_t number, Charset charset, std::string& out) {
+  RequireEntry(wall.Count(), number);
   PlainPen pen(out, charset);
-  DrawEntry(pen, wall.records[number - 1], number, false);
+  DrawEntry(pen, wall.At(number - 1), number, false);
 }
 
 }  // namespace walltool

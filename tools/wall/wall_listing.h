@@ -10,14 +10,21 @@
 
 namespace walltool {
 
-// Positions (from 0) of the wall's entries; the erased ones only with `all`.
-std::vector<uint32_t> EntriesToList(const WallRecords& wall, bool all);
-// Number, date, author and first line of the chosen entries, in columns,
-// one line each.
-void ListEntries(const WallRecords& wall, const std::vector<uint32_t>& chosen, Charset charset, std::string& out);
+// The columns of a listing, wide enough for every entry fitted to them.
+struct ListColumns {
+  size_t number = 1, date = 0, author = 0;
+  void Fit(uint32_t index, const WallEntry& entry);
+};
+// Number, date, author and first line of one entry (at position `index`,
+// from 0), in the columns.
+void ListLine(const ListColumns& columns, uint32_t index, const WallEntry& entry, Charset charset,
+              std::string& out);
+// The chosen entries, one line each: the wall is read twice, once for the
+// columns' widths.
+void ListEntries(WallRecords& wall, const Chosen& chosen, Charset charset, std::string& out);
 // Entry `number`, erased or not; a number the wall does not have ends the
 // program with the usage exit code.
-void ShowEntry(const WallRecords& wall, uint32_t number, Charset charset, std::string& out);
+void ShowEntry(WallRecords& wall, uint32_t number, Charset charset, std::string& out);
 
 // Stops the program when the wall of `records` records has no entry of
 // that number.

@@ -5,6 +5,21 @@
 #include "platform/shown_text.h"
 
 namespace walltool {
+namespace {
+
+constexpr size_t kOutputBlock = 64 * 1024;
+
+void (*outputSink)(std::string_view bytes) = nullptr;
+
+}  // namespace
+
+void SetOutputSink(void (*sink)(std::string_view bytes)) { outputSink = sink; }
+
+void DrainOutput(std::string& out) {
+  if (outputSink == nullptr || out.size() < kOutputBlock) return;
+  outputSink(out);
+  out.clear();
+}
 
 void AppendIn(std::string& out, std::string_view cp437, Charset charset) {
   if (charset == Charset::kCp437) {

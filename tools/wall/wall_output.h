@@ -15,6 +15,13 @@ namespace walltool {
 
 enum class Charset { kUtf8, kCp437 };
 
+// Where a command's output goes once it passes a block, so that a listing
+// of any wall is written in bounded memory; without a sink (the tests) it
+// is all kept in the string.
+void SetOutputSink(void (*sink)(std::string_view bytes));
+// Hands `out` to the sink, and empties it, when it has grown past a block.
+void DrainOutput(std::string& out);
+
 // Appends a text of code page 437, already visible, in the charset.
 void AppendIn(std::string& out, std::string_view cp437, Charset charset);
 // Appends a stored text: made visible, then in the charset.

@@ -70,7 +70,7 @@ class HtmlPen : public EntryPen {
 
 }  // namespace
 
-void ExportHtml(const WallRecords& wall, const std::vector<uint32_t>& chosen, std::string& out) {
+void ExportHtml(WallRecords& wall, const Chosen& chosen, std::string& out) {
   out += kPageStart;
   for (int i = 0; i < 16; ++i) {
     out += ".f" + std::to_string(i) + " { color: " + kPalette[i] + "; } ";
@@ -78,10 +78,13 @@ void ExportHtml(const WallRecords& wall, const std::vector<uint32_t>& chosen, st
   }
   out += "</style>\n</head>\n<body>\n<pre>";
   HtmlPen pen(out);
-  for (size_t i = 0; i < chosen.size(); ++i) {
-    if (i > 0) pen.NewLine();
-    DrawEntry(pen, wall.records[chosen[i]], chosen[i] + 1, true);
-  }
+  bool first = true;
+  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
+    if (!first) pen.NewLine();
+    first = false;
+    DrawEntry(pen, entry, index + 1, true);
+    DrainOutput(out);
+  });
   out += kPageEnd;
 }
 

@@ -11,6 +11,6 @@
 
 namespace walltool {
 
-void ExportHtml(const WallRecords& wall, const std::vector<uint32_t>& chosen, std::string& out);
+void ExportHtml(WallRecords& wall, const Chosen& chosen, std::string& out);
 
 }  // namespace walltool

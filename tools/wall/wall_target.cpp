@@ -5,6 +5,7 @@
 #include "platform/shown_text.h"
 #include "tools/wall/wall_tool_exit.h"
 #include "wall/wall_paths.h"
+#include "wall/wall_reader.h"
 
 namespace walltool {
 namespace {
@@ -54,19 +55,22 @@ void ToolLock::Release() {
   if (file_.IsOpen()) file_.Close();
 }
 
-WallRecords ReadRecords(platform::DosFile& wall) {
-  WallRecords wallRecords;
-  wallRecords.records.resize(wall.FileSize());
-  wallRecords.partialBytes = static_cast<uint32_t>(wall.SizeInBytes() % sizeof(WallEntry));
-  // All of it in one read, as the door's reader takes its blocks.
-  const uint32_t count = static_cast<uint32_t>(wallRecords.records.size());
-  if (count > 0 && wall.ReadAt(0, wallRecords.records.data(), count) != count) platform::RunError(100, wall.Path());
-  return wallRecords;
-}
+WallRecords::WallRecords(platform::DosFile& wall)
+    : wall_(wall),
+      count_(wall.FileSize()),
+      partialBytes_(static_cast<uint32_t>(wall.SizeInBytes() % sizeof(WallEntry))),
+      block_(std::make_unique<WallEntry[]>(kWallBlockRecords)) {}
 
-WallRecords ReadRecordsLocked(const std::string& path) {
-  ToolLock lock(path);
-  return ReadRecords(lock.File());
+const WallEntry& WallRecords::At(uint32_t index) {
+  if (index < first_ || index - first_ >= held_) {
+    // The block that holds it, so that a walk either way reads each block once.
+    first_ = index - index % kWallBlockRecords;
+    const uint32_t want = count_ - first_ < kWallBlockRecords ? count_ - first_ : kWallBlockRecords;
+    held_ = wall_.ReadAt(first_, block_.get(), want);
+    // Counted under the lock: a wall cut shorter since was changed by hand.
+    if (index - first_ >= held_) platform::RunError(100, wall_.Path());
+  }
+  return block_[index - first_];
 }
 
 }  // namespace walltool

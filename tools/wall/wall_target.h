@@ -1,7 +1,9 @@
 // The wall a command works on, found as the door finds it, held under the
-// door's wall lock as the door holds it, and its records read whole.
+// door's wall lock as the door holds it, and its records read a block at
+// a time.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,21 +40,54 @@ class ToolLock {
   platform::DosFile& File() { return file_; }
   HeldWall& Wall() { return *wall_; }
   void Release();
+  // Lets the nodes go on while the file stays open for reading: what was
+  // counted under the lock stays whole.
+  void KeepOnlyTheFile() { wall_.reset(); }
 
  private:
   platform::DosFile file_;
   std::optional<HeldWall> wall_;
 };
 
-struct WallRecords {
-  std::vector<WallEntry> records;  // every whole record, in file order
-  uint32_t partialBytes = 0;       // of a record cut short at the end
+// The wall's records as a command reads them: from the wall held open, a
+// block at a time, so that a wall of any size takes the memory of one
+// block. They are counted when it is made; what nodes append later is not
+// read, and a trim that replaces the wall meanwhile leaves the file open
+// here as it was.
+class WallRecords {
+ public:
+  explicit WallRecords(platform::DosFile& wall);
+  WallRecords(const WallRecords&) = delete;
+  WallRecords& operator=(const WallRecords&) = delete;
+
+  uint32_t Count() const { return count_; }
+  uint32_t PartialBytes() const { return partialBytes_; }
+  // Record `index` (from 0, below Count); valid until the next call.
+  const WallEntry& At(uint32_t index);
+
+ private:
+  platform::DosFile& wall_;
+  uint32_t count_ = 0;
+  uint32_t partialBytes_ = 0;
+  uint32_t first_ = 0;  // the record number of block_[0]
+  uint32_t held_ = 0;   // records in block_
+  std::unique_ptr<WallEntry[]> block_;
 };
 
-// The records of the wall held under its lock.
-WallRecords ReadRecords(platform::DosFile& wall);
-// The same with the lock taken and let go again, so that a slow reader of
-// the command's output never keeps the nodes waiting.
-WallRecords ReadRecordsLocked(const std::string& path);
+// Which records a listing or an export goes through, in file order: from
+// record `from` on, the erased ones only when `erased`.
+struct Chosen {
+  uint32_t from = 0;
+  bool erased = false;
+
+  // `each(index, entry)` for every chosen record.
+  template <typename Each>
+  void ForEach(WallRecords& wall, Each each) const {
+    for (uint32_t index = from; index < wall.Count(); ++index) {
+      const WallEntry& entry = wall.At(index);
+      if (erased || !IsErased(entry)) each(index, entry);
+    }
+  }
+};
 
 }  // namespace walltool

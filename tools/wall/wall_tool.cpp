@@ -74,13 +74,18 @@ namespace {
 Charset CharsetOf(const ToolArgs& args) { return args.cp437 ? Charset::kCp437 : Charset::kUtf8; }
 
 int RunList(const ToolArgs& args, const std::string& path, std::string& out) {
-  WallRecords wall = ReadRecordsLocked(path);
-  ListEntries(wall, EntriesToList(wall, args.all), CharsetOf(args), out);
+  ToolLock lock(path);
+  WallRecords wall(lock.File());
+  lock.KeepOnlyTheFile();
+  ListEntries(wall, Chosen{0, args.all}, CharsetOf(args), out);
   return kExitOk;
 }
 
 int RunShow(const ToolArgs& args, const std::string& path, std::string& out) {
-  ShowEntry(ReadRecordsLocked(path), args.numbers[0], CharsetOf(args), out);
+  ToolLock lock(path);
+  WallRecords wall(lock.File());
+  lock.KeepOnlyTheFile();
+  ShowEntry(wall, args.numbers[0], CharsetOf(args), out);
   return kExitOk;
 }
 
@@ -89,8 +94,10 @@ int RunErase(const ToolArgs& args, const std::string& path, std::string& out) {
 }
 
 int RunExport(const ToolArgs& args, const std::string& path, std::string& out) {
-  WallRecords wall = ReadRecordsLocked(path);
-  std::vector<uint32_t> chosen = NewestLive(wall, args.last);
+  ToolLock lock(path);
+  WallRecords wall(lock.File());
+  lock.KeepOnlyTheFile();
+  const Chosen chosen = NewestLive(wall, args.last);
   if (args.format == ExportFormat::kJson)
     ExportJson(wall, chosen, ftn::LoadState(BesideWall(path, ftn::kStateName)), out);
   else if (args.format == ExportFormat::kAns && args.compact)

@@ -151,6 +151,29 @@ class Planted(unittest.TestCase):
         self.assertEqual(len(lines), 1, lines)
         self.assertTrue(lines[0].endswith(": no drop file: %sforged line" % home.file("DOOR.SYS")), lines)
 
+    def test_the_drop_file_copied_into_the_node_never_goes_through_a_link_planted_there(self):
+        home = vs.door_node(self, caller=False)
+        self.share(home.path)
+        node = os.path.join(home.path, "nodes", "node5")
+        os.makedirs(node)
+        self.share(node)
+        bbs = harness.NodeDir(screens=False)
+        self.addCleanup(bbs.remove)
+        # Minutes left of none: the door ends with 2 as soon as it has read it.
+        shutil.copy(os.path.join(harness.DATA, "dropfiles", "repo-esterian-nonstandard-fixture", "DOOR.SYS"),
+                    bbs.file("DOOR.SYS"))
+        for kind in self.KINDS[:2]:
+            with self.subTest(kind):
+                self.plant(kind, os.path.join(node, "DOOR.SYS"))
+                result = subprocess.run([WRAPPER, "--home", home.path, "--door", harness.DOOR, "5", bbs.file("DOOR.SYS")],
+                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assert_victim_untouched()
+                copied = os.path.join(node, "DOOR.SYS")
+                self.assertFalse(os.path.islink(copied))
+                with open(copied, "rb") as f:
+                    self.assertEqual(f.read(), bbs.read("DOOR.SYS"))
+
 
 class Screens(unittest.TestCase):
     """A screen that is no regular file ends the door with run-time error 5

@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int kPageLength = 24;
+// A look at the keyboard costs a system call: once in so many lines.
+constexpr int kLinesPerKeyLook = 64;
 constexpr int kLastBodyRow = 23;
 constexpr char kEnter = '\r';
 constexpr char kCtrlA = 1;  // wait for Enter
@@ -265,7 +267,16 @@ void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::
   // Screen lines are taken whole: ANSI art often runs past 255 bytes.
   std::string line;
   ShowPiece piece;
+  int linesSinceLook = 0;
   while (file.ReadLine(line)) {
+    // A chat or a hang-up the sysop asked for while the file is shown,
+    // acted on between its lines.
+    if (++linesSinceLook == kLinesPerKeyLook) {
+      linesSinceLook = 0;
+      LookForSysopCommands();
+    } else {
+      CheckSysopCommands();
+    }
     ++display.pageCount;
     if (ShowFileLine(line, display, piece)) {
       file.Close();

@@ -8,6 +8,7 @@
 #include "kit/base/exit_codes.h"
 #include "kit/bbs/drop_conversions.h"
 #include "kit/bbs/dropfile.h"
+#include "kit/bbs/sysop_commands.h"
 #include "kit/term/comm.h"
 #include "kit/term/console.h"
 #include "kit/term/input.h"
@@ -46,6 +47,7 @@ void SetKitStartValues() {
   ResetWatch();
   ResetInput();
   DropFile = DropFileChoice{};
+  InstallSysopCommands();
   UseConfiguredNames("", "");
   DebugLogOn = false;
 }

@@ -22,6 +22,10 @@ constexpr uint8_t kScanF1 = 0x3B;
 constexpr uint8_t kScanF9 = 0x43;
 constexpr uint8_t kScanF10 = 0x44;
 constexpr uint8_t kScanAltD = 0x20;
+// The grey cursor keys and the keypad's give the same scan codes.
+constexpr uint8_t kScanUp = 0x48;
+constexpr uint8_t kScanDown = 0x50;
+constexpr int16_t kMostTimeLeft = 32767;
 
 // The field texts of one redraw.
 struct MacroFields {
@@ -96,6 +100,11 @@ void SysopKey(uint8_t scan) {
   } else if (scan == kScanAltD) {
     Console.snoop = CallerInfo.LocalMode ? true : !Console.snoop;
     ShowStatus();  // even while the status line is off
+  } else if (scan == kScanUp || scan == kScanDown) {
+    // A minute more or less, never below one nor beyond what the field holds.
+    if (scan == kScanUp && CallerInfo.TimeLeft < kMostTimeLeft) ++CallerInfo.TimeLeft;
+    if (scan == kScanDown && CallerInfo.TimeLeft > 1) --CallerInfo.TimeLeft;
+    RedrawIfOn();
   }
   // Every other extended key is dropped.
 }
@@ -112,7 +121,9 @@ void ShowStatus() {
   RebuildPage3();
   // A page outside 1-10 has no texts: it shows as two empty lines.
   if (StatusLine.page >= 1 && StatusLine.page <= 10) {
-    WriteAt(2, kTopLine, kStatusAttr, Expand(StatusLine.top[StatusLine.page], fields));
+    const std::string top =
+        StatusLine.note.Length() > 0 ? StatusLine.note.Str() : Expand(StatusLine.top[StatusLine.page], fields);
+    WriteAt(2, kTopLine, kStatusAttr, top);
     WriteAt(2, kBottomLine, kStatusAttr, Expand(StatusLine.bottom[StatusLine.page], fields));
   }
   screen.cursorCol = col;

@@ -10,6 +10,9 @@ struct StatusLineState {
   // Indexed by page, 1-10 (element 0 is not used).
   platform::PString<78> top[11];
   platform::PString<78> bottom[11];
+  // While not empty, shown on line 24 in place of the page's top line: what
+  // the sysop is asked to see now ("Chat", a caller's page).
+  platform::PString<78> note;
 };
 extern StatusLineState StatusLine;
 

@@ -14,10 +14,13 @@ WatchState Watch;
 namespace {
 
 constexpr char kBell = 7;
+constexpr uint8_t kScanAltC = 0x2E;
+constexpr uint8_t kScanAltH = 0x23;
 
 void NoRedraw() {}
 void NoSysopKey(uint8_t) {}
 StatusSlot statusSlot{NoRedraw, NoSysopKey};
+void (*commandHandler)(SysopCommand) = nullptr;
 
 
 bool LineHasChar() { return !CallerInfo.LocalMode && CharWaiting(); }
@@ -54,12 +57,14 @@ void CheckTime() {
   const uint16_t minute = static_cast<uint16_t>(now.hour * 60 + now.minute);
   if (minute != Watch.lastMinute) {
     Watch.lastMinute = minute;
-    TickMinute();
+    // A chat's minutes are the sysop's: not charged.
+    if (!Watch.chatActive) TickMinute();
   }
   if (!CallerInfo.LocalMode && !CarrierOn()) {
     CallerInfo.LocalMode = true;
     platform::Halt(exitcode::kCarrierLost);
   }
+  CheckSysopCommands();
 }
 
 void TickMinute() {
@@ -98,7 +103,7 @@ char GetKey() {
     if (!keyboard.KeyPressed()) return GetEitherKey();
     char key = ReadLocalKey();
     if (!Watch.extendedKey) return key;
-    statusSlot.sysopKey(static_cast<uint8_t>(key));
+    TakeExtendedKey(static_cast<uint8_t>(key));
     Watch.extendedKey = false;
   }
 }
@@ -131,6 +136,50 @@ char GetEitherKey() {
   Watch.waiting = false;
   CheckTime();
   return key;
+}
+
+void TakeExtendedKey(uint8_t scan) {
+  if (scan == kScanAltC || scan == kScanAltH) {
+    // Through the buffer only where no hot keys were taken (tests' keyboards).
+    Watch.pending = scan == kScanAltC ? SysopCommand::kChat : SysopCommand::kHangUp;
+    CheckSysopCommands();
+  } else {
+    statusSlot.sysopKey(scan);
+  }
+}
+
+void SetSysopCommandHandler(void (*handler)(SysopCommand command)) { commandHandler = handler; }
+
+bool TakeSysopHotKey(uint16_t code) {
+  if (code == static_cast<uint16_t>(kScanAltC << 8)) {
+    Watch.pending = SysopCommand::kChat;
+  } else if (code == static_cast<uint16_t>(kScanAltH << 8)) {
+    Watch.pending = SysopCommand::kHangUp;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CheckSysopCommands() {
+  if (Watch.pending == SysopCommand::kNone || commandHandler == nullptr) return;
+  if (Watch.pending == SysopCommand::kChat && Watch.chatActive) return;
+  const SysopCommand command = Watch.pending;
+  Watch.pending = SysopCommand::kNone;
+  commandHandler(command);
+  // The wait the command came in starts its count again.
+  Watch.idleCount = Watch.idleLimit;
+}
+
+void LookForSysopCommands() {
+  platform::SystemClock().WaitForInput(0);
+  CheckSysopCommands();
+}
+
+bool TakeChatEnd() {
+  if (Watch.pending != SysopCommand::kChat) return false;
+  Watch.pending = SysopCommand::kNone;
+  return true;
 }
 
 void ResetWatch() {

@@ -4,6 +4,10 @@
 #pragma once
 #include <cstdint>
 
+// The sysop's commands that act at any moment, whatever the door is doing:
+// Alt-C (chat) and Alt-H (hang up), from the local keyboard or a monitor.
+enum class SysopCommand : uint8_t { kNone, kChat, kHangUp };
+
 struct WatchState {
   uint8_t idleLimit = 5;  // minutes of silence allowed in a key wait
   uint8_t idleCount = 5;
@@ -12,6 +16,8 @@ struct WatchState {
   // Both start at 0, so the first CheckTime of a run already charges a minute.
   uint16_t lastMinute = 0;
   uint16_t lastSlot = 0;  // the five-second slot the status line was last redrawn in
+  bool chatActive = false;  // a chat runs: neither the time limit nor the inactivity counts
+  SysopCommand pending = SysopCommand::kNone;  // pressed, not yet acted on
 };
 extern WatchState Watch;
 
@@ -32,6 +38,24 @@ char GetKey();
 // One key from either side; extended local keys come back as their scan
 // code with Watch.extendedKey set.
 char GetEitherKey();
+// An extended local key as GetKey takes it: a sysop key acted on, any
+// other dropped.
+void TakeExtendedKey(uint8_t scan);
+
+// What the sysop's commands do; the kit's start-up fills it, so that the watch holds none
+// of it.
+void SetSysopCommandHandler(void (*handler)(SysopCommand command));
+// For platform::SetHotKeys: takes Alt-C and Alt-H as they are pressed.
+bool TakeSysopHotKey(uint16_t code);
+// Acts on a command pressed since the last look (CheckTime does, and the
+// display of a screen file between its lines); an Alt-C while a chat runs
+// is left to the chat.
+void CheckSysopCommands();
+// The same after a look at the keyboard that does not wait, for output
+// that runs on without a wait for keys (a screen file to a fast line).
+void LookForSysopCommands();
+// True, once, when Alt-C was pressed again: the chat's end.
+bool TakeChatEnd();
 
 // The start values of the watch.
 void ResetWatch();

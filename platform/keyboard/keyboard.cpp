@@ -38,12 +38,17 @@ BiosBuffer& Buffer() {
 }
 
 Keyboard* installed = nullptr;
+bool (*hotKeys)(uint16_t) = nullptr;
 
 }  // namespace
 
 Keyboard& BiosKeyboard() { return installed ? *installed : Buffer(); }
 void InstallKeyboard(Keyboard* keyboard) { installed = keyboard; }
-void PushBiosKey(uint16_t code) { Buffer().Push(code); }
+void PushBiosKey(uint16_t code) {
+  if (hotKeys != nullptr && hotKeys(code)) return;
+  Buffer().Push(code);
+}
+void SetHotKeys(bool (*take)(uint16_t code)) { hotKeys = take; }
 
 uint16_t KeyCodeOf(uint8_t ch) {
   // Scan codes of the US layout, by character.

@@ -20,6 +20,10 @@ void InstallKeyboard(Keyboard* keyboard);  // nullptr puts the real one back
 
 // The real keyboard's type-ahead buffer, filled by the host terminal.
 void PushBiosKey(uint16_t code);
+// Keys that act the moment they are pressed, whatever the program is doing
+// (a keyboard interrupt's hot keys): a key `take` answers true for never
+// reaches the buffer. nullptr takes none.
+void SetHotKeys(bool (*take)(uint16_t code));
 
 // The BIOS code of a character as the US keyboard gives it (Enter for 13,
 // Backspace for 8, Tab for 9, Esc for 27, control letters with their

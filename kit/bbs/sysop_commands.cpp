@@ -1,0 +1,34 @@
+#include "kit/bbs/sysop_commands.h"
+
+#include "kit/base/caller.h"
+#include "kit/base/exit_codes.h"
+#include "kit/bbs/startup.h"
+#include "kit/term/chat.h"
+#include "kit/term/console.h"
+#include "kit/term/watch.h"
+#include "platform/halt.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/screen/text_screen.h"
+
+namespace {
+
+void ActOn(SysopCommand command) {
+  if (command == SysopCommand::kChat) RunChat();
+  if (command == SysopCommand::kHangUp) SysopHangUp();
+}
+
+}  // namespace
+
+void InstallSysopCommands() {
+  SetSysopCommandHandler(ActOn);
+  platform::SetHotKeys(TakeSysopHotKey);
+}
+
+void SysopHangUp() {
+  DebugLine("The sysop ended the visit (Alt-H)");
+  if (platform::Screen().cursorCol > 1) NewLine();
+  ShowLine(platform::kWhite, "The sysop has ended your visit.");
+  // Nothing more reaches the line, as after a lost carrier.
+  CallerInfo.LocalMode = true;
+  platform::Halt(exitcode::kCarrierLost);
+}

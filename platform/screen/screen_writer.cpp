@@ -86,21 +86,51 @@ constexpr auto kGraphicRules = [] {
   return rules;
 }();
 
+// One SGR parameter's change of the attribute.
+inline void ApplyGraphic(uint8_t& a, unsigned p) {
+  if (p == 7) {
+    a = static_cast<uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
+  } else if (p == 8) {
+    a = static_cast<uint8_t>((a & 0xF0) | ((a >> 4) & 0x07));
+  } else if (p < kGraphicRules.size()) {
+    a = static_cast<uint8_t>((a & kGraphicRules[p].keep) | kGraphicRules[p].set);
+  }
+}
+
 inline void SelectGraphic(uint8_t& a, const AnsiSequence& seq) {
   if (seq.count == 0) {
     a = 0x07;
     return;
   }
-  for (int i = 0; i < seq.count; ++i) {
-    const unsigned p = seq.params[i] < 0 ? 0 : static_cast<unsigned>(seq.params[i]);
-    if (p == 7) {
-      a = static_cast<uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
-    } else if (p == 8) {
-      a = static_cast<uint8_t>((a & 0xF0) | ((a >> 4) & 0x07));
-    } else if (p < kGraphicRules.size()) {
-      a = static_cast<uint8_t>((a & kGraphicRules[p].keep) | kGraphicRules[p].set);
+  for (int i = 0; i < seq.count; ++i) ApplyGraphic(a, seq.params[i] < 0 ? 0u : static_cast<unsigned>(seq.params[i]));
+}
+
+// The commonest sequence, a colour (ESC [ digits and semicolons, then m),
+// read and applied in one pass where these bytes hold it whole; how many
+// bytes it took, 0 for anything else, which the parser then reads. As the
+// parser does, a left-out parameter is 0 and those past the sixteenth
+// count for nothing.
+inline size_t WholeColour(uint8_t& attr, const uint8_t* bytes, size_t count) {
+  if (count < 3 || bytes[1] != '[') return 0;
+  uint8_t a = attr;
+  unsigned p = 0;
+  int params = 0;
+  for (size_t i = 2; i < count; ++i) {
+    const uint8_t byte = bytes[i];
+    const unsigned digit = byte - unsigned{'0'};
+    if (digit <= 9) {
+      if (p < 10000) p = p * 10 + digit;
+      continue;
+    }
+    if (byte != ';' && byte != 'm') return 0;
+    if (params++ < AnsiSequence::kMaxParams) ApplyGraphic(a, p);
+    p = 0;
+    if (byte == 'm') {
+      attr = a;
+      return i + 1;
     }
   }
+  return 0;
 }
 
 int Param(const AnsiSequence& seq, int i, int fallback) {
@@ -200,42 +230,55 @@ size_t Feed(ScreenWriter& w, TextScreen& s, const uint8_t* bytes, size_t count) 
 
 size_t WriteText(ScreenWriter& w, const uint8_t* bytes, size_t count, int lowestRow) {
   TextScreen& s = Screen();
-  size_t i = 0;
-  while (i < count) {
-    const uint8_t ch = bytes[i];
-    if (Drawn(w, ch) && w.parser.InGround()) {
+  // Kept at hand: the cells written below might be `w` as far as the
+  // compiler knows.
+  const uint32_t controls = w.controls;
+  const auto drawn = [controls](uint8_t ch) { return ch >= 0x20 || !(controls >> ch & 1); };
+  const uint8_t* p = bytes;
+  const uint8_t* const end = bytes + count;
+  while (p < end) {
+    const uint8_t ch = *p;
+    if (!w.parser.InGround()) {
+      p += Feed(w, s, p, static_cast<size_t>(end - p));
+    } else if (drawn(ch)) {
       // Glyphs along the cursor's row in one stretch, as far as the area's
       // right edge; past it (a cursor set there from outside) one is drawn.
-      Cell* row = s.cells[s.cursorRow - 1];
+      const int col = s.cursorCol;
+      Cell* cell = &s.cells[s.cursorRow - 1][col - 1];
       const uint8_t attr = w.attr;
-      int col = s.cursorCol;
       const size_t room = col < w.right ? static_cast<size_t>(w.right - col + 1) : 1;
-      const size_t end = count - i < room ? count : i + room;
-      row[col++ - 1] = Cell{bytes[i++], attr};
-      while (i < end && Drawn(w, bytes[i])) row[col++ - 1] = Cell{bytes[i++], attr};
-      if (col <= w.right) {
-        s.cursorCol = col;
+      const uint8_t* const stop = static_cast<size_t>(end - p) < room ? end : p + room;
+      const uint8_t* const from = p;
+      do {
+        *cell++ = Cell{*p++, attr};
+      } while (p != stop && drawn(*p));
+      const int next = col + static_cast<int>(p - from);
+      if (next <= w.right) {
+        s.cursorCol = next;
         continue;
       }
       // The wrap comes at once after the right edge, not on the next glyph.
       s.cursorCol = w.left;
       LineFeed(w, s);
-    } else if (ch != 27 && w.parser.InGround()) {
-      ++i;
+    } else if (ch != 27) {
+      ++p;
       Control(w, s, ch);
+    } else if (const size_t colour = WholeColour(w.attr, p, static_cast<size_t>(end - p))) {
+      p += colour;  // the cursor stays
+      continue;
     } else {
-      // A whole sequence at once where these bytes hold it.
+      // Any other sequence whole at once where these bytes hold it.
       size_t used;
-      if (w.parser.InGround() && w.parser.WholeSequence(bytes + i, count - i, used)) {
-        i += used;
+      if (w.parser.WholeSequence(p, static_cast<size_t>(end - p), used)) {
+        p += used;
         Sequence(w, s, w.parser.Sequence());
       } else {
-        i += Feed(w, s, bytes + i, count - i);
+        p += Feed(w, s, p, static_cast<size_t>(end - p));
       }
     }
-    if (s.cursorRow > lowestRow) return i;
+    if (s.cursorRow > lowestRow) break;
   }
-  return i;
+  return static_cast<size_t>(p - bytes);
 }
 
 }  // namespace platform

@@ -328,7 +328,7 @@ def first_menu_byte(runs):
     return [
         Figure("start to the first menu byte (median of %d)" % runs, door_ms, "ms",
                "%.2f ms (bytes_reference_c, the same %d bytes)" % (c_ms, len(sent)),
-               "<= 2x the reference", door_ms <= 2 * c_ms, "%.2fx the reference" % (door_ms / c_ms)),
+               "<= 1.5x the reference", door_ms <= 1.5 * c_ms, "%.2fx the reference" % (door_ms / c_ms)),
         Figure("start to the first menu byte, the older measure (median of %d)" % runs, old_door_ms, "ms",
                "%.2f ms (bytes_reference, C++ with iostreams)" % cxx_ms,
                "<= 2x the reference", old_door_ms <= 2 * cxx_ms,
@@ -573,7 +573,7 @@ def slow_line_calls(seconds):
     rate = per_second(counts, window)
     figures = [Figure("system calls while a title goes out at 115,200 bps (%.0f s)" % window, rate, "calls/s",
                       "%.1f calls/s (cat of the same file into the same line)" % per_second(cat_counts, cat_window),
-                      "<= 100 calls/s", rate <= 100,
+                      "<= 50 calls/s", rate <= 50,
                       "%.4f calls a byte; most: %s" % (rate / LINE_115200, busiest(counts, window)), digits=1)]
 
     node = node_dir()

@@ -14,8 +14,8 @@ import tempfile
 import door_figures
 from door_figures import Figure, RawDoor, harness
 
-VTERM_FACTOR = 2  # the door's rate against libvterm's interpretation
-MOST_INSTRUCTIONS = 120  # per byte of a title
+VTERM_FACTOR = 4  # the door's rate against libvterm's interpretation
+MOST_INSTRUCTIONS = 30  # per byte of a title, about what four times libvterm's rate takes
 
 
 def screens():

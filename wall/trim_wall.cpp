@@ -56,22 +56,23 @@ void TrimWall(uint32_t keep, const LockWatch& watch) {
   // A wall that stays busy is tidied by the next trim.
   HeldWall held(WallPath(), watch, WallWant::kExisting, oldWall);
   if (held.State() != WallHold::kHeld) return;
+  // The wall stays open in oldWall when it was replaced.
+  if (!TrimHeldWall(held, keep)) oldWall.Close();
+}
 
-  platform::DosFile& wall = oldWall;
+bool TrimHeldWall(HeldWall& held, uint32_t keep) {
+  platform::DosFile& wall = held.File();
   uint32_t records = wall.FileSize();
   bool torn = wall.SizeInBytes() % sizeof(WallEntry) != 0;
   // On the stack, where the reading screen's block was: no memory of its own.
   WallEntry block[kWallBlockRecords];
   bool erased;
   uint32_t from = KeptFrom(wall, records, keep, block, erased);
-  if (from == 0 && !erased && !torn) {
-    // Already trim: the file stays as it is, and readers on other nodes go
-    // on seeing what is appended to it.
-    wall.Close();
-    return;
-  }
-
+  // Already trim: the file stays as it is, and readers on other nodes go on
+  // seeing what is appended to it.
+  if (from == 0 && !erased && !torn) return false;
   held.Replace([&](platform::DosFile& temp) { CopyLive(wall, from, records, block, temp); });
+  return true;
 }
 
 void ReleaseOldWall() {

@@ -19,6 +19,7 @@ import installed_support
 # The sysop's first hour, by topic: their classes run here, on the same tree.
 from installed_failures import *  # noqa: F401,F403
 from installed_configuration import *  # noqa: F401,F403
+from installed_moderation import *  # noqa: F401,F403
 
 PREFIX = os.environ.get("SCRAWL_INSTALLED", "")
 BIN = os.path.join(PREFIX, "bin")

@@ -231,7 +231,7 @@ class WallToolTest(unittest.TestCase):
     def test_erase_marks_the_entries_in_place_as_the_door_does(self):
         entries = [record(["entry %d" % n], "JOHN SMITH") for n in range(1, 5)]
         self.write_wall(b"".join(entries))
-        code, out, err = self.tool("erase", "3", "1", "3")
+        code, out, err = self.tool("erase", "3", "1", "3", "--mark-only")
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(out.decode(), "erased:\n1  3/7/94  JOHN SMITH  entry 1\n3  3/7/94  JOHN SMITH  entry 3\n")
         after = self.node.read("scrawl.dat")
@@ -242,7 +242,7 @@ class WallToolTest(unittest.TestCase):
             expected = old[:760] + b"\x06<KILL>" + old[767:] if erased else old
             self.assertEqual(after[(n - 1) * RECORD:n * RECORD], expected, "entry %d" % n)
 
-        code, out, _ = self.tool("erase", "1")
+        code, out, _ = self.tool("erase", "1", "--mark-only")
         self.assertEqual((code, out.decode()), (0, "#1 was erased already\n"))
         code, out, _ = self.tool("list")
         self.assertEqual(out.decode(), "2  3/7/94  JOHN SMITH  entry 2\n4  3/7/94  JOHN SMITH  entry 4\n")
@@ -252,6 +252,29 @@ class WallToolTest(unittest.TestCase):
         self.assertEqual((code, out), (64, b""))
         self.assertEqual(err, "scrawl-wall: no entry #5: the wall has 4 records\n")
         self.assertEqual(self.node.read("scrawl.dat"), before, "a bad number erases nothing")
+
+    def test_erase_tidies_at_once_and_tidy_keeps_the_newest(self):
+        entries = [record(["entry %d" % n], "JOHN SMITH") for n in range(1, 7)]
+        entries[1] = record(["entry 2"], "<KILL>")
+        self.write_wall(b"".join(entries) + b"z" * 10)
+        os.chmod(self.node.file("scrawl.dat"), 0o640)
+        code, out, err = self.tool("erase", "4")
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(out.decode(), "erased:\n4  3/7/94  JOHN SMITH  entry 4\n"
+                                       "dropped: 2 erased, 0 live, a partial last record of 10 bytes\nkept: 4\n")
+        self.assertEqual(self.node.read("scrawl.dat"), b"".join(entries[n] for n in (0, 2, 4, 5)))
+        self.assertEqual(os.stat(self.node.file("scrawl.dat")).st_mode & 0o777, 0o640, "the trim keeps the mode")
+
+        cases = [
+            (["tidy"], "dropped: 0 erased, 0 live\nkept: 4\n", [0, 2, 4, 5]),
+            (["tidy", "--keep", "9"], "dropped: 0 erased, 0 live\nkept: 4\n", [0, 2, 4, 5]),
+            (["tidy", "--keep=2"], "dropped: 0 erased, 2 live\nkept: 2\n", [4, 5]),
+        ]
+        for args, said, left in cases:
+            with self.subTest(args):
+                code, out, err = self.tool(*args)
+                self.assertEqual((code, out.decode(), err), (0, said, ""))
+                self.assertEqual(self.node.read("scrawl.dat"), b"".join(entries[n] for n in left))
 
     def test_repair_drops_a_torn_record_through_the_link_keeping_the_walls_mode(self):
         shared = harness.NodeDir(screens=False)
@@ -302,7 +325,7 @@ class WallToolTest(unittest.TestCase):
              "scrawl-wall: not a wall: /dev/null is not a regular file\n"),
             (["lsit"], 64, "scrawl-wall: unknown command 'lsit' (see scrawl-wall --help)\n"),
             (["show", "two"], 64, "scrawl-wall: not an entry number: 'two' (see scrawl-wall --help)\n"),
-            ([], 64, "scrawl-wall: no command given: list, show, erase, export, check or ftn (see scrawl-wall --help)\n"),
+            ([], 64, "scrawl-wall: no command given: list, show, erase, export, check, ftn or tidy (see scrawl-wall --help)\n"),
         ]
         for args, code, message in cases:
             with self.subTest(args=args):
@@ -329,7 +352,7 @@ class WallToolTest(unittest.TestCase):
         # A node that lets go within the wait: the command goes through.
         threading.Timer(1.0, fcntl.flock, (lock, fcntl.LOCK_UN)).start()
         started = time.monotonic()
-        code, out, _ = self.tool("erase", "1")
+        code, out, _ = self.tool("erase", "1", "--mark-only")
         self.assertEqual(code, 0)
         self.assertGreaterEqual(time.monotonic() - started, 0.9, "it waited for the lock")
         self.assertEqual(test_wall.parse_wall(self.node.read("scrawl.dat"))[0][1], "<KILL>")

@@ -37,6 +37,8 @@ TEST_F(WallToolArgsTest, CommandsTakeTheirOptionsInAnyOrder) {
       {{"export", "--compact", "--format", "ans", "--rows", "5"},
        [](ToolArgs& a) { a.command = C::kExport; a.format = ExportFormat::kAns; a.compact = true; a.rows = 5; }},
       {{"export", "--format", "html"}, [](ToolArgs& a) { a.command = C::kExport; a.format = ExportFormat::kHtml; }},
+      {{"tidy", "--keep", "5"}, [](ToolArgs& a) { a.command = C::kTidy; a.keep = 5; }},
+      {{"erase", "1", "--mark-only"}, [](ToolArgs& a) { a.command = C::kErase; a.numbers = {1}; a.markOnly = true; }},
       {{"erase", "--bogus", "--help"}, [](ToolArgs& a) { a.command = C::kHelp; }},
       {{"-h"}, [](ToolArgs& a) { a.command = C::kHelp; }},
       {{"lsit", "--version"}, [](ToolArgs& a) { a.command = C::kVersion; }},
@@ -53,6 +55,8 @@ TEST_F(WallToolArgsTest, CommandsTakeTheirOptionsInAnyOrder) {
     EXPECT_EQ(args.numbers, want.numbers);
     EXPECT_EQ(args.all, want.all);
     EXPECT_EQ(args.repair, want.repair);
+    EXPECT_EQ(args.keep, want.keep);
+    EXPECT_EQ(args.markOnly, want.markOnly);
     EXPECT_EQ(args.cp437, want.cp437);
     EXPECT_EQ(args.format, want.format);
     EXPECT_EQ(args.last, want.last);
@@ -104,6 +108,10 @@ TEST_F(WallToolArgsTest, WhatItWillNotTakeIsAUsageError) {
       {"ftn", "import", "--all"},
       {"list", "--ftn", "f.conf"},
       {"ftn", "export", "--ftn"},
+      {"tidy", "--keep", "0"},
+      {"tidy", "3"},
+      {"list", "--keep", "3"},
+      {"tidy", "--mark-only"},
       {"list", "--", "--all"},  // after "--" a word, which list does not take
   };
   for (const auto& words : refused) {

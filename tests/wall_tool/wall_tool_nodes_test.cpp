@@ -97,7 +97,7 @@ TEST_F(WallToolNodesTest, EraseAndRepairWhileNodesAppendLoseNothing) {
       // A trim on a node may shorten the wall between the look and the
       // erase; the tool then refuses the number and erases nothing.
       try {
-        EraseEntries(wall, {1 + static_cast<uint32_t>(random() % records)}, out);
+        EraseEntries(wall, {1 + static_cast<uint32_t>(random() % records)}, false, out);
       } catch (const platform::HaltCalled& halt) {
         EXPECT_EQ(halt.code, 64);
       }

@@ -1,14 +1,17 @@
 #include "tools/wall/wall_erase.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "tools/wall/wall_listing.h"
+#include "tools/wall/wall_tidy.h"
 #include "tools/wall/wall_tool_exit.h"
+#include "wall/trim_wall.h"
 #include "wall/wall_file.h"
 
 namespace walltool {
 
-int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, std::string& out) {
+int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, bool markOnly, std::string& out) {
   std::vector<uint32_t> wanted = numbers;
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
@@ -35,6 +38,10 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
     }
     erased.emplace_back(number - 1, seen);
   }
+  // In the same hold of the lock, so that what the sysop erased is gone
+  // from the next reader's screen at once.
+  std::optional<TidyReport> tidied;
+  if (!markOnly) tidied = TidyHeld(lock, kKeepAll);
   lock.Release();
   if (!erased.empty()) {
     out += "erased:\n";
@@ -42,6 +49,7 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
     for (const auto& [index, entry] : erased) columns.Fit(index, entry);
     for (const auto& [index, entry] : erased) ListLine(columns, index, entry, Charset::kUtf8, out);
   }
+  if (tidied) ReportTidy(*tidied, out);
   return kExitOk;
 }
 

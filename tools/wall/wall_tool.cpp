@@ -10,8 +10,10 @@
 #include "tools/wall/wall_listing.h"
 #include "tools/wall/wall_page.h"
 #include "tools/wall/wall_target.h"
+#include "tools/wall/wall_tidy.h"
 #include "tools/wall/wall_tool_args.h"
 #include "tools/wall/wall_tool_exit.h"
+#include "wall/trim_wall.h"
 #include "wall/wall_paths.h"
 
 namespace walltool {
@@ -24,8 +26,9 @@ const char kHelpText[] =
     "  list [--all]        one line per live entry: number, date, author and\n"
     "                      first line; --all lists the erased entries too\n"
     "  show N              entry N whole, as the reading screen shows it\n"
-    "  erase N [N...]      erase entries as the door does; the next trim drops\n"
-    "                      them\n"
+    "  erase N [N...] [--mark-only]\n"
+    "                      erase entries as the door does, then tidy the wall\n"
+    "                      at once; --mark-only leaves them for the next trim\n"
     "  export [--format text|json|ans|html] [--last K]\n"
     "                      the newest K live entries (all by default), the\n"
     "                      newest last: plain text, JSON in UTF-8, an ANSI\n"
@@ -35,7 +38,9 @@ const char kHelpText[] =
     "                      one line an entry, \"author: first line\", the\n"
     "                      newest that fit in N lines (24 by default)\n"
     "  check [--repair]    count the records, live, erased, damaged, and a\n"
-    "                      partial last record; --repair drops that record\n"
+    "                      partial last record; --repair drops that record\n"    "  tidy [--keep N]     the door's trim: drop the erased entries and, with\n"
+    "                      --keep, all but the newest N live ones; says what\n"
+    "                      was dropped\n"
     "  ftn export          the live entries written here and not yet sent, as\n"
     "                      one echomail packet in the FTN settings' outbound\n"
     "  ftn import          the area's messages from the inbound's packets and\n"
@@ -90,7 +95,7 @@ int RunShow(const ToolArgs& args, const std::string& path, std::string& out) {
 }
 
 int RunErase(const ToolArgs& args, const std::string& path, std::string& out) {
-  return EraseEntries(path, args.numbers, out);
+  return EraseEntries(path, args.numbers, args.markOnly, out);
 }
 
 int RunExport(const ToolArgs& args, const std::string& path, std::string& out) {
@@ -113,6 +118,10 @@ int RunExport(const ToolArgs& args, const std::string& path, std::string& out) {
 
 int RunCheck(const ToolArgs& args, const std::string& path, std::string& out) { return CheckWall(path, args.repair, out); }
 
+int RunTidy(const ToolArgs& args, const std::string& path, std::string& out) {
+  return TidyWall(path, args.keep == 0 ? kKeepAll : args.keep, out);
+}
+
 int RunFtn(const ToolArgs& args, const std::string& path, std::string& out) {
   if (args.ftnAction == FtnAction::kExport)
     return FtnExport(path, LoadFtnSettings(path, args.ftnFile, FtnDirection::kExport), out);
@@ -129,6 +138,7 @@ struct CommandRun {
 constexpr CommandRun kRuns[] = {
     {Command::kList, false, RunList},     {Command::kShow, false, RunShow},   {Command::kErase, false, RunErase},
     {Command::kExport, false, RunExport}, {Command::kCheck, false, RunCheck}, {Command::kFtn, true, RunFtn},
+    {Command::kTidy, false, RunTidy},
 };
 
 }  // namespace

@@ -25,9 +25,10 @@ constexpr CommandRule kCommands[] = {
     {"list", Command::kList, Words::kNone},     {"show", Command::kShow, Words::kOneNumber},
     {"erase", Command::kErase, Words::kNumbers}, {"export", Command::kExport, Words::kNone},
     {"check", Command::kCheck, Words::kNone},   {"ftn", Command::kFtn, Words::kFtnAction},
+    {"tidy", Command::kTidy, Words::kNone},
 };
 
-enum OptionId { kOptWall = 1000, kOptFtn, kOptAll, kOptRepair, kOptCp437, kOptFormat, kOptLast, kOptCompact, kOptRows };
+enum OptionId { kOptWall = 1000, kOptFtn, kOptAll, kOptRepair, kOptCp437, kOptFormat, kOptLast, kOptCompact, kOptRows, kOptKeep, kOptMarkOnly };
 
 // Each option, the commands it goes with, and what is said when it is
 // given to another: a word or option that belongs to another command is
@@ -47,6 +48,8 @@ constexpr OptionRule kOptions[] = {
     {{"format", true, kOptFormat}, Bit(Command::kExport), "--format goes with export"},
     {{"last", true, kOptLast}, Bit(Command::kExport), "--last goes with export"},
     {{"compact", false, kOptCompact}, Bit(Command::kExport), "--compact goes with export --format ans"},
+    {{"keep", true, kOptKeep}, Bit(Command::kTidy), "--keep goes with tidy"},
+    {{"mark-only", false, kOptMarkOnly}, Bit(Command::kErase), "--mark-only goes with erase"},
     {{"rows", true, kOptRows}, Bit(Command::kExport), "--rows goes with export --format ans --compact"},
 };
 // The most lines --rows takes: more than any terminal has.
@@ -84,6 +87,10 @@ void TakeOption(ToolArgs& args, int id, const std::string& value) {
       if (!ParseCount(value, args.last)) UsageFailed("--last takes a number of entries from 1 up, not " + Quoted(value));
       break;
     case kOptCompact: args.compact = true; break;
+    case kOptMarkOnly: args.markOnly = true; break;
+    case kOptKeep:
+      if (!ParseCount(value, args.keep)) UsageFailed("--keep takes a number of entries from 1 up, not " + Quoted(value));
+      break;
     case kOptRows:
       if (!ParseCount(value, args.rows) || args.rows > kMostRows)
         UsageFailed("--rows takes a number of lines from 1 to " + std::to_string(kMostRows) + ", not " + Quoted(value));

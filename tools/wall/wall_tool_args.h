@@ -8,7 +8,7 @@
 
 namespace walltool {
 
-enum class Command { kList, kShow, kErase, kExport, kCheck, kFtn, kHelp, kVersion };
+enum class Command { kList, kShow, kErase, kExport, kCheck, kFtn, kTidy, kHelp, kVersion };
 enum class FtnAction { kNone, kExport, kImport };
 enum class ExportFormat { kText, kJson, kAns, kHtml };
 
@@ -18,6 +18,8 @@ struct ToolArgs {
   std::vector<uint32_t> numbers;  // show, erase: entry numbers as the reading screen counts them
   bool all = false;               // list --all: erased entries too
   bool repair = false;            // check --repair
+  bool markOnly = false;          // erase --mark-only: the marks without the tidy
+  uint32_t keep = 0;              // tidy --keep: the newest this many live entries; 0 for all
   bool cp437 = false;             // texts in code page 437 as stored, not UTF-8
   ExportFormat format = ExportFormat::kText;
   uint32_t last = 0;  // export --last: the newest this many live entries; 0 for all

@@ -208,6 +208,8 @@ TEST_F(FtnExchangeTest, SettingsErrorsNameWhatIsWrong) {
       {"address = 21:1/101\narea = W\norigin = A\noutbound = nowhere\n", 2,
        "outbound directory a/nowhere does not exist"},
       {"address = 21:1/101\narea = W\norigin = A\ninbound = out\n", 64, "a/scrawl-ftn.conf: no outbound given"},
+      {"address = 21:1/101\narea = W\norigin = A\noutbound = out\ninbound = ./out/\n", 64,
+       "a/scrawl-ftn.conf: inbound and outbound are the same directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conf);

@@ -1,5 +1,7 @@
 #include "tools/wall/ftn_settings.h"
 
+#include <sys/stat.h>
+
 #include "ftn/ftn_files.h"
 #include "ftn/ftn_state.h"
 #include "platform/files/files.h"
@@ -10,14 +12,22 @@
 namespace walltool {
 namespace {
 
-// A directory of the settings, taken from the settings file's directory
-// when it is relative; the program ends unless it is set and exists.
+// The program ends unless the directory is set and exists.
 std::string RequireDirectory(std::string dir, const char* key, const std::string& confPath) {
   if (dir.empty()) ToolFailed(kExitUsage, platform::VisibleText(confPath) + ": no " + key + " given");
-  if (dir[0] != '/') dir = ftn::DirectoryOf(confPath) + "/" + dir;
   if (platform::KindOf(dir) != platform::EntryKind::kDirectory)
     ToolFailed(kExitNoWall, std::string(key) + " directory " + platform::VisibleText(dir) + " does not exist");
   return dir;
+}
+
+// A relative directory is the settings file's.
+std::string FromSettings(const std::string& dir, const std::string& confPath) {
+  return dir.empty() || dir[0] == '/' ? dir : ftn::DirectoryOf(confPath) + "/" + dir;
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -33,10 +43,16 @@ FtnSettings LoadFtnSettings(const std::string& wallPath, const std::string& give
   std::string error;
   if (!ftn::ParseConfig(text, settings.config, error)) ToolFailed(kExitUsage, platform::VisibleText(confPath) + ": " + error);
   ftn::Config& config = settings.config;
+  config.inbound = FromSettings(config.inbound, confPath);
+  config.outbound = FromSettings(config.outbound, confPath);
   if (direction == FtnDirection::kExport)
     config.outbound = RequireDirectory(config.outbound, "outbound", confPath);
   else
     config.inbound = RequireDirectory(config.inbound, "inbound", confPath);
+  // Import removes the packets it reads: it would take export's own before
+  // the tosser saw them.
+  if (!config.inbound.empty() && !config.outbound.empty() && SameDirectory(config.inbound, config.outbound))
+    ToolFailed(kExitUsage, platform::VisibleText(confPath) + ": inbound and outbound are the same directory");
   settings.statePath = BesideWall(wallPath, ftn::kStateName);
   return settings;
 }

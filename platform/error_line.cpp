@@ -35,8 +35,15 @@ bool StandardErrorIsTheLine() {
   return false;
 }
 
+bool StandardErrorHasRoom() {
+  pollfd room = {STDERR_FILENO, POLLOUT, 0};
+  return poll(&room, 1, kRoomWaitMs) > 0;
+}
+
+// Also where a log was named but could not take the line: standard error is
+// then given its two seconds as well.
 void ToStandardError(std::string_view line) {
-  if (!ErrorLineHasRoom()) return;
+  if (!StandardErrorHasRoom()) return;
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   std::fflush(stderr);
 }
@@ -56,9 +63,7 @@ bool AppendToLog(std::string_view line, const char*& refused) {
 }  // namespace
 
 bool ErrorLineHasRoom() {
-  if (!logPath.empty()) return true;
-  pollfd room = {STDERR_FILENO, POLLOUT, 0};
-  return poll(&room, 1, kRoomWaitMs) > 0;
+  return !logPath.empty() || StandardErrorHasRoom();
 }
 
 void ReportError(std::string_view line) {

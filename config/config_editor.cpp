@@ -3,19 +3,67 @@
 #include <string>
 
 #include "config/config_menu.h"
+#include "config/config_settings.h"
 #include "config/field_editor.h"
 #include "config/record/wall_config.h"
 #include "config/window/text_window.h"
 #include "config/window/text_window_console.h"
 #include "platform/files/files.h"
+#include "platform/halt.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
 
 namespace {
 
 constexpr uint8_t kMonochromeText = 7;
 constexpr uint8_t kColourText = 3;
+constexpr uint16_t kCtrlC = 0x2E03;
+
+bool saved = false;
+
+// Every key the editor reads passes here: Ctrl-C ends the editor, as a
+// sysop in a hurry expects of any program, without saving.
+class EditorKeyboard : public platform::Keyboard {
+ public:
+  explicit EditorKeyboard(platform::Keyboard& keys) : keys_(keys) {}
+  bool KeyPressed() override { return keys_.KeyPressed(); }
+  uint16_t ReadKey() override {
+    const uint16_t code = keys_.ReadKey();
+    if (code == kCtrlC) platform::Halt(kInterruptedCode);
+    return code;
+  }
+
+ private:
+  platform::Keyboard& keys_;
+};
+
+// Any end before the save (Ctrl-C, SIGINT, SIGTERM, a hang-up): the windows
+// closed and one line that says the file is as it was.
+void UnsavedEnd() {
+  if (saved) return;
+  while (platform::OpenWindowCount() > 0) platform::CloseWindow();
+  platform::WinWriteLn("Nothing was saved.");
+}
+
+// Where to begin without a scrawl.cfg, said on the first screen line.
+void BeginWithoutFile() {
+  const std::string sample = SampleConfigPath();
+  if (!sample.empty()) {
+    LoadConfigFrom(sample);
+    platform::WinWriteLn("No scrawl.cfg here: beginning from the sample " + sample);
+    return;
+  }
+  platform::WinWriteLn("No scrawl.cfg here and no sample found: beginning from zeros.");
+  ShowConfigWarnings();
+}
 
 }  // namespace
+
+void StartEditorEnds() {
+  static EditorKeyboard keys(platform::BiosKeyboard());
+  platform::InstallKeyboard(&keys);
+  platform::SetExitProc(UnsavedEnd);
+}
 
 void RunConfigEditor() {
   platform::TextScreen& screen = platform::Screen();
@@ -23,16 +71,16 @@ void RunConfigEditor() {
   platform::StartTextWindows();
   StartFieldEditor();
 
-  if (platform::CanOpenForReading(kConfigFileName)) LoadConfig();
+  if (platform::CanOpenForReading(kConfigFileName))
+    LoadConfig();
+  else
+    BeginWithoutFile();
   while (ConfigMenu() != kQuitItem) {
   }
   SaveConfig();
+  saved = true;
 }
 
 void ShowConfigWarnings() {
-  if (WallConfig.MaxEntries == 0)
-    platform::WinWriteLn("Warning: Max Wall Entries is 0: the wall is emptied each time a caller quits.");
-  if (WallConfig.SysopLevel <= 0)
-    platform::WinWriteLn("Warning: Sysop Security Level is " + std::to_string(WallConfig.SysopLevel) +
-                         ": every caller may erase.");
+  for (const std::string& line : ConfigWarnings(WallConfig)) platform::WinWriteLn(line);
 }

@@ -2,7 +2,15 @@
 // cycles until the sysop quits, and the record written back.
 #pragma once
 
+// As a shell reports a program ended by Ctrl-C: the editor's end unsaved.
+constexpr int kInterruptedCode = 130;
+
+// The program's own ends, before the run: Ctrl-C ends the editor with
+// kInterruptedCode, and every end before the save says "Nothing was saved."
+void StartEditorEnds();
 // Everything up to and including the save; the caller reports and exits.
+// Without a scrawl.cfg it begins from the installed sample, or from zeros
+// with the warnings, and says which on the first screen line.
 void RunConfigEditor();
 // After the save: a line for each value the sysop may have meant but that
 // costs callers their entries (Max Wall Entries 0) or lets any caller erase

@@ -1,20 +1,103 @@
 // The sysop's configuration editor: edits "scrawl.cfg" in the current
-// directory, full screen on the terminal it is started on.
+// directory, full screen on the terminal it is started on, or from the
+// shell with --show and --set.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "config/config_editor.h"
+#include "config/config_settings.h"
+#include "config/record/wall_config.h"
+#include "config/window/text_window_console.h"
+#include "platform/files/files.h"
 #include "platform/halt.h"
 #include "platform/host/host_terminal.h"
 #include "platform/start/platform_start.h"
-#include "config/window/text_window_console.h"
 
-int main() {
+namespace {
+
+constexpr int kUsage = 64;
+
+constexpr const char* kHelp =
+    "usage: scrawlcfg                      edit scrawl.cfg here, full screen\n"
+    "       scrawlcfg --show               print its settings as name: value lines\n"
+    "       scrawlcfg --set NAME=VALUE ... change settings and save (SysopName, BbsName,\n"
+    "                                      SysopLevel -32768..32767, DropPath,\n"
+    "                                      MaxEntries 0..255)\n"
+    "       scrawlcfg --help | --version\n"
+    "Without a scrawl.cfg it begins from the installed sample (share/scrawlbox/scrawl.cfg).\n";
+
+void Say(const std::string& line) { std::fprintf(stderr, "scrawlcfg: %s\n", line.c_str()); }
+
+// The record to work on: the file here, else the sample, else zeros.
+void LoadOrBegin() {
+  if (platform::CanOpenForReading(kConfigFileName)) {
+    LoadConfig();
+    return;
+  }
+  const std::string sample = SampleConfigPath();
+  if (!sample.empty()) {
+    LoadConfigFrom(sample);
+    Say("no scrawl.cfg here: beginning from the sample " + sample);
+  } else {
+    Say("no scrawl.cfg here and no sample found: beginning from zeros");
+  }
+}
+
+int Show() {
+  LoadOrBegin();
+  std::fputs(SettingsText(WallConfig).c_str(), stdout);
+  return 0;
+}
+
+// All or nothing: one value refused leaves the file as it was.
+int Set(int count, char** assignments) {
+  if (count == 0) {
+    Say("--set needs NAME=VALUE");
+    return kUsage;
+  }
+  LoadOrBegin();
+  for (int i = 0; i < count; ++i) {
+    const std::string reason = SetSetting(WallConfig, assignments[i]);
+    if (!reason.empty()) {
+      Say(reason + "; nothing was saved");
+      return kUsage;
+    }
+  }
+  SaveConfig();
+  std::puts("Scrawlbox configuration updated.");
+  for (const std::string& line : ConfigWarnings(WallConfig)) std::puts(line.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const char* option = argv[1];
+    if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(option, "--version") == 0) {
+      std::puts("scrawlcfg (Scrawlbox) " SCRAWL_VERSION);
+      return 0;
+    }
+    if (std::strcmp(option, "--show") == 0 && argc == 2) return Show();
+    if (std::strcmp(option, "--set") == 0) return Set(argc - 2, argv + 2);
+    Say(std::strcmp(option, "--show") == 0 ? std::string("--show takes nothing after it")
+                                           : "unknown option " + std::string(option) + " (scrawlcfg --help)");
+    return kUsage;
+  }
   platform::StartPlatform(true);
   if (!platform::HostTerminalActive()) {
     // Without a terminal no key could ever come: say so rather than wait.
-    std::fputs("scrawlcfg: start it on the sysop's terminal; it edits scrawl.cfg full screen\n", stderr);
+    std::fputs("scrawlcfg: start it on the sysop's terminal; it edits scrawl.cfg full screen "
+               "(or use --show and --set)\n",
+               stderr);
     return 1;
   }
+  StartEditorEnds();
   RunConfigEditor();
   platform::WinWriteLn("Scrawlbox configuration updated.");
   ShowConfigWarnings();

@@ -1,9 +1,11 @@
 // The graffiti-wall door, started by the BBS.
 #include "door/door_flow.h"
+#include "door/door_help.h"
 #include "door/log_line.h"
 #include "platform/start/platform_start.h"
 
 int main(int argc, char** argv) {
+  if (AnswersHelpOrVersion(argc, argv)) return 0;
   if (AsksForLogLine(argc, argv)) return LogLine(argc, argv);
   // A sysop may watch the door's local screen even where it has no console.
   platform::OfferConsoleSocket();

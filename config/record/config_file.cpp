@@ -11,6 +11,23 @@ void LoadConfig() {
   file.Close();
 }
 
+void LoadConfigFrom(std::string_view path) {
+  platform::DosFile file;
+  file.ResetForReading(path, sizeof(WallConfigRecord));
+  file.Read(&WallConfig);
+  file.Close();
+}
+
+std::string SampleConfigPath() {
+  std::string path = platform::ProgramDir() + "../share/scrawlbox/" + kConfigFileName;
+  if (platform::KindOf(path) != platform::EntryKind::kFile) return std::string();
+  // Shown to the sysop: without the bin/.. detour.
+  const std::string programDir = platform::ProgramDir();
+  const size_t up = programDir.rfind('/', programDir.size() - 2);
+  if (up != std::string::npos) path = programDir.substr(0, up + 1) + "share/scrawlbox/" + kConfigFileName;
+  return path;
+}
+
 // The new record is written beside the old file and put in its place by
 // one rename, so that a full disk or a crash leaves the old configuration
 // rather than an empty file that every node's door would refuse.

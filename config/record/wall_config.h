@@ -3,6 +3,8 @@
 #pragma once
 #include <bit>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/pstring.h"
 
@@ -31,6 +33,13 @@ extern WallConfigRecord WallConfig;
 // Reads the first 172 bytes of "scrawl.cfg" in the current directory, opened
 // for reading and writing; any failure is a run-time error.
 void LoadConfig();
+// Reads a record from another file, opened for reading only: the installed
+// sample a new configuration begins from.
+void LoadConfigFrom(std::string_view path);
+// The installed sample, share/scrawlbox/scrawl.cfg beside the program's
+// bin/ directory (as the node wrapper finds the samples); empty when there
+// is none.
+std::string SampleConfigPath();
 // Writes the record to "scrawl.cfg", created or truncated; any failure is a
 // run-time error.
 void SaveConfig();

@@ -62,6 +62,8 @@ int DosFile::OpenAs(int at, const std::string& path, How how, bool& created) {
     switch (how) {
       case How::kExisting:
         return OpenAtRetrying(at, path, O_RDWR | kCommon);
+      case How::kReadOnly:
+        return OpenAtRetrying(at, path, O_RDONLY | kCommon);
       case How::kNoLink:
         return OpenAtRetrying(at, path, O_RDWR | O_NOFOLLOW | kCommon);
       case How::kTruncated:
@@ -112,6 +114,10 @@ DosFile::~DosFile() {
 }
 
 void DosFile::Reset(std::string_view name, unsigned recordSize) { Open(name, recordSize, How::kExisting); }
+
+void DosFile::ResetForReading(std::string_view name, unsigned recordSize) {
+  Open(name, recordSize, How::kReadOnly);
+}
 
 void DosFile::Rewrite(std::string_view name, unsigned recordSize) { Open(name, recordSize, How::kTruncated); }
 

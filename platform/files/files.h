@@ -53,6 +53,9 @@ class DosFile {
 
   // An existing file, for reading and writing (sharing deny-none).
   void Reset(std::string_view name, unsigned recordSize);
+  // An existing file, for reading only: one the program may not write (an
+  // installed sample).
+  void ResetForReading(std::string_view name, unsigned recordSize);
   // A new empty file, or an existing one truncated.
   void Rewrite(std::string_view name, unsigned recordSize);
   // A new empty file that no one else can have prepared: whatever stands
@@ -112,7 +115,7 @@ class DosFile {
   const std::string& Path() const { return path_; }
 
  private:
-  enum class How { kExisting, kTruncated, kFresh, kLock, kNoLink, kNoLinkOrNew };
+  enum class How { kExisting, kReadOnly, kTruncated, kFresh, kLock, kNoLink, kNoLinkOrNew };
   // False only for a link under a kNoLink or kNoLinkOrNew name.
   bool Open(std::string_view name, unsigned recordSize, How how, const Directory* dir = nullptr);
   // The descriptor opened the way `how` says, or -1 with errno; `created`

@@ -32,7 +32,12 @@ TEST_F(ConfigEditorTest, NoFileAndQuitAtOnceWritesZeros) {
   Quit();
   RunConfigEditor();
   EXPECT_EQ(Saved(), std::string(172, '\0'));
-  EXPECT_EQ(Row(1), "") << "the screen is blank again for the closing line";
+  // Said on the first screen line, before any editing, with the warnings;
+  // the screen is blank below for the closing line.
+  EXPECT_EQ(Row(1), "No scrawl.cfg here and no sample found: beginning from zeros.");
+  EXPECT_EQ(Row(2), "Warning: Max Wall Entries is 0: the wall is emptied each time a caller quits.");
+  EXPECT_EQ(Row(3), "Warning: Sysop Security Level is 0: every caller may erase.");
+  EXPECT_EQ(Row(4), "");
 }
 
 TEST_F(ConfigEditorTest, ChangesLiveInMemoryUntilQuitAndAreAllSaved) {

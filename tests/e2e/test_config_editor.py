@@ -67,9 +67,13 @@ class EditorTest(unittest.TestCase):
         self.assertFalse(self.bar_on(program, 1))
         program.type_local(ENTER)
         self.assertEqual(program.wait_exit(), 0)
-        self.assertEqual(screen.row(1), "Scrawlbox configuration updated.")
-        self.assertEqual(screen.row(2), "Warning: Max Wall Entries is 0: the wall is emptied each time a caller quits.")
-        self.assertEqual(screen.row(3), "Warning: Sysop Security Level is 0: every caller may erase.")
+        # No sample beside a build tree's editor: zeros, said before editing
+        # with the warnings, and again after saving.
+        zeros = ["Warning: Max Wall Entries is 0: the wall is emptied each time a caller quits.",
+                 "Warning: Sysop Security Level is 0: every caller may erase."]
+        self.assertEqual([screen.row(n) for n in range(1, 7)],
+                         ["No scrawl.cfg here and no sample found: beginning from zeros."] + zeros
+                         + ["Scrawlbox configuration updated."] + zeros)
         self.assertEqual(program.terminal_mode(), program.initial_mode)
         self.assertEqual(self.node.read("scrawl.cfg"), bytes(172), "written as chosen all the same")
 

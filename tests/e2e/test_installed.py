@@ -5,6 +5,7 @@ options, and the wall tool on the wall a visit wrote. SCRAWL_INSTALLED names the
 the programs were linked."""
 
 import os
+import re
 import shutil
 import signal
 import socket
@@ -20,6 +21,7 @@ import installed_support
 from installed_failures import *  # noqa: F401,F403
 from installed_configuration import *  # noqa: F401,F403
 from installed_moderation import *  # noqa: F401,F403
+from installed_editor import *  # noqa: F401,F403
 
 PREFIX = os.environ.get("SCRAWL_INSTALLED", "")
 BIN = os.path.join(PREFIX, "bin")
@@ -80,11 +82,22 @@ class Layout(unittest.TestCase):
         self.assertEqual(read(licence), read(os.path.join(harness.REPO, "LICENSE")))
 
     def test_the_sysops_tools_answer_help_with_their_options(self):
+        # Run where no drop file is: the door's --help is never taken for one.
         for name, option in [("scrawl-node", "--line"), ("scrawl-telnet", "--nodes"),
-                             ("scrawl-wall", "--wall"), ("scrawl-monitor", "--home")]:
-            result = subprocess.run([os.path.join(BIN, name), "--help"], capture_output=True, text=True, timeout=10)
+                             ("scrawl-wall", "--wall"), ("scrawl-monitor", "--home"),
+                             ("scrawldoor", "/DSYS"), ("scrawlcfg", "--set NAME=VALUE")]:
+            result = subprocess.run([os.path.join(BIN, name), "--help"], capture_output=True, text=True, timeout=10,
+                                    cwd=tempfile.gettempdir(), stdin=subprocess.DEVNULL)
             self.assertEqual(result.returncode, 0, name)
             self.assertIn(option, result.stdout, name)
+
+    def test_the_programs_say_their_version(self):
+        with open(os.path.join(harness.REPO, "CMakeLists.txt")) as f:
+            version = re.search(r"project\(Scrawlbox VERSION (\S+)", f.read()).group(1)
+        for name in ["scrawldoor", "scrawlcfg", "scrawl-node", "scrawl-telnet"]:
+            result = subprocess.run([os.path.join(BIN, name), "--version"], capture_output=True, text=True,
+                                    timeout=10, cwd=tempfile.gettempdir(), stdin=subprocess.DEVNULL)
+            self.assertEqual((result.returncode, result.stdout), (0, "%s (Scrawlbox) %s\n" % (name, version)), name)
 
     def test_the_programs_carry_the_cxx_run_time_when_linked_to_copy(self):
         static = os.environ.get("SCRAWL_STATIC_RUNTIME", "").upper() in ("ON", "1", "TRUE", "YES")

@@ -1,0 +1,70 @@
+#include "config/config_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+WallConfigRecord Sample() {
+  WallConfigRecord config{};
+  config.SysopName = std::string_view("Demo Sysop");
+  config.BbsName = std::string_view("Demo BBS");
+  config.SysopLevel = 100;
+  config.MaxEntries = 50;
+  return config;
+}
+
+TEST(ConfigSettings, ShowsEveryFieldAsANameAndItsValueInUtf8) {
+  WallConfigRecord config = Sample();
+  config.DropPath = std::string_view("C:\\BBS\x82");  // é in code page 437
+  EXPECT_EQ(SettingsText(config),
+            "SysopName: Demo Sysop\nBbsName: Demo BBS\nSysopLevel: 100\nDropPath: C:\\BBS\xC3\xA9\nMaxEntries: 50\n");
+}
+
+TEST(ConfigSettings, SetTakesTheEditorsRangesAndNamesThemWhenRefusing) {
+  const struct {
+    const char* assignment;
+    const char* reason;  // empty: taken
+    const char* shown;   // the line SettingsText then has
+  } cases[] = {
+      {"SysopName=Jo Café", "", "SysopName: Jo Café"},
+      {"bbsname=Night Owl", "", "BbsName: Night Owl"},
+      {"SysopLevel=-32768", "", "SysopLevel: -32768"},
+      {"SysopLevel=$FF", "", "SysopLevel: 255"},
+      {"MaxEntries=255", "", "MaxEntries: 255"},
+      {"MaxEntries=0", "", "MaxEntries: 0"},
+      {"DropPath=C:\\BBS\\", "", "DropPath: C:\\BBS"},
+      {"SysopLevel=32768", "SysopLevel is a whole number from -32768 to 32767, not \"32768\"", "SysopLevel: 100"},
+      {"MaxEntries=256", "MaxEntries is a whole number from 0 to 255, not \"256\"", "MaxEntries: 50"},
+      {"MaxEntries=", "MaxEntries is a whole number from 0 to 255, not \"\"", "MaxEntries: 50"},
+      {"MaxEntries=5 0", "MaxEntries is a whole number from 0 to 255, not \"5 0\"", "MaxEntries: 50"},
+      {"SysopName=日本", "SysopName takes the characters of code page 437, without control characters",
+       "SysopName: Demo Sysop"},
+      {"BbsName=a\tb", "BbsName takes the characters of code page 437, without control characters",
+       "BbsName: Demo BBS"},
+      {"SysopName=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "SysopName is at most 50 characters",
+       "SysopName: Demo Sysop"},
+      {"Level=5", "no setting \"Level\": SysopName, BbsName, SysopLevel, DropPath or MaxEntries",
+       "SysopLevel: 100"},
+      {"MaxEntries", "not NAME=VALUE: \"MaxEntries\"", "MaxEntries: 50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    WallConfigRecord config = Sample();
+    EXPECT_EQ(SetSetting(config, c.assignment), c.reason);
+    EXPECT_NE(SettingsText(config).find(std::string(c.shown) + "\n"), std::string::npos) << SettingsText(config);
+  }
+}
+
+TEST(ConfigSettings, WarnsOfAnEmptiedWallAndOfEveryCallerErasing) {
+  WallConfigRecord config = Sample();
+  EXPECT_TRUE(ConfigWarnings(config).empty());
+  config.MaxEntries = 0;
+  config.SysopLevel = -5;
+  const std::vector<std::string> lines = ConfigWarnings(config);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "Warning: Sysop Security Level is -5: every caller may erase.");
+}
+
+}  // namespace

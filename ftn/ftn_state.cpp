@@ -49,6 +49,8 @@ void State::Load(std::string_view text) {
       AddImported(serial, rest.size() > 9 ? rest.substr(9) : std::string_view());
     else if (kind == "seen" && !rest.empty())
       AddSeen(rest);
+    else if (kind == "stored")
+      LoadStored(rest);
   }
 }
 
@@ -61,7 +63,19 @@ std::string State::Text() const {
     text += "\n";
   }
   for (const std::string& msgid : seen_) text += "seen " + msgid + "\n";
+  if (stored_.number != 0 && Clean(stored_.key)) text += "stored " + std::to_string(stored_.number) + " " + stored_.key + "\n";
   return text;
+}
+
+void State::LoadStored(std::string_view rest) {
+  size_t space = rest.find(' ');
+  if (space == 0 || space == std::string_view::npos || space > 9 || space + 1 == rest.size()) return;
+  uint32_t number = 0;
+  for (char c : rest.substr(0, space)) {
+    if (c < '0' || c > '9') return;
+    number = number * 10 + static_cast<uint32_t>(c - '0');
+  }
+  stored_ = {number, std::string(rest.substr(space + 1))};
 }
 
 void State::AddSent(uint32_t serial) {

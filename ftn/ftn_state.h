@@ -21,6 +21,17 @@ constexpr size_t kMostSeen = 20000;    // MSGIDs: more than a tosser's area keep
 // record stays put.
 uint32_t ContentSerial(std::string_view bytes);
 
+// The stored message import read last in a tosser's *.MSG directory, and
+// its MSGID (or digest): while that message still stands under that
+// number, only higher numbers can be new, as a tosser numbers on from its
+// highest; once the tosser renumbers (packs) the directory, it is gone
+// and every message is looked at again.
+struct StoredMark {
+  uint32_t number = 0;  // 0: none yet
+  std::string key;
+  bool operator==(const StoredMark&) const = default;
+};
+
 class State {
  public:
   // Lines it does not know are skipped: a damaged line costs at most a
@@ -36,14 +47,18 @@ class State {
   void AddImported(uint32_t serial, std::string_view origin);
   bool Seen(std::string_view msgid) const { return seenSet_.count(std::string(msgid)) != 0; }
   void AddSeen(std::string_view msgid);
+  const StoredMark& Stored() const { return stored_; }
+  void SetStored(const StoredMark& mark) { stored_ = mark; }
 
  private:
+  void LoadStored(std::string_view rest);
   std::deque<uint32_t> sent_;
   std::unordered_set<uint32_t> sentSet_;
   std::deque<uint32_t> importedOrder_;
   std::unordered_map<uint32_t, std::string> imported_;
   std::deque<std::string> seen_;
   std::unordered_set<std::string> seenSet_;
+  StoredMark stored_;
 };
 
 // The state at `path`; an empty one when there is no file.

@@ -16,6 +16,7 @@ TEST(FtnStateTest, TextRoundTripAndBounds) {
   state.AddImported(0xdeadbeef, "Lab BBS B (21:1/102)");
   state.AddSeen("21:1/102 00000001");
   state.AddSeen("21:1/102 00000001");
+  state.SetStored({42, "21:1/103 0000002a"});
   State back;
   back.Load(state.Text() + "garbage line\nsent nothex\n");
   EXPECT_EQ(back.Text(), state.Text());
@@ -23,6 +24,7 @@ TEST(FtnStateTest, TextRoundTripAndBounds) {
   EXPECT_EQ(back.ImportedOrigin(0xdeadbeef), "Lab BBS B (21:1/102)");
   EXPECT_TRUE(back.Seen("21:1/102 00000001"));
   EXPECT_FALSE(back.Seen("21:1/102 00000002"));
+  EXPECT_EQ(back.Stored(), (StoredMark{42, "21:1/103 0000002a"}));
 
   for (uint32_t i = 0; i <= kMostSeen; ++i) back.AddSeen("21:1/102 " + std::to_string(i));
   EXPECT_FALSE(back.Seen("21:1/102 00000001"));  // the oldest went first

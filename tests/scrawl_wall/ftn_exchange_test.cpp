@@ -191,6 +191,19 @@ TEST_F(FtnExchangeTest, StoredMessagesAboveTheHighWaterMark) {
   EXPECT_TRUE(fs::exists(dir + "/b/in/3.msg")) << "the tosser's messages stay";
   ASSERT_EQ(Import("b"), 0);
   EXPECT_EQ(Names("b/scrawl.dat").size(), 2u);
+
+  // While 10.msg stands, only higher numbers are new: a tosser numbers on.
+  WriteBytes(dir + "/b/in/5.msg", stored("Fay", "\x01MSGID: 21:1/106 1\rbelow the mark\r"));
+  WriteBytes(dir + "/b/in/11.msg", stored("Gus", "\x01MSGID: 21:1/107 1\releventh\r"));
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"third", "tenth", "eleventh"}));
+  // Packed: renumbered from 2, the mark's message gone, so all are read
+  // again and only the new one is taken.
+  for (const char* name : {"3.msg", "4.msg", "5.msg", "10.msg", "11.msg", "2.msg"}) fs::remove(dir + "/b/in/" + name);
+  WriteBytes(dir + "/b/in/2.msg", stored("Dave", "\x01MSGID: 21:1/104 1\rthird\r * Origin: D (21:1/104)\r"));
+  WriteBytes(dir + "/b/in/3.msg", stored("Hal", "\x01MSGID: 21:1/108 1\rafter the pack\r"));
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"third", "tenth", "eleventh", "after the pack"}));
 }
 
 TEST_F(FtnExchangeTest, SettingsErrorsNameWhatIsWrong) {

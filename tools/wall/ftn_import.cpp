@@ -64,13 +64,16 @@ bool OwnMessage(const Arrival& a, const ftn::Address& self) {
 
 // The arrivals appended to the wall under its lock, the state saved after
 // them; each step on the disk before the next.
-uint32_t ImportArrivals(const std::string& wallPath, const FtnSettings& settings, const std::vector<Arrival>& arrivals) {
+// `mark`, when given, is the stored messages' new mark, saved with them.
+uint32_t ImportArrivals(const std::string& wallPath, const FtnSettings& settings, const std::vector<Arrival>& arrivals,
+                        const ftn::StoredMark* mark = nullptr) {
   if (arrivals.empty()) return 0;
   ToolLock lock(wallPath, true);
   ftn::State state = ftn::LoadState(settings.statePath);
   std::vector<WallEntry> arriving;
   std::unordered_set<uint32_t> serials;
-  bool changed = false;
+  bool changed = mark != nullptr && !(state.Stored() == *mark);
+  if (mark != nullptr) state.SetStored(*mark);
   for (const Arrival& a : arrivals) {
     if (state.Seen(a.key)) continue;
     changed = true;
@@ -153,16 +156,30 @@ void ImportStored(const std::string& wallPath, const FtnSettings& settings, cons
     if (uint32_t n = ftn::StoredMessageNumber(name); n > ftn::kHighWaterNumber) numbered.emplace_back(n, name);
   std::sort(numbered.begin(), numbered.end());
   std::vector<std::string> files(numbered.size());
-  std::vector<Arrival> arrivals;
-  for (size_t i = 0; i < numbered.size(); ++i) {
+  auto read = [&](size_t i, Arrival& arrival) {
     ftn::StoredMessage m;
     std::string why;
+    // A damaged one is the tosser's to mend; nothing of it is taken.
     if (!ftn::ReadWholeFile(settings.config.inbound + "/" + numbered[i].second, files[i]) ||
         !ftn::ReadStoredMessage(files[i], m, why))
-      continue;  // the tosser's to mend; nothing of it is taken
-    arrivals.push_back(MakeArrival(m.from, m.dateTime, m.body, false));
+      return false;
+    arrival = MakeArrival(m.from, m.dateTime, m.body, false);
+    return true;
+  };
+  // Past the mark when its message still stands there.
+  const ftn::StoredMark last = ftn::LoadState(settings.statePath).Stored();
+  size_t first = 0;
+  for (size_t i = 0; i < numbered.size(); ++i)
+    if (Arrival a; numbered[i].first == last.number && read(i, a) && a.key == last.key) first = i + 1;
+  std::vector<Arrival> arrivals;
+  ftn::StoredMark mark = last;
+  for (size_t i = first; i < numbered.size(); ++i) {
+    Arrival a;
+    if (!read(i, a)) continue;
+    mark = {numbered[i].first, a.key};
+    arrivals.push_back(std::move(a));
   }
-  tally.imported += ImportArrivals(wallPath, settings, arrivals);
+  tally.imported += ImportArrivals(wallPath, settings, arrivals, &mark);
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ void ScreenPainter::ClearWholeTerminal(PaintBuffer& o) {
 void ScreenPainter::PaintChangedCells(const TextScreen& screen, PaintBuffer& o, bool all) {
   paintedCount_ = 0;
   for (int r = 1; r <= kScreenRows; ++r) {
+    // A row the terminal shows as it stands is passed over whole.
+    if (!all && std::memchr(stale_[r - 1], true, sizeof stale_[r - 1]) == nullptr &&
+        std::memcmp(screen.cells[r - 1], shown_[r - 1], sizeof shown_[r - 1]) == 0)
+      continue;
     for (int c = 1; c <= kScreenCols; ++c) {
       const Cell& cell = screen.At(c, r);
       Cell& shown = shown_[r - 1][c - 1];
@@ -98,7 +102,11 @@ void ScreenPainter::PaintChangedCells(const TextScreen& screen, PaintBuffer& o, 
       if (!all && !stale && Same(cell, shown)) continue;
       if (row_ != r || col_ != c) o.MoveTo(c, r);
       if (attr_ != cell.attr) o.Colour(cell.attr);
-      o.p += Cp437ToUtf8(cell.ch, o.p);
+      // Code page 437's printable ASCII is ASCII: no table, no call.
+      if (cell.ch >= 0x20 && cell.ch < 0x7F)
+        *o.p++ = static_cast<char>(cell.ch);
+      else
+        o.p += Cp437ToUtf8(cell.ch, o.p);
       shown = cell;
       stale = false;
       paintedCell_[paintedCount_] = static_cast<uint16_t>((r - 1) * kScreenCols + (c - 1));

@@ -77,6 +77,12 @@ void ResetVideo() {
 
 void WriteAt(int col, int line, uint8_t attr, std::string_view text) {
   int at = IndexOf(col, line);
+  // The status line's texts lie on the screen: one run, no test a cell.
+  if (at >= 0 && static_cast<size_t>(kCells - at) >= text.size()) {
+    Cell* cell = CellAt(at);
+    for (char c : text) *cell++ = Cell{static_cast<uint8_t>(c), attr};
+    return;
+  }
   for (char c : text) {
     if (Cell* cell = CellAt(at++)) *cell = Cell{static_cast<uint8_t>(c), attr};
   }

@@ -57,7 +57,9 @@ std::string ResolvePath(std::string_view dosName) {
     std::string_view part(path.data() + start, end - start);
     const size_t dirLength = resolved.size();
     resolved += part;
-    if (searching && !part.empty() && part != "." && part != ".." && !Exists(resolved)) {
+    // The whole path as spelt was looked at already.
+    const bool knownMissing = end == path.size() && resolved == path;
+    if (searching && !part.empty() && part != "." && part != ".." && (knownMissing || !Exists(resolved))) {
       if (FindIgnoringCase(resolved.substr(0, dirLength), part, match)) {
         resolved.replace(dirLength, part.size(), match);
       } else {

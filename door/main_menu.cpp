@@ -1,5 +1,6 @@
 #include "door/main_menu.h"
 
+#include "door/page_sysop.h"
 #include "door/read_wall.h"
 #include "door/write_entry.h"
 #include "kit/base/caller.h"
@@ -24,13 +25,15 @@ char MainMenu() {
   NewLine();
   ShowLine(kLightGrey, "Your Choice?");
 
+  // P pages the sysop; the menu's art is the sysop's, and does not say so.
   char key;
   do {
     key = UpCase(GetKey());
-  } while (key != 'A' && key != 'E' && key != 'Q' && key != 'R');
+  } while (key != 'A' && key != 'E' && key != 'Q' && key != 'R' && !(key == 'P' && PageAllowed()));
 
   if (key == 'A') WriteEntry();
   if (key == 'R') ReadWall();
+  if (key == 'P') PageSysop();
   return key;
 }
 

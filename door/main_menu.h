@@ -2,7 +2,7 @@
 #pragma once
 
 // Shows the menu, takes one of its keys and acts on it; gives the key,
-// raised: A, E, Q or R.
+// raised: A, E, P, Q or R.
 char MainMenu();
 // The goodbye texts, a second's pause, and the end with exit code 0.
 [[noreturn]] void Goodbye();

@@ -116,6 +116,20 @@ bool ReadHello(const uint8_t* message, size_t size, Hello& hello) {
   return true;
 }
 
+size_t NoticeMessage(std::string_view text, uint8_t* out) {
+  if (text.size() > kMaxNotice) text = text.substr(0, kMaxNotice);
+  out[0] = kNotice;
+  for (size_t i = 0; i < text.size(); ++i) out[1 + i] = static_cast<uint8_t>(text[i]);
+  return 1 + text.size();
+}
+
+bool ReadNotice(const uint8_t* message, size_t size, std::string_view& text) {
+  if (size < 1 || message[0] != kNotice) return false;
+  if (size > 1 + kMaxNotice) size = 1 + kMaxNotice;
+  text = std::string_view(reinterpret_cast<const char*>(message + 1), size - 1);
+  return true;
+}
+
 size_t KeysMessage(const uint16_t* keys, int count, uint8_t* out) {
   if (count > kMaxKeysInMessage) count = kMaxKeysInMessage;
   uint8_t* p = out;

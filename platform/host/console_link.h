@@ -24,6 +24,10 @@ constexpr uint8_t kHello = 'H';
 // character and attribute pairs).
 constexpr uint8_t kScreen = 'S';
 constexpr uint8_t kBell = 'B';
+// Door to monitor: a line the sysop is asked to see (a caller's page), in
+// code page 437, at most kMaxNotice characters.
+constexpr uint8_t kNotice = 'N';
+constexpr size_t kMaxNotice = 78;
 // Monitor to door: BIOS key codes, two bytes each, the low byte first.
 constexpr uint8_t kKeys = 'K';
 
@@ -47,6 +51,10 @@ struct Hello {
   int minutesLeft = 0;
 };
 bool ReadHello(const uint8_t* message, size_t size, Hello& hello);
+
+size_t NoticeMessage(std::string_view text, uint8_t* out);
+// The text of a notice message; false when it is not one.
+bool ReadNotice(const uint8_t* message, size_t size, std::string_view& text);
 
 size_t KeysMessage(const uint16_t* keys, int count, uint8_t* out);
 // The keys of a keys message into `keys` (kMaxKeysInMessage); how many.

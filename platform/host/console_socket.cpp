@@ -255,6 +255,14 @@ void ConsoleSocketBell() {
     if (monitor.fd >= 0 && Send(monitor.fd, &bell, 1) == Sent::kGone) Drop(monitor);
 }
 
+void ConsoleSocketNotice(std::string_view text) {
+  if (!offered) return;
+  uint8_t notice[1 + link::kMaxNotice];
+  const size_t n = link::NoticeMessage(text, notice);
+  for (Monitor& monitor : console.monitors)
+    if (monitor.fd >= 0 && Send(monitor.fd, notice, n) == Sent::kGone) Drop(monitor);
+}
+
 void ConsoleSocketEnd() {
   if (!offered) return;
   ConsoleSocketPaint();

@@ -28,6 +28,8 @@ bool ConsoleSocketWatched();
 // Sends each monitor what changed since it was last sent something.
 void ConsoleSocketPaint();
 void ConsoleSocketBell();
+// A line every attached monitor shows its sysop (code page 437).
+void ConsoleSocketNotice(std::string_view text);
 
 // Paints what is left, closes the monitors' connections and removes the
 // socket; safe to call more than once.

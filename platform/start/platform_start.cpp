@@ -16,6 +16,8 @@ void OfferConsoleSocket() { offerSocket = true; }
 
 bool ConsoleWithoutTerminal() { return offerSocket && !HostTerminalActive(); }
 
+void NoticeToMonitors(std::string_view text) { ConsoleSocketNotice(text); }
+
 bool LocalKeyboardUnattended() { return ConsoleWithoutTerminal() && !ConsoleSocketWatched(); }
 
 void StartPlatform(bool takeTerminal) {

@@ -2,6 +2,7 @@
 // end them, the host terminal (or, for the door without one, the console
 // socket), and its restoring on every way out.
 #pragma once
+#include <string_view>
 
 namespace platform {
 
@@ -19,5 +20,9 @@ void OfferConsoleSocket();
 bool ConsoleWithoutTerminal();
 // ... and no monitor is attached: nobody can type on the local keyboard.
 bool LocalKeyboardUnattended();
+
+// A line for the sysop wherever they watch from: every attached monitor
+// shows it (the local console has the status line for it).
+void NoticeToMonitors(std::string_view text);
 
 }  // namespace platform

@@ -115,7 +115,8 @@ class MonitorTest(unittest.TestCase):
         self.assertIn("\u2588" * 5, pane.text(), "the title's block letters, as UTF-8")
         status = pane.run("capture-pane", "-e", "-p", "-t", "visit").split("\n")[23]
         self.assertIn("\x1b[30m\x1b[47m", status, "the status line in black on grey")
-        self.assertTrue(self.pane_row(pane, 25).startswith(" Security: 100"))
+        # Line 25 shows the monitor's keys for a while after attaching.
+        vs.wait_for(lambda: self.pane_row(pane, 25).startswith(" Security: 100"), "the status line's bottom line")
 
         door.type_caller(" ")
         door.expect(MENU)
@@ -160,7 +161,7 @@ class MonitorTest(unittest.TestCase):
         again = self.monitor("3")
         again.wait("Your Choice?")
         again.wait("Current Time :")
-        self.assertTrue(self.pane_row(again, 25).endswith("[Snoop ON]"))
+        vs.wait_for(lambda: self.pane_row(again, 25).endswith("[Snoop ON]"), "page 3's bottom line")
 
         door.type_caller("q")
         self.assertEqual(door.wait_exit(), 0)

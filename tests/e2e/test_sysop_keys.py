@@ -8,6 +8,7 @@ pyte: the sysop's console, and the caller's ANSI-BBS terminal."""
 import os
 import re
 import shutil
+import socket
 import time
 import unittest
 
@@ -22,6 +23,7 @@ KEYPAD_UP = "\x1bOA"
 ESC = "\x1b"
 MENU = "Your Choice?\r\n"
 HEADING = "Chat with the sysop"
+MONITOR = os.path.join(harness.BUILD, "scrawl-monitor")
 
 
 def body(screen, last=23):
@@ -206,6 +208,63 @@ class SysopKeys(unittest.TestCase):
         door.expect("The sysop has ended your visit.\r\n")
         self.assertEqual(door.wait_exit(), 1)
         self.assertIn("The sysop ended the visit (Alt-H)", node.read("DEBUG01.QVD").decode("cp437"))
+
+    def test_a_page_rings_the_console_shows_the_caller_and_goes_back_to_the_menu(self):
+        door = self.start()
+        bells = door.console_bytes.count(b"\x07")
+        door.type_caller("p")
+        door.expect("Paging the sysop...")
+        paged = time.monotonic()
+        door.wait_until(lambda: door.console.row(24).strip() == "Page: John Smith", what="the page on the status line")
+        door.wait_until(lambda: door.console_bytes.count(b"\x07") - bells == 3, what="three bells")
+        door.expect(MENU, timeout=15)
+        self.assertGreater(time.monotonic() - paged, 4)
+        door.wait_until(lambda: "Page:" not in door.console.row(24), what="the page's end on the status line")
+        # Once a minute: P is a key the menu ignores until then.
+        door.type_caller("pe")
+        door.expect(MENU)
+        self.assertEqual(door.caller_bytes.count(b"Paging the sysop..."), 1)
+        self.assertEqual(door.console_bytes.count(b"\x07") - bells, 3)
+
+
+class ThroughScrawlMonitor(unittest.TestCase):
+    """The same keys from scrawl-monitor, attached to a door that has no
+    terminal of its own, in a terminal of 80 x 25 (tmux)."""
+
+    def test_help_page_chat_time_and_hang_up_from_the_monitor(self):
+        node = vs.door_node(self)
+        ours, theirs = socket.socketpair()
+        # The clock from the start of a minute: no minute is charged meanwhile.
+        argv, env = vs.faketime([harness.DOOR])
+        env["FOSSIL_COM1"] = "fd:%d" % theirs.fileno()
+        door = vs.VisitProgram(argv, node.path, env=env, console=False, extra_fds=[theirs.fileno()])
+        theirs.close()
+        door.attach(ours)
+        self.addCleanup(door.close)
+        door.expect("Press any key...")
+        pane = vs.Tmux(" ".join([MONITOR, node.file("console.sock")]))
+        self.addCleanup(pane.close)
+        pane.wait("Alt-C chat  Alt-H hang up  Up/Down time  F1-F10 page  Alt-D snoop  Ctrl-] detach")
+        door.type_caller(" ")
+        door.expect(MENU)
+        door.type_caller("p")
+        door.expect("Paging the sysop...")
+        pane.wait("Page: John Smith")
+        pane.keys("M-c")
+        door.expect(HEADING)
+        pane.wait(HEADING)
+        pane.type("Hello from afar")
+        door.expect("Hello from afar")
+        pane.keys("Escape")
+        door.expect(MENU)
+        pane.wait("Time : 59 Min")
+        pane.keys("Up")
+        pane.wait("Time : 60 Min")
+        pane.keys("F12")
+        pane.wait("Ctrl-] detach")
+        pane.keys("M-h")
+        door.expect("The sysop has ended your visit.\r\n")
+        self.assertEqual(door.wait_exit(), 1)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/clock/clock.h"
 #include "platform/clock/wait.h"
@@ -22,8 +23,16 @@ namespace monitor {
 namespace {
 
 constexpr uint16_t kDetachKey = 0x1B1D;  // Ctrl-]
+constexpr uint16_t kHelpKey = 0x8600;    // F12, which the door has no use for
 // Nothing to do between keys and screens: the wait wakes only for them.
 constexpr unsigned kIdleWaitMs = 3600 * 1000;
+// The help and the door's notices stand over the status line's bottom row
+// for a while, white on blue.
+constexpr std::string_view kHelp =
+    "Alt-C chat  Alt-H hang up  Up/Down time  F1-F10 page  Alt-D snoop  Ctrl-] detach";
+constexpr uint64_t kOverlayMs = 5000;
+constexpr uint8_t kOverlayAttr = 0x1F;
+static_assert(kHelp.size() <= platform::kScreenCols);
 
 enum class End { kNone, kDetached, kDoorEnded, kNoRoom };
 
@@ -31,10 +40,47 @@ struct Session {
   int fd = -1;
   End end = End::kNone;
   bool screenSeen = false;
+  platform::TextScreen door;  // the door's screen as it sent it
+  char overlay[platform::kScreenCols] = {};  // over row 25 while shown
+  size_t overlayLength = 0;
+  bool overlayShown = false;
+  uint64_t overlayUntilMs = 0;
 };
 
 Session session;
 uint8_t received[platform::link::kMaxScreenMessage + 1];
+
+// What the terminal shows: the door's screen, and the overlay over it.
+void Compose() {
+  platform::TextScreen& shown = platform::Screen();
+  shown = session.door;
+  if (!session.overlayShown) return;
+  for (int col = 1; col <= platform::kScreenCols; ++col) {
+    const size_t at = static_cast<size_t>(col - 1);
+    const char ch = at < session.overlayLength ? session.overlay[at] : ' ';
+    shown.At(col, platform::kScreenRows) = platform::Cell{static_cast<uint8_t>(ch), kOverlayAttr};
+  }
+}
+
+void ShowOverlay(std::string_view text) {
+  session.overlayLength = text.size() < sizeof session.overlay ? text.size() : sizeof session.overlay;
+  for (size_t i = 0; i < session.overlayLength; ++i) session.overlay[i] = text[i];
+  session.overlayShown = true;
+  session.overlayUntilMs = platform::SystemClock().Milliseconds() + kOverlayMs;
+  Compose();
+}
+
+// How long the wait may block: until the overlay is due to go.
+unsigned WaitMs() {
+  if (!session.overlayShown) return kIdleWaitMs;
+  const uint64_t now = platform::SystemClock().Milliseconds();
+  if (now >= session.overlayUntilMs) {
+    session.overlayShown = false;
+    Compose();
+    return kIdleWaitMs;
+  }
+  return static_cast<unsigned>(session.overlayUntilMs - now);
+}
 
 void Receive() {
   for (;;) {
@@ -45,10 +91,15 @@ void Receive() {
       session.end = session.screenSeen ? End::kDoorEnded : End::kNoRoom;
       return;
     }
+    std::string_view notice;
     if (received[0] == platform::link::kBell) {
       platform::Sound(800, 100);
-    } else if (platform::link::ApplyScreenMessage(received, static_cast<size_t>(n), platform::Screen())) {
+    } else if (platform::link::ReadNotice(received, static_cast<size_t>(n), notice)) {
+      platform::Sound(800, 100);
+      ShowOverlay(notice);
+    } else if (platform::link::ApplyScreenMessage(received, static_cast<size_t>(n), session.door)) {
       session.screenSeen = true;
+      Compose();
     }
   }
 }
@@ -75,6 +126,10 @@ void SendKeys() {
     if (key == kDetachKey) {
       session.end = End::kDetached;
       break;
+    }
+    if (key == kHelpKey) {
+      ShowOverlay(kHelp);
+      continue;
     }
     keys[count++] = key;
   }
@@ -106,11 +161,13 @@ int Watch(int fd, const std::string& what) {
   platform::StartPlatform(true);
   if (!platform::HostTerminalActive()) return Report(kExitNoTerminal, "cannot take this terminal");
   platform::RegisterWaitSource(&kLink);
+  session.door = platform::Screen();
+  ShowOverlay(kHelp);
   Receive();
   while (session.end == End::kNone) {
     SendKeys();
     if (session.end != End::kNone) break;
-    platform::SystemClock().WaitForInput(kIdleWaitMs);
+    platform::SystemClock().WaitForInput(WaitMs());
   }
   platform::HostTerminalRestore();
   close(fd);

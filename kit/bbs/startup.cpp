@@ -86,11 +86,13 @@ void KitStartup() {
   // Set by a wrapper that knows the node and the caller's line.
   const std::string node = platform::GetEnv("QV_NODE");
   const bool callerOnLine = EnvironmentSaysOn("QV_REMOTE");
+  const bool eightBit = EnvironmentSaysOn("QV_8BIT");
 
   SetKitStartValues();
   // The start values would otherwise undo what the environment asked for.
   Comm.noOutputWait = outbuff;
   DropFile.callerOnLine = callerOnLine;
+  EightBitInput = eightBit;
   if (!node.empty()) SetNodeNumber(CallerInfo, ConvertNumber(node).value);
   CallerInfo.StartDate = DateText();
   CallerInfo.StartTime = TimeText();

@@ -7,6 +7,7 @@
 #include "kit/term/word_wrap.h"
 
 platform::PString<35> WrapCarry;
+bool EightBitInput = false;
 
 namespace {
 
@@ -23,8 +24,9 @@ bool IsErase(uint8_t c) { return c == 8 || c == 16 || c == 127; }
 // Printable characters only: a control character kept in a line would act
 // on the terminal of every caller who later reads it. Everything else is
 // ignored, ESC included, so that a remote cursor key's later characters
-// arrive as plain text.
-bool IsLineChar(uint8_t c) { return c >= 32 && c <= 126; }
+// arrive as plain text. With EightBitInput the glyphs above ASCII count
+// too, but for 255, which shows as a blank and is the telnet escape.
+bool IsLineChar(uint8_t c) { return (c >= 32 && c <= 126) || (EightBitInput && c >= 128 && c <= 254); }
 
 std::string_view OneChar(const char& c) { return std::string_view(&c, 1); }
 
@@ -155,4 +157,7 @@ void PressAnyKey(std::string_view prompt, uint8_t colour) {
   EraseBackTimes(prompt.size());
 }
 
-void ResetInput() { WrapCarry = ""; }
+void ResetInput() {
+  WrapCarry = "";
+  EightBitInput = false;
+}

@@ -8,6 +8,9 @@
 
 // The word carried over by the last wrap of InputWrapped.
 extern platform::PString<35> WrapCarry;
+// QV_8BIT=ON: the line inputs also take the code page 437 glyphs 128-254
+// (accented letters and the rest), not only printable ASCII. Off by default.
+extern bool EightBitInput;
 
 // mode 0 takes characters as typed, 1 raises a-z; at most maxLength (0-254).
 std::string InputLine(uint8_t mode, uint8_t maxLength);
@@ -17,4 +20,4 @@ std::string InputWrapped(uint8_t width, uint8_t tabSize, uint8_t colour);
 char AskYesNo(std::string_view prompt, uint8_t colour);
 void PressAnyKey(std::string_view prompt, uint8_t colour);
 
-void ResetInput();
+void ResetInput();  // WrapCarry empty, EightBitInput off

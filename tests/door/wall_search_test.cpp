@@ -16,6 +16,7 @@ TEST_F(WallSearchTest, EntryFitsBySearchMode) {
   WallEntry entry = Entry("Hello there, World", "Mary-Ann Smith", "3/7/94");
   entry.Lines[2] = "the GRAFFITI stays";
   entry.Lines[5] = "after an empty line";  // a damaged record: still searched
+  entry.Lines[7] = "Caf\x82 \x81" "ber";  // "Café über" in code page 437, as QV_8BIT lets callers type
   struct Case {
     SearchMode mode;
     const char* text;
@@ -36,6 +37,8 @@ TEST_F(WallSearchTest, EntryFitsBySearchMode) {
       {SearchMode::kText, "world", false},     // the line is raised, the search text is not
       {SearchMode::kText, "MARY", false},      // authors are not text
       {SearchMode::kText, "", false},          // an empty text occurs nowhere
+      {SearchMode::kText, "CAF\x82 \x81" "BER", true},  // ASCII raised, the rest as it is
+      {SearchMode::kText, "CAF\x90", false},        // É is not é: only ASCII has a case here
   };
   for (const Case& c : cases)
     EXPECT_EQ(EntryFits(entry, c.mode, c.text), c.fits) << static_cast<int>(c.mode) << " '" << c.text << "'";

@@ -22,6 +22,7 @@ from installed_failures import *  # noqa: F401,F403
 from installed_configuration import *  # noqa: F401,F403
 from installed_moderation import *  # noqa: F401,F403
 from installed_editor import *  # noqa: F401,F403
+from installed_letters import *  # noqa: F401,F403
 
 PREFIX = os.environ.get("SCRAWL_INSTALLED", "")
 BIN = os.path.join(PREFIX, "bin")

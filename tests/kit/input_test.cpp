@@ -42,13 +42,16 @@ TEST_F(InputTest, InputLineIgnoresTabCtrlOAndEscapeButTakesWhatFollowsEscape) {
 }
 
 // Every key code through both line inputs: only the printable characters
-// 32-126 become part of a line; the editing keys keep their meaning and
-// every other code is dropped without echo.
+// 32-126 become part of a line, and with EightBitInput (QV_8BIT=ON) the
+// glyphs 128-254 too; the editing keys keep their meaning and every other
+// code is dropped without echo.
 TEST_F(InputTest, OnlyPrintableCharactersAreTaken) {
-  for (int code = 0; code < 256; ++code) {
-    SCOPED_TRACE("code " + std::to_string(code));
+  for (int codeAndMode = 0; codeAndMode < 512; ++codeAndMode) {
+    const int code = codeAndMode % 256;
+    EightBitInput = codeAndMode >= 256;
+    SCOPED_TRACE("code " + std::to_string(code) + (EightBitInput ? " with QV_8BIT" : ""));
     const char c = static_cast<char>(code);
-    const bool printable = code >= 32 && code <= 126;
+    const bool printable = (code >= 32 && code <= 126) || (EightBitInput && code >= 128 && code <= 254);
     const std::string shown = printable ? std::string(1, c) : "";
     if (code == 13) continue;
     line.sent.clear();
@@ -87,6 +90,10 @@ TEST_F(InputTest, InputLineInModeOneRaisesLettersOnly) {
   keys.Type("ab1,c\r");
   EXPECT_EQ(InputLine(1, 20), "AB1,C");
   EXPECT_EQ(line.sent, "AB1,C\r\n");
+  // ASCII letters only: code page 437's accented ones stay as typed.
+  EightBitInput = true;
+  keys.Type("caf\x82\r");
+  EXPECT_EQ(InputLine(1, 20), "CAF\x82");
 }
 
 TEST_F(InputTest, EnterAtOnceAndEraseOnAnEmptyLineSendNothingButTheLineEnd) {

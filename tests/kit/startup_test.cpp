@@ -14,6 +14,7 @@
 #include "kit/bbs/dropfile.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/comm.h"
+#include "kit/term/input.h"
 #include "platform/error_line.h"
 #include "platform/files/files.h"
 #include "support/kit_world.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kVariables[] = {"OUTBUFF", "VIRUR", "QV_DEBUG", "QV_NODE", "QV_REMOTE", "QV_ERRORLOG",
+constexpr const char* kVariables[] = {"OUTBUFF", "VIRUR", "QV_DEBUG", "QV_NODE", "QV_REMOTE", "QV_ERRORLOG", "QV_8BIT",
                                      "FOSSIL_COM1"};
 
 }  // namespace
@@ -108,6 +109,21 @@ TEST_F(StartupTest, QvNodeNamesTheNodeAndItsLog) {
     EXPECT_EQ(CallerInfo.NodeNumber.Str(), c.node) << c.value;
     EXPECT_EQ(Row(1), std::string("Debugging Log enabled - ERROR") + c.node + "Log") << c.value;
     platform::Screen() = platform::TextScreen{};
+  }
+}
+
+TEST_F(StartupTest, Qv8BitOnLetsTheLineInputsTakeTheGlyphsAboveAscii) {
+  const struct {
+    const char* value;  // nullptr: unset
+    bool on;
+  } cases[] = {{nullptr, false}, {"ON", true}, {"on", true}, {"yes", false}, {"", false}};
+  for (const auto& c : cases) {
+    if (c.value)
+      setenv("QV_8BIT", c.value, 1);
+    else
+      unsetenv("QV_8BIT");
+    KitStartup();
+    EXPECT_EQ(EightBitInput, c.on) << (c.value ? c.value : "unset");
   }
 }
 

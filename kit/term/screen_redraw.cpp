@@ -7,8 +7,14 @@ namespace {
 constexpr char kFormFeed = 12;
 constexpr uint8_t kClearAttr = 0x07;
 
-// A cell's character as the caller may be sent it: never a control code.
-char Shown(const platform::Cell& cell) { return cell.ch < 32 || cell.ch == 127 ? ' ' : static_cast<char>(cell.ch); }
+// The codes a caller's terminal acts on rather than shows (the local
+// console draws the others' glyphs, as ANSI-BBS terminals do).
+constexpr uint32_t kActing = 1u << 0 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 12 | 1u << 13 | 1u << 27;
+
+// A cell's character as the caller may be sent it: never one that acts.
+char Shown(const platform::Cell& cell) {
+  return cell.ch < 32 && (kActing >> cell.ch & 1) ? ' ' : static_cast<char>(cell.ch);
+}
 
 // How many cells of the row show something on a cleared screen (a blank
 // on black shows nothing, whatever its foreground).

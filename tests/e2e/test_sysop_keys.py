@@ -172,6 +172,13 @@ class SysopKeys(unittest.TestCase):
         # The clock charges again from the next change of the minute on.
         door.wait_until(lambda: time_left(door) == 58, timeout=10, what="the next minute charged")
 
+    def test_a_caller_who_hangs_up_in_a_chat_ends_the_door_with_1(self):
+        door = self.start()
+        door.type_local(ALT_C)
+        door.expect(HEADING)
+        door.hang_up()
+        self.assertEqual(door.wait_exit(), 1)
+
     def test_up_and_down_give_and_take_a_minute_within_their_bounds(self):
         cases = [
             # minutes in the drop file, keys, minutes left shown (the start

@@ -84,9 +84,10 @@ class Layout(unittest.TestCase):
 
     def test_the_sysops_tools_answer_help_with_their_options(self):
         # Run where no drop file is: the door's --help is never taken for one.
-        for name, option in [("scrawl-node", "--line"), ("scrawl-telnet", "--nodes"),
-                             ("scrawl-wall", "--wall"), ("scrawl-monitor", "--home"),
-                             ("scrawldoor", "/DSYS"), ("scrawlcfg", "--set NAME=VALUE")]:
+        options = {"scrawl-node": "--line", "scrawl-telnet": "--nodes", "scrawl-wall": "--wall",
+                   "scrawl-monitor": "--home", "scrawldoor": "/DSYS", "scrawlcfg": "--set NAME=VALUE"}
+        self.assertEqual(sorted(options), sorted(os.listdir(BIN)), "every installed program, and no other")
+        for name, option in options.items():
             result = subprocess.run([os.path.join(BIN, name), "--help"], capture_output=True, text=True, timeout=10,
                                     cwd=tempfile.gettempdir(), stdin=subprocess.DEVNULL)
             self.assertEqual(result.returncode, 0, name)
@@ -95,7 +96,7 @@ class Layout(unittest.TestCase):
     def test_the_programs_say_their_version(self):
         with open(os.path.join(harness.REPO, "CMakeLists.txt")) as f:
             version = re.search(r"project\(Scrawlbox VERSION (\S+)", f.read()).group(1)
-        for name in ["scrawldoor", "scrawlcfg", "scrawl-node", "scrawl-telnet"]:
+        for name in sorted(os.listdir(BIN)):
             result = subprocess.run([os.path.join(BIN, name), "--version"], capture_output=True, text=True,
                                     timeout=10, cwd=tempfile.gettempdir(), stdin=subprocess.DEVNULL)
             self.assertEqual((result.returncode, result.stdout), (0, "%s (Scrawlbox) %s\n" % (name, version)), name)

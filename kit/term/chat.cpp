@@ -135,7 +135,7 @@ void Open() {
   chat = Chat{};
   chat.ansi = CallerInfo.Ansi == 1;
   chat.lastRow = Console.statusOn ? kStatusBodyRows : platform::kScreenRows;
-  callerPrefix = ProperName(CallerInfo.UserName.View()) + ": ";
+  callerPrefix = VisibleText(ProperName(CallerInfo.UserName.View())) + ": ";
   // The caller's screen cleared, and the local body (the status lines are
   // the sysop's).
   Colour(kClearAttr);

@@ -11,6 +11,7 @@ namespace {
 
 int wakePipe[2] = {-1, -1};
 volatile sig_atomic_t pending = 0;
+void (*volatile endingWake)() = nullptr;
 
 void OnEndingSignal(int sig) {
   if (pending == 0) pending = sig;
@@ -18,6 +19,7 @@ void OnEndingSignal(int sig) {
     char b = 1;
     [[maybe_unused]] ssize_t n = write(wakePipe[1], &b, 1);
   }
+  if (endingWake) endingWake();
 }
 
 void OnFatalSignal(int sig) {
@@ -58,6 +60,10 @@ void InstallSignalHandlers() {
 }
 
 int SignalWakeFd() { return wakePipe[0]; }
+
+void SetEndingSignalWake(void (*wake)()) { endingWake = wake; }
+
+bool EndingSignalPending() { return pending != 0; }
 
 void CheckSignals() {
   if (pending == 0) return;

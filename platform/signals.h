@@ -12,5 +12,10 @@ void InstallSignalHandlers();
 int SignalWakeFd();
 // Ends the program if a signal arrived; cheap enough for every CheckTime.
 void CheckSignals();
+// Whether an ending signal has arrived (safe anywhere, changes nothing).
+bool EndingSignalPending();
+// A function the handler of an ending signal calls, so that a blocking wait
+// the program is in ends at once; it must be async-signal-safe.
+void SetEndingSignalWake(void (*wake)());
 
 }  // namespace platform

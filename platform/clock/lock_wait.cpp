@@ -6,6 +6,8 @@
 #include <sys/file.h>
 #include <time.h>
 
+#include "platform/signals.h"
+
 namespace platform {
 namespace {
 
@@ -13,8 +15,18 @@ namespace {
 constexpr unsigned kTickAgainMs = 100;
 
 volatile sig_atomic_t timeUp = 0;
+volatile sig_atomic_t waiting = 0;
+timer_t theTimer;
 
 void OnTimer(int) { timeUp = 1; }
+
+// An ending signal can come just before flock blocks, where it interrupts
+// nothing: the timer then ticks each millisecond until the wait has ended.
+void EndWaitNow() {
+  if (!waiting) return;
+  itimerspec now = {{0, 1000000}, {0, 1}};
+  timer_settime(theTimer, 0, &now, nullptr);
+}
 
 // A real-time signal, which nothing else in the program uses, with a
 // handler but no SA_RESTART, so that the blocked flock returns.
@@ -30,6 +42,8 @@ bool MakeTimer(timer_t& timer) {
     event.sigev_signo = SIGRTMIN;
     if (sigaction(SIGRTMIN, &action, nullptr) != 0 || timer_create(CLOCK_MONOTONIC, &event, &madeTimer) != 0)
       return false;
+    theTimer = madeTimer;
+    SetEndingSignalWake(EndWaitNow);
     made = true;
   }
   timer = madeTimer;
@@ -60,16 +74,18 @@ int LockOrTimeOut(int fd, unsigned timeoutMs) {
     return TryOnce(fd);
   }
   timeUp = 0;
+  waiting = 1;
   Arm(timer, timeoutMs, kTickAgainMs);
   // Any other signal ends the wait early too: the caller acts on one that
   // ends the program, or waits on.
   int result = EWOULDBLOCK;
-  if (!timeUp) {
+  if (!timeUp && !EndingSignalPending()) {
     if (flock(fd, LOCK_EX) == 0)
       result = 0;
     else if (errno != EINTR)
       result = errno;
   }
+  waiting = 0;
   Arm(timer, 0, 0);
   return result;
 }

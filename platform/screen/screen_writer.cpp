@@ -9,7 +9,6 @@
 namespace platform {
 namespace {
 
-inline bool Drawn(const ScreenWriter& w, uint8_t ch) { return ch >= 0x20 || !(w.controls >> ch & 1); }
 
 void ScrollUp(const ScreenWriter& w) {
   TextScreen& s = Screen();

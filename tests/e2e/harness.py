@@ -154,6 +154,7 @@ class Program:
         preexec = take_terminal if console and own_terminal else None
         self.process = subprocess.Popen(argv, cwd=cwd, env=full_env, pass_fds=pass_fds,
                                         start_new_session=True, preexec_fn=preexec, **stdio)
+        self.faketime = os.path.basename(argv[0]) == "faketime"
         self.slave = slave
         if child_end is not None:
             child_end.close()
@@ -248,6 +249,14 @@ class Program:
             except ProcessLookupError:
                 pass
             self.process.wait()
+            if self.faketime:
+                # A killed faketime leaves its semaphore and shared memory,
+                # and the next faketime given the same pid cannot start.
+                for name in ("faketime_shm_%d", "sem.faketime_sem_%d"):
+                    try:
+                        os.remove(os.path.join("/dev/shm", name % self.process.pid))
+                    except OSError:
+                        pass
         for pipe in (self.process.stdout, self.process.stderr):
             if pipe is not None:
                 pipe.close()

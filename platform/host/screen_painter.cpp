@@ -1,5 +1,6 @@
 #include "platform/host/screen_painter.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -21,6 +22,34 @@ bool Shows(const Cell& cell) {
 bool Same(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Each attribute's colour sequence, made once: a paint of ANSI art changes
+// colour every few cells.
+struct ColourSequence {
+  char bytes[12];
+  uint8_t length;
+};
+
+constexpr auto kColourSequences = [] {
+  std::array<ColourSequence, 256> sequences{};
+  for (int attr = 0; attr < 256; ++attr) {
+    ColourSequence& s = sequences[static_cast<size_t>(attr)];
+    char* p = s.bytes;
+    for (char c : {'\x1b', '[', '0', ';'}) *p++ = c;
+    if (attr & 0x80) {
+      *p++ = '5';
+      *p++ = ';';
+    }
+    *p++ = (attr & 0x08) ? '9' : '3';
+    *p++ = kAnsiDigit[attr & 0x07];
+    *p++ = ';';
+    *p++ = '4';
+    *p++ = kAnsiDigit[(attr >> 4) & 0x07];
+    *p++ = 'm';
+    s.length = static_cast<uint8_t>(p - s.bytes);
+  }
+  return sequences;
+}();
 
 }  // namespace
 
@@ -45,13 +74,9 @@ struct PaintBuffer {
   }
   // Always from a reset, so that nothing of an earlier colour lingers.
   void Colour(uint8_t attr) {
-    Put("\x1b[0;");
-    if (attr & 0x80) Put("5;");
-    *p++ = (attr & 0x08) ? '9' : '3';
-    *p++ = kAnsiDigit[attr & 0x07];
-    Put(";4");
-    *p++ = kAnsiDigit[(attr >> 4) & 0x07];
-    *p++ = 'm';
+    const ColourSequence& sequence = kColourSequences[attr];
+    std::memcpy(p, sequence.bytes, sizeof sequence.bytes);
+    p += sequence.length;
   }
   size_t Size() const { return static_cast<size_t>(p - start); }
 };

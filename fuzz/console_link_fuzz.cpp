@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "fuzz_world.h"
 #include "platform/host/console_link.h"
@@ -55,6 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     link::Hello hello;
     if (link::ReadHello(message, length, hello)) FUZZ_CHECK(hello.minutesLeft >= 0 && hello.minutesLeft <= 99999);
+
+    // A notice is at most one line of the screen, and goes back as it came.
+    std::string_view notice;
+    if (link::ReadNotice(message, length, notice)) {
+      FUZZ_CHECK(notice.size() <= link::kMaxNotice);
+      uint8_t again[1 + link::kMaxNotice];
+      FUZZ_CHECK(link::NoticeMessage(notice, again) == 1 + notice.size() &&
+                 std::memcmp(again + 1, notice.data(), notice.size()) == 0);
+    }
   }
   return 0;
 }

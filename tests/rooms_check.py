@@ -4,7 +4,8 @@ own headers and those of the rooms it names there, so that the arrows
 between rooms run one way; and a room built as a library of the top
 CMakeLists.txt (scrawl_library) links what its Uses: line names: every room
 it names is reached through its links, and every room it links directly is
-named. Prints each include and each link that breaks this."""
+named; and no rooms name each other in a circle, however long. Prints each
+include, each link and each circle that breaks this."""
 import pathlib
 import re
 import sys
@@ -51,6 +52,7 @@ rooms_of, links = link_graph(top / "CMakeLists.txt")
 library_of = {room: name for name, dirs in rooms_of.items() for room in dirs}
 broken = []
 rooms = 0
+uses = {}
 for readme in sorted(top.rglob("README.md")):
     room = readme.parent.relative_to(top).as_posix()
     uses_line = re.search(r"^Uses:(.*)$", readme.read_text(), re.M)
@@ -60,6 +62,7 @@ for readme in sorted(top.rglob("README.md")):
     # Folder names only: a note such as "(nothing of the project)" names none.
     names = {name for name in (u.strip() for u in uses_line.group(1).split(",")) if folder.fullmatch(name)}
     allowed = {room} | names
+    uses[room] = names - {room}
     for source in sorted(readme.parent.glob("*.[ch]*")):
         for header in include.findall(source.read_text()):
             used = header.rsplit("/", 1)[0] if "/" in header else room
@@ -75,6 +78,29 @@ for readme in sorted(top.rglob("README.md")):
     for name in sorted(direct_rooms(library, rooms_of, links) - allowed):
         broken.append(f"{readme.relative_to(top)}: {room}'s library {library} links {name}, "
                       f"which its Uses: line does not name")
+
+
+def circles(graph):
+    """Each circle of rooms found by a depth-first walk, once."""
+    found, state = [], {}
+
+    def walk(room, path):
+        state[room] = "on the path"
+        for used in sorted(graph.get(room, ())):
+            if state.get(used) == "on the path":
+                found.append(path[path.index(used):] + [used])
+            elif used not in state:
+                walk(used, path + [used])
+        state[room] = "done"
+
+    for room in sorted(graph):
+        if room not in state:
+            walk(room, [room])
+    return found
+
+
+for circle in circles(uses):
+    broken.append(f"rooms use each other in a circle: {' -> '.join(circle)}")
 for line in broken:
     print(line)
 if rooms == 0:

@@ -1,6 +1,7 @@
 """rooms_check.py on a tree of three rooms made for the test: clean as
 built, and failing with the right line for each fault planted in it (an
-include that climbs, a room named but not linked, a link not named)."""
+include that climbs, a room named but not linked, a link not named, rooms
+naming each other in a circle)."""
 
 import os
 import subprocess
@@ -55,6 +56,8 @@ class RoomsCheck(unittest.TestCase):
              "high/README.md: high uses side, but its library t_high does not link it"),
             ("a link not named", {}, "t_side",
              "high/README.md: high's library t_high links side, which its Uses: line does not name"),
+            ("rooms naming each other", {"low/README.md": "# low\nThe bottom.\nUses: side\n"}, "",
+             "rooms use each other in a circle: low -> side -> low"),
         ]
         for what, files, links, said in cases:
             with self.subTest(what):

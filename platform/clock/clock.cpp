@@ -47,7 +47,9 @@ class RealClock : public Clock {
   }
 
   void WaitForInput(unsigned timeoutMs) override {
-    PrepareToWait();
+    // A look that does not block (ShowFile's for the sysop's keys, every
+    // few lines) leaves the paint for the next wait.
+    if (timeoutMs > 0) PrepareToWait();
     WaitOnce(timeoutMs, true);
   }
 

@@ -6,12 +6,14 @@ use safely, and nothing is written to another user's file."""
 
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import unittest
 
 import harness
 import visit_support as vs
+from test_visit_telnet import TELNET_NODE, TelnetCaller
 
 # Two users and the group they share, numbers no account needs to exist for:
 # the one who plants, and the one whose file the planted link leads to.
@@ -173,6 +175,70 @@ class Planted(unittest.TestCase):
                 self.assertFalse(os.path.islink(copied))
                 with open(copied, "rb") as f:
                     self.assertEqual(f.read(), bbs.read("DOOR.SYS"))
+
+    def test_a_node_directory_that_is_a_link_or_a_file_is_refused_before_anything_goes_into_it(self):
+        home = vs.door_node(self, caller=False)
+        self.share(home.path)
+        nodes = os.path.join(home.path, "nodes")
+        os.makedirs(nodes)
+        self.share(nodes)
+        node = os.path.join(nodes, "node5")
+        bbs = harness.NodeDir(screens=False)
+        self.addCleanup(bbs.remove)
+        bbs.write("DORINFO1.DEF", harness.dorinfo())
+        cases = [
+            ("a link to another user's directory", lambda: os.symlink(self.private.path, node)),
+            ("a file", lambda: open(node, "w").close()),
+        ]
+        for what, plant in cases:
+            with self.subTest(what):
+                plant()
+                os.lchown(node, ATTACKER, BBS_GROUP)
+                try:
+                    result = subprocess.run([WRAPPER, "--home", home.path, "--door", harness.DOOR, "5",
+                                             bbs.file("DORINFO1.DEF")],
+                                            stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+                finally:
+                    os.remove(node)
+                self.assertEqual((result.returncode, result.stderr.decode()),
+                                 (73, "scrawl-node: %s is not a directory (a symbolic link or a file stands there): "
+                                      "remove it and the node is set up afresh\n" % node))
+                self.assert_victim_untouched()
+
+    def test_the_launchers_lock_drop_file_and_log_never_go_through_what_is_planted_under_their_names(self):
+        home = harness.NodeDir(screens=False)
+        self.addCleanup(home.remove)
+        for where in ("", "nodes", "bbs", "bbs/node1"):
+            os.makedirs(os.path.join(home.path, where), exist_ok=True)
+            self.share(os.path.join(home.path, where))
+        names = ("nodes/node1.lock", "bbs/node1/DORINFO1.DEF", "telnet-node.log")
+        for kind in self.KINDS:
+            with self.subTest(kind):
+                for name in names:
+                    self.plant(kind, os.path.join(home.path, name))
+                port = vs.free_port()
+                launcher = subprocess.Popen([TELNET_NODE, "--dir", home.path, "--door", harness.DOOR, str(port)],
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL, start_new_session=True)
+                # The lock, the drop file and the line of the call are all
+                # written before the caller sees the door.
+                try:
+                    vs.wait_for(lambda: vs.listening(port) or launcher.poll() is not None, "telnet-node to listen")
+                    caller = TelnetCaller(port)
+                    caller.expect("Press any key...")
+                    caller.send(" ")
+                    caller.expect("Your Choice?")
+                    caller.send("q")
+                    caller.expect_end()
+                    caller.close()
+                finally:
+                    os.killpg(launcher.pid, signal.SIGTERM)
+                    launcher.wait(timeout=10)
+                self.assert_victim_untouched()
+                lock, drop = (os.path.join(home.path, name) for name in names[:2])
+                self.assertTrue(stat.S_ISREG(os.lstat(lock).st_mode))
+                with open(drop, "rb") as f:
+                    self.assertEqual(f.read().split(b"\r\n")[0], b"SCRAWLBOX TELNET")
 
 
 class Screens(unittest.TestCase):

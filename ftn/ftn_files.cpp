@@ -1,8 +1,6 @@
 #include "ftn/ftn_files.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -20,18 +18,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
-void ReplaceFile(const std::string& path, std::string_view bytes, const std::string& tempPath) {
-  const std::string temp = tempPath.empty() ? path + ".tmp" : tempPath;
-  platform::DosFile file;
-  file.CreateFresh(temp, 1);
-  if (platform::KindOf(path) == platform::EntryKind::kFile) platform::TakeModeAndOwner(file, path);
-  if (!bytes.empty()) file.WriteRecords(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  file.Flush();
-  file.Close();
-  platform::RenameFile(temp, path);
-  SyncDirectory(DirectoryOf(path));
-}
-
 std::vector<std::string> DirectoryNames(const std::string& dir) {
   std::vector<std::string> names;
   DIR* d = opendir(dir.c_str());
@@ -43,13 +29,6 @@ std::vector<std::string> DirectoryNames(const std::string& dir) {
   closedir(d);
   std::sort(names.begin(), names.end());
   return names;
-}
-
-void SyncDirectory(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  [[maybe_unused]] int ignored = fsync(fd);
-  close(fd);
 }
 
 std::string DirectoryOf(const std::string& path) {

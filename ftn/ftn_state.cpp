@@ -3,6 +3,7 @@
 
 #include "ftn/ftn_echomail.h"
 #include "ftn/ftn_files.h"
+#include "platform/files/files.h"
 
 namespace ftn {
 namespace {
@@ -118,6 +119,8 @@ State LoadState(const std::string& path) {
   return state;
 }
 
-void SaveState(const std::string& path, const State& state) { ReplaceFile(path, state.Text()); }
+void SaveState(const std::string& path, const State& state) {
+  platform::ReplaceFile(path, path.substr(path.rfind('/') + 1) + ".tmp", state.Text());
+}
 
 }  // namespace ftn

@@ -14,6 +14,17 @@
 
 namespace platform {
 
+namespace {
+
+// fsync of a directory held open; 0 also where there is nothing to sync: a
+// directory opened for its search right alone, a file system that cannot.
+int SyncDescriptor(int fd) {
+  if (fsync(fd) == 0 || errno == EBADF || errno == EINVAL || errno == EROFS) return 0;
+  return errno;
+}
+
+}  // namespace
+
 Directory::~Directory() {
   if (fd_ >= 0) close(fd_);
 }
@@ -60,11 +71,9 @@ void Directory::Rename(std::string_view from, std::string_view to) const {
   int err = InjectedFault(FileOp::kRename, PathOf(source));
   if (err == 0 && renameat(fd_, source.c_str(), fd_, target.c_str()) != 0) err = errno;
   if (err != 0) FileFailed(err, false, PathOf(source));
-  // The new name lasts only once the directory is on disk; a directory
-  // opened for its search right alone cannot be synced, and a file system
-  // with nothing to sync says so.
+  // The new name lasts only once the directory is on disk.
   err = InjectedFault(FileOp::kFlush, PathOf(target));
-  if (err == 0 && fsync(fd_) != 0 && errno != EBADF && errno != EINVAL && errno != EROFS) err = errno;
+  if (err == 0) err = SyncDescriptor(fd_);
   if (err != 0) FileFailed(err, true, PathOf(target));
 }
 
@@ -85,6 +94,21 @@ void ReplaceFile(std::string_view path, std::string_view tempName, unsigned reco
   dir.OpenOf(path);
   const size_t slash = path.rfind(kDirSeparator);
   ReplaceFile(dir, slash == std::string_view::npos ? path : path.substr(slash + 1), tempName, recordSize, like, fill);
+}
+
+void ReplaceFile(std::string_view path, std::string_view tempName, std::string_view bytes) {
+  const DosFile none;
+  ReplaceFile(path, tempName, 1, none, [&](DosFile& temp) {
+    if (KindOf(path) == EntryKind::kFile) TakeModeAndOwner(temp, path);
+    if (!bytes.empty()) temp.WriteRecords(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  });
+}
+
+void SyncDirectory(std::string_view dir) {
+  const int fd = open(std::string(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  SyncDescriptor(fd);
+  close(fd);
 }
 
 }  // namespace platform

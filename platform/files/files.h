@@ -204,6 +204,13 @@ void ReplaceFile(const Directory& dir, std::string_view name, std::string_view t
 // The same for the file at `path`, in its own directory.
 void ReplaceFile(std::string_view path, std::string_view tempName, unsigned recordSize, const DosFile& like,
                  const std::function<void(DosFile& temp)>& fill);
+// The same with `bytes` as the whole new file, which takes the mode and
+// owner of the file it replaces, where there is one.
+void ReplaceFile(std::string_view path, std::string_view tempName, std::string_view bytes);
+// fsync of the directory, so that a rename or a removal in it is on the
+// disk before the next step relies on it: best effort, as some file
+// systems refuse it.
+void SyncDirectory(std::string_view dir);
 
 // True when the name is not empty and names a file that can be opened for
 // reading; never an error.

@@ -171,3 +171,16 @@ TEST_F(FileOpsTest, ReplaceFileWritesBesideRenamesAndThenSyncsTheDirectory) {
   ASSERT_EQ(stat("wall/Scrawl.Dat", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "the new file takes the old one's mode";
 }
+
+TEST_F(FileOpsTest, ReplaceFileWithBytesTakesTheOldFilesModeOrMakesANewOne) {
+  WriteBytes("state.txt", "old");
+  ASSERT_EQ(chmod("state.txt", 0604), 0);
+  platform::ReplaceFile("state.txt", "state.tmp", "new state");
+  platform::ReplaceFile("fresh.txt", "fresh.tmp", "");
+  EXPECT_EQ(ReadBytes("state.txt"), "new state");
+  EXPECT_EQ(ReadBytes("fresh.txt"), "");
+  EXPECT_FALSE(fs::exists("state.tmp") || fs::exists("fresh.tmp"));
+  struct stat st;
+  ASSERT_EQ(stat("state.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+}

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "ftn/ftn_files.h"
 #include "ftn/ftn_state.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -72,7 +71,7 @@ int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::str
   ftn::AppendPacketEnd(packet);
   const std::string name = FreePacketName(config.outbound);
   const std::string path = config.outbound + "/" + name + ".pkt";
-  ftn::ReplaceFile(path, packet, config.outbound + "/" + name + ".tmp");
+  platform::ReplaceFile(path, name + ".tmp", packet);
   ftn::SaveState(settings.statePath, state);
   out += std::to_string(sent.size()) + (sent.size() == 1 ? " entry" : " entries") + " sent in " + platform::VisibleText(path) + "\n";
   return kExitOk;

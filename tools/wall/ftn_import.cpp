@@ -108,8 +108,8 @@ void MoveToBad(const std::string& inbound, const std::string& name, const std::s
   for (int n = 1; platform::KindOf(target) != platform::EntryKind::kNone; ++n)
     target = badDir + "/" + name + "," + std::to_string(n);
   platform::RenameFile(inbound + "/" + name, target);
-  ftn::SyncDirectory(badDir);
-  ftn::SyncDirectory(inbound);
+  platform::SyncDirectory(badDir);
+  platform::SyncDirectory(inbound);
   std::fprintf(stderr, "%s: %s moved to %s/: %s\n", kProgram, platform::VisibleText(name).c_str(), kBadDir,
                platform::VisibleText(why).c_str());
 }
@@ -144,7 +144,7 @@ void ImportPacket(const std::string& wallPath, const FtnSettings& settings, cons
   }
   tally.imported += ImportArrivals(wallPath, settings, arrivals);
   platform::EraseFile(inbound + "/" + name);
-  ftn::SyncDirectory(inbound);
+  platform::SyncDirectory(inbound);
   ++tally.packets;
 }
 

@@ -75,6 +75,15 @@ class Planted(unittest.TestCase):
         self.share(programs.path)
         return programs
 
+    def bbs_with_a_caller_out_of_time(self):
+        """The BBS's directory with a DOOR.SYS of no minutes left: the door
+        ends with 2 as soon as it has read it."""
+        bbs = harness.NodeDir(screens=False)
+        self.addCleanup(bbs.remove)
+        shutil.copy(os.path.join(harness.DATA, "dropfiles", "repo-esterian-nonstandard-fixture", "DOOR.SYS"),
+                    bbs.file("DOOR.SYS"))
+        return bbs
+
     KINDS = ("a link to another user's file", "a dangling link", "a FIFO no one reads")
 
     def test_the_error_log_planted_as_a_link_or_a_fifo_is_not_used_and_the_door_ends_as_it_would(self):
@@ -159,11 +168,7 @@ class Planted(unittest.TestCase):
         node = os.path.join(home.path, "nodes", "node5")
         os.makedirs(node)
         self.share(node)
-        bbs = harness.NodeDir(screens=False)
-        self.addCleanup(bbs.remove)
-        # Minutes left of none: the door ends with 2 as soon as it has read it.
-        shutil.copy(os.path.join(harness.DATA, "dropfiles", "repo-esterian-nonstandard-fixture", "DOOR.SYS"),
-                    bbs.file("DOOR.SYS"))
+        bbs = self.bbs_with_a_caller_out_of_time()
         for kind in self.KINDS[:2]:
             with self.subTest(kind):
                 self.plant(kind, os.path.join(node, "DOOR.SYS"))
@@ -204,6 +209,29 @@ class Planted(unittest.TestCase):
                                  (73, "scrawl-node: %s is not a directory (a symbolic link or a file stands there): "
                                       "remove it and the node is set up afresh\n" % node))
                 self.assert_victim_untouched()
+
+    def test_a_node_directory_swapped_for_a_link_while_the_wrapper_works_is_not_written_in(self):
+        home = vs.door_node(self, caller=False)
+        self.share(home.path)
+        node = os.path.join(home.path, "nodes", "node5")
+        os.makedirs(node)
+        self.share(os.path.dirname(node))
+        bbs = self.bbs_with_a_caller_out_of_time()
+        bbs.write("DOOR32.SYS", b"left by an earlier caller")
+        # The attacker's moment: the node is set up, the drop file about to
+        # go in. A cp found first on the PATH makes the swap then.
+        bbs.write("cp", ("#!/bin/sh\nmv %s %s.moved && ln -s %s %s\nexec /bin/cp \"$@\"\n"
+                         % (node, node, self.private.path, node)).encode())
+        os.chmod(bbs.file("cp"), 0o755)
+        shutil.copy(bbs.file("DOOR32.SYS"), self.private.file("DOOR32.SYS"))  # the victim's own, to be kept
+        result = subprocess.run([WRAPPER, "--home", home.path, "--door", harness.DOOR, "5", bbs.file("DOOR.SYS")],
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=20,
+                                env=dict(os.environ, PATH=bbs.path + ":" + os.environ["PATH"]))
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertEqual(sorted(os.listdir(self.private.path)), ["DOOR32.SYS", "secret"])
+        self.assertEqual(self.private.read("secret"), VICTIM_TEXT)
+        with open(node + ".moved/DOOR.SYS", "rb") as f:
+            self.assertEqual(f.read(), bbs.read("DOOR.SYS"))
 
     def test_the_launchers_lock_drop_file_and_log_never_go_through_what_is_planted_under_their_names(self):
         home = harness.NodeDir(screens=False)

@@ -233,41 +233,63 @@ class Planted(unittest.TestCase):
         with open(node + ".moved/DOOR.SYS", "rb") as f:
             self.assertEqual(f.read(), bbs.read("DOOR.SYS"))
 
+    def launcher(self, home):
+        """scrawl-telnet on a free port for the home, stopped after the test."""
+        port = vs.free_port()
+        launcher = subprocess.Popen([TELNET_NODE, "--dir", home, "--door", harness.DOOR, str(port)],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                    start_new_session=True)
+
+        def stop():
+            os.killpg(launcher.pid, signal.SIGTERM)
+            launcher.wait(timeout=10)
+        self.addCleanup(stop)
+        vs.wait_for(lambda: vs.listening(port) or launcher.poll() is not None, "telnet-node to listen")
+        return port
+
     def test_the_launchers_lock_drop_file_and_log_never_go_through_what_is_planted_under_their_names(self):
         home = harness.NodeDir(screens=False)
         self.addCleanup(home.remove)
         for where in ("", "nodes", "bbs", "bbs/node1"):
             os.makedirs(os.path.join(home.path, where), exist_ok=True)
             self.share(os.path.join(home.path, where))
+        port = self.launcher(home.path)
         names = ("nodes/node1.lock", "bbs/node1/DORINFO1.DEF", "telnet-node.log")
         for kind in self.KINDS:
             with self.subTest(kind):
                 for name in names:
                     self.plant(kind, os.path.join(home.path, name))
-                port = vs.free_port()
-                launcher = subprocess.Popen([TELNET_NODE, "--dir", home.path, "--door", harness.DOOR, str(port)],
-                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL, start_new_session=True)
                 # The lock, the drop file and the line of the call are all
                 # written before the caller sees the door.
-                try:
-                    vs.wait_for(lambda: vs.listening(port) or launcher.poll() is not None, "telnet-node to listen")
-                    caller = TelnetCaller(port)
-                    caller.expect("Press any key...")
-                    caller.send(" ")
-                    caller.expect("Your Choice?")
-                    caller.send("q")
-                    caller.expect_end()
-                    caller.close()
-                finally:
-                    os.killpg(launcher.pid, signal.SIGTERM)
-                    launcher.wait(timeout=10)
+                caller = TelnetCaller(port)
+                caller.expect("Press any key...")
+                caller.send(" ")
+                caller.expect("Your Choice?")
+                caller.send("q")
+                caller.expect_end()
+                caller.close()
                 self.assert_victim_untouched()
                 lock, drop = (os.path.join(home.path, name) for name in names[:2])
                 self.assertTrue(stat.S_ISREG(os.lstat(lock).st_mode))
                 with open(drop, "rb") as f:
                     self.assertEqual(f.read().split(b"\r\n")[0], b"SCRAWLBOX TELNET")
 
+        # The drop file's directory itself a link to the victim's: no call.
+        bbs = os.path.join(home.path, "bbs", "node1")
+        shutil.rmtree(bbs)
+        os.symlink(self.private.path, bbs)
+        os.lchown(bbs, ATTACKER, BBS_GROUP)
+        os.remove(os.path.join(home.path, "telnet-node.log"))
+        caller = TelnetCaller(port)
+        caller.expect_end()
+        caller.close()
+        self.assert_victim_untouched()
+        log = os.path.join(home.path, "telnet-node.log")
+
+        def said():
+            with open(log) as f:
+                return "cannot write the drop file in %s: not a directory of its own" % bbs in f.read()
+        vs.wait_for(lambda: os.path.exists(log) and said(), "the launcher's line")
 
 class Screens(unittest.TestCase):
     """A screen that is no regular file ends the door with run-time error 5

@@ -190,7 +190,10 @@ class SysopKeys(unittest.TestCase):
         ]
         for minutes, keys, left in cases:
             with self.subTest(minutes=minutes, keys=keys):
-                door = self.start(wrap=None, minutes=minutes)
+                # A clock that starts early in its minute, at the real rate:
+                # no change of minute charges one while the keys are counted.
+                door = self.start(wrap=lambda argv: (["faketime", "-f", "@2024-03-07 12:00:05"] + argv, {}),
+                                  minutes=minutes)
                 door.wait_until(lambda: time_left(door) == minutes - 1, what="the first minute charged")
                 for key in keys:
                     door.type_local(key)

@@ -162,8 +162,11 @@ class LineAndConsole:
         self.master, self.slave = os.openpty()
 
     def spawn(self, argv):
+        # Spawned as the harness spawns the door, the console its controlling
+        # terminal: the same work in the spawn on both sides.
         process = subprocess.Popen(argv + [str(self.line_end.fileno())], stdin=self.slave, stdout=self.slave,
-                                   stderr=self.slave, pass_fds=[self.line_end.fileno()], start_new_session=True)
+                                   stderr=self.slave, pass_fds=[self.line_end.fileno()], start_new_session=True,
+                                   preexec_fn=harness.take_terminal)
         self.line_end.close()
         return process
 

@@ -1,6 +1,8 @@
 #include "platform/screen/screen_writer.h"
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/screen/text_screen.h"
@@ -225,6 +227,17 @@ size_t Feed(ScreenWriter& w, TextScreen& s, const uint8_t* bytes, size_t count) 
   return used;
 }
 
+// A cell as one 16-bit store where the machine puts the low byte first.
+inline void PutCell(Cell* cell, uint8_t ch, uint8_t attr) {
+  if constexpr (std::endian::native == std::endian::little) {
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
+    const uint16_t value = static_cast<uint16_t>(ch | attr << 8);
+    std::memcpy(static_cast<void*>(cell), &value, sizeof value);
+  } else {
+    *cell = Cell{ch, attr};
+  }
+}
+
 }  // namespace
 
 size_t WriteText(ScreenWriter& w, const uint8_t* bytes, size_t count, int lowestRow) {
@@ -249,7 +262,7 @@ size_t WriteText(ScreenWriter& w, const uint8_t* bytes, size_t count, int lowest
       const uint8_t* const stop = static_cast<size_t>(end - p) < room ? end : p + room;
       const uint8_t* const from = p;
       do {
-        *cell++ = Cell{*p++, attr};
+        PutCell(cell++, *p++, attr);
       } while (p != stop && drawn(*p));
       const int next = col + static_cast<int>(p - from);
       if (next <= w.right) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 100,000-entry wall the wall benchmarks work on, written once into a
 // scratch directory that is the current one for the whole run.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The board's figures: many nodes of one board at once, each a real door
 on its own console and caller's line, all meeting on one shared wall.
 What 1, 16, 64 and 256 nodes idle at the menu cost the machine together,

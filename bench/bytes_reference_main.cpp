@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A minimal C++ program that writes a file's bytes to the caller's line and
 // ends when the caller hangs up: what the door's start-up and memory are
 // measured against, given the bytes the door sends up to its menu. Like the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The whole-door figures: each runs the real door the way a BBS does (the
 sysop's console a pseudo-terminal, the caller on a socket pair) next to a
 reference measured in the same run, and returns a Figure."""

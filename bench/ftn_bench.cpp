@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The FTN exchange: scrawl-wall ftn import of a packet of 10,000 messages
 // into an empty wall, and ftn export of a 255-entry wall none of whose
 // entries was sent; each against ftn_reference, a C program that reads the

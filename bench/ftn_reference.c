@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The FTN exchange's reference: the least each direction does with the
    same bytes.
      ftn_reference import PACKET WALL  reads the packet, walks its packed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The least an idle door can do: block on the caller's line and the
 // terminal, waking at each change of the clock second to look at the time.
 // Usage: idle_reference LINE_FD

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The screen figures: ShowFile of a large ANSI title against an
 independent terminal library interpreting the same file (the door does that
 work and sends the bytes too), and the instructions it costs per byte,

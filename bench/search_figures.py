@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The text search as the caller waits for it: from the Enter after the
 search text to the found entry on the caller's line, drawing included, over
 a 100,000-entry wall whose last entry is the only one that holds the text;

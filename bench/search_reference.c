@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The search's reference: reads a wall file in 1 MiB blocks and raises the
    letters of every line of every record, the least a text search does.
    Usage: search_reference WALL; prints how many letters it raised. */

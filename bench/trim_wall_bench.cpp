@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TrimWall of a 100,000-entry wall, against writing the records it keeps,
 // against the shell's tail -c of them and an fsync, and (the older
 // reference) copying the same file with a plain read and write loop, in

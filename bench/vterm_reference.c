@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* An independent terminal library interpreting a screen file into an
    80 x 25 screen: the reference for the rate at which the door shows a
    screen, which does this work and sends the bytes too. Prints, for each

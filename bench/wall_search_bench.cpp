@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A text search over a 100,000-entry wall: every entry read from the file
 // and each of its lines searched, for a text that no entry holds; against a
 // C program that reads the same file in 1 MiB blocks and raises the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Run by cpack on the package's files once they are installed into its
 # staging directory, before they are packed: what Debian's packaging tools
 # would do to them. The programs are stripped of their symbols and of the

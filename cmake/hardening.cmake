@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The hardening Debian builds its packages with: stack protector, bounds-
 # checked C library calls, position-independent programs, and a relocation
 # table made read-only once the program has started (all of it bound at

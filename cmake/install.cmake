@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installing as Linux software does (`cmake --install build [--prefix P]`,
 # directories from GNUInstallDirs) and the Debian package (`cpack -G DEB` in
 # the build directory).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Programs that copy to another machine: the C++ run-time (libstdc++ and
 # libgcc) linked into each program, so that one file runs on any Linux of the
 # same architecture whose C library is as new. It also spares each start the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The four dialogs of the configuration editor's menu, each in its own
 // window over the menu, each changing WallConfig in memory only.
 #pragma once

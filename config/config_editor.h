@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The configuration editor's run: "scrawl.cfg" loaded when present, menu
 // cycles until the sysop quits, and the record written back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One cycle of the configuration editor's main menu: the menu window grows
 // open, the sysop picks an item, its dialog runs, the window closes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The configuration as `name: value` lines, for a sysop at the shell:
 // scrawlcfg --show prints them, scrawlcfg --set NAME=VALUE changes them
 // with the ranges and warnings of the full-screen editor.

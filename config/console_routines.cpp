@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "config/console_routines.h"
 
 #include "platform/keyboard/keyboard.h"

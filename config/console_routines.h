@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The editor's small console routines: the error beep, the cursor shapes,
 // the raw key reader and the last character of a text.
 #pragma once

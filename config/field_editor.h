@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The single-line field editor of the configuration editor: a text shown in
 // a field of fixed width in the current window, edited in place with the
 // cursor keys, Ins, Del and Backspace; Enter keeps it, Esc gives it back.

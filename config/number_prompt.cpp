@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "config/number_prompt.h"
 
 #include "config/console_routines.h"

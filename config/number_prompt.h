@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole numbers typed on a line of window console input, as the editor's
 // number dialogs read them.
 #pragma once

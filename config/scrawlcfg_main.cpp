@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sysop's configuration editor: edits "scrawl.cfg" in the current
 // directory, full screen on the terminal it is started on, or from the
 // shell with --show and --set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The door program from start to end: configuration, caller, title screen,
 // the menu loop, the wall's upkeep and the goodbye.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // scrawldoor --help and --version: answered before anything else, so that
 // neither is ever taken for the drop-file argument.
 #pragma once

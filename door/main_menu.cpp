@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "door/main_menu.h"
 
 #include "door/page_sysop.h"

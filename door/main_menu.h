@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The door's main menu and the way out.
 #pragma once
 

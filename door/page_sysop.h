@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The caller's page of the sysop from the main menu (P, which the menu
 // does not show): bells at the console, a notice to the status line and
 // to every attached monitor, and a few seconds for the sysop to answer

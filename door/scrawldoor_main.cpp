@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The graffiti-wall door, started by the BBS.
 #include "door/door_flow.h"
 #include "door/door_help.h"

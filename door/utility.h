@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The door's small utility unit, shared by its screens.
 #pragma once
 #include <cstdint>

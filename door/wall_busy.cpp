@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "door/wall_busy.h"
 
 #include "kit/term/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The door's wait for the wall lock: watched as every wait for the caller
 // is, with a word to the caller while another node keeps the wall busy.
 #pragma once

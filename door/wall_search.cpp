@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "door/wall_search.h"
 
 #include "kit/term/console.h"

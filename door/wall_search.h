@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding entries on the reading screen: by the date they were written, by
 // their whole author, or by a text inside one of their lines.
 #pragma once

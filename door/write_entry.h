@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The writing screen: the caller types up to ten word-wrapped lines, keeps
 // or drops them, signs them or not, and the entry goes onto the wall.
 #pragma once

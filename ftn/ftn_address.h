@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An FTN address, zone:net/node[.point], as the settings and the MSGID and
 // origin lines write it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // scrawl-ftn.conf, the wall's FTN settings: "key = value" lines, "#"
 // comments and empty lines. Which directories exist is for the command
 // that uses them to check.

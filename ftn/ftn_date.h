@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dates echomail carries, "DD Mon YY  HH:MM:SS" (FTS-0001), and the
 // wall's own "m/d/yy".
 #pragma once

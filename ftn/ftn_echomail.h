@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text of an echomail message (FTS-0004): the AREA line first, the
 // kludge lines (MSGID of FTS-0009, CHRS of FTS-5003, TZUTC), the text, the
 // tear line and the origin line, then SEEN-BY and PATH. Lines end in CR.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The few file operations the FTN exchange needs beyond the platform's: a
 // whole file read, a directory's names. (A file put in place as a whole and
 // a directory synced are the platform's ReplaceFile and SyncDirectory.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The FTS-0001 packet with the FSC-0048 type 2+ header: a 58-byte header,
 // packed messages, and a zero word at the end. Written into a byte string
 // as a whole; read from one with every length checked, so that a damaged or

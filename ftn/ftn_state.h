@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What makes export and import idempotent, kept beside the wall: the
 // serials of the entries export sent, those import wrote (with the origin
 // line they came with), and the MSGIDs import has seen. Each list keeps

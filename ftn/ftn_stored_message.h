@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A message as a tosser stores it in a *.MSG directory (FTS-0001): a
 // 190-byte header, then the text up to a NUL. The directory is the area,
 // so the text has no AREA line; "1.msg" is the tosser's high-water mark.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Screen files and the caller's echo as the local console draws them: any
 // bytes, ANSI sequences broken, nested, overlong or with huge parameters.
 // The first two bytes put the BIOS cursor anywhere, even off the screen, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What arrives on a caller's line and what the door sends back, through a
 // real port's buffers and codecs, with the line's system calls kept in
 // memory: reads hand the bytes over in chunks of any size, writes take as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "scrawl.cfg" as it may lie on disk: any length, any bytes, length bytes
 // beyond their fields' capacities. LoadConfig takes the first 172 bytes as
 // they are or, for a shorter file, ends with the read error; the editor then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What arrives on the console link: the messages a door's socket sends
 // scrawl-monitor and those a monitor sends the door. The input is a run of
 // messages, each a two-byte length (low byte first) and that many bytes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drop files as any BBS may write them, through the readers: DORINFO1.DEF,
 // DOOR.SYS in any of its three layouts, or DOOR32.SYS. The first byte
 // chooses the reader (bit 4 DOOR32.SYS, else bit 0 DOOR.SYS); the rest is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What reaches scrawl-wall ftn import from the network: an echomail packet
 // (first byte even) or a tosser's stored *.MSG message (first byte odd),
 // any bytes after it. Reading never goes past the input; each message read

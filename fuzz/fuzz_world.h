@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What every fuzz target starts an input from: the platform's fakes
 // installed, every kit variable at its start value, the program's end
 // intercepted, and a scratch directory of its own as the current directory.

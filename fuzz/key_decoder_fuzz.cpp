@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the sysop's terminal sends for its keys: xterm and Linux console
 // sequences, UTF-8 and plain bytes, cut anywhere. The first byte says after
 // how many bytes (plus one) the decoder is told that the rest of a sequence

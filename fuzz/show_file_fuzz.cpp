@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A text screen the sysop prepared, as ShowFile shows it: any bytes, its
 // control codes (^A ^D ^E ^F ^K ^L ^W, ESC [2J) anywhere, broken off at a
 // line's end, lines of any length. Four bytes come first:

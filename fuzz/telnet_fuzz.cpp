@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a caller's telnet client sends: data, commands, negotiations and
 // subnegotiations in any order, cut anywhere. Every byte decodes to one data
 // byte or none, every answer is one well-formed negotiation, and what the

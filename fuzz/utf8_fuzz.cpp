@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UTF-8 from a caller whose terminal does not speak code page 437: any
 // bytes, broken and overlong sequences included. Every byte gives the door
 // one byte or none, a character of several bytes never arrives as a control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A wall file as the disk may hold it: any number of records with any
 // bytes in them (length bytes past their capacities, a torn last record),
 // read directly, searched, shown on the reading screen with erasing, and

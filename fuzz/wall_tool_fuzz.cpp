@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A wall file as the disk may hold it, through scrawl-wall: listed, each
 // entry shown, exported as text, JSON and an ANSI screen, and checked and
 // repaired. One byte comes first: the export's --last (0 for all). Whatever

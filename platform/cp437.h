@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code page 437, the PC character set, and its meeting with UTF-8: the
 // host terminal and UTF-8 callers see glyphs, the door sees bytes.
 #pragma once

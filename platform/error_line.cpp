@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/error_line.h"
 #include "platform/log_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where an error line goes: standard error, unless the program's start
 // named a log file because standard error is the caller's screen there.
 #pragma once

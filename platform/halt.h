@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one way to end the program: the kit's exit handler runs, the line is
 // drained, the host terminal is restored, and the process exits without
 // unwinding. Tests intercept it to observe the exit code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one way a line is added to a log (the error log, the debug log). A
 // log lives in a directory that other users of the BBS's group may write,
 // and a door often runs as root: whatever such a user put under the log's

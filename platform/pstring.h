@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The length-prefixed text of stored records: one length byte, then the
 // capacity in character bytes. Cut on assignment, clamped on read, so that
 // a damaged length byte never reads past the field.

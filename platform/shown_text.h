@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the stored texts of the wall and the drop files are shown and
 // compared, the same for the door and the sysop's tools: control characters
 // made visible, letters raised the ASCII way.

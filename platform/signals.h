@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Signals as the program's ends: SIGHUP is a hang-up (exit code 1, as a lost
 // carrier); SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and SIGXCPU
 // end the program with 128 + the signal; each through Halt with the terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The PC speaker: a tone becomes one bell on the host terminal.
 #pragma once
 

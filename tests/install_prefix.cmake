@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build tree BUILD into PREFIX afresh, for the tests of the
 # installed programs: run as cmake -DBUILD=... -DPREFIX=... -P install_prefix.cmake
 file(REMOVE_RECURSE ${PREFIX})

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Every room (a folder whose README.md has a "Uses:" line) includes only its
 own headers and those of the rooms it names there, so that the arrows
 between rooms run one way; and a room built as a library of the top

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The sanitizer reports of the programs that end-to-end tests started:
 # MODE=clear empties their directory before the tests, MODE=check fails
 # after them when any report is there, showing each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the reading screen draws one entry: its rows, its colours and the
 // signature in column 54, the same for the door's callers and for the
 // screens the sysop exports from the wall.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "wall/held_wall.h"
 
 #include "platform/halt.h"

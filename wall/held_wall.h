@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall for one change, under its lock. The wall's directory is opened
 // once and the lock taken in it; the wall is then opened there, never
 // through a symbolic link, and only once the name is seen to stand for the

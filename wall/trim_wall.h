@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The upkeep of the wall at the end of a door run: erased entries leave the
 // file and at most `keep` of the newest live ones stay, in their order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One record of the wall file "scrawl.dat": ten text lines, the author and
 // the date, 820 bytes stored exactly as they lie in memory.
 #pragma once

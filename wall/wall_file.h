@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall file as the door uses it: appending a new entry, reading the
 // entries in file order, and erasing one in place. Every change is made
 // under the wall lock and reaches the disk before the lock is let go; a

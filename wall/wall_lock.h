@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The advisory lock under which nodes change the wall. It lives in a file
 // of its own beside the real wall, because a trim replaces the wall file
 // itself and a lock on the old one would guard nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "wall/wall_match.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the wall lives. Every node may see "scrawl.dat" as a symbolic link
 // to one shared file; the lock and the trimming's temporary file stand
 // beside that real file, so that all nodes meet on the same ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall read in blocks, as the reading screen and its search go through
 // it: one system call brings many records, and the records other nodes
 // append meanwhile are read too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "config/record/wall_config.h"
 
 WallConfigRecord WallConfig;

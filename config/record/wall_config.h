@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The configuration record "scrawl.cfg" holds, shared by the door and the
 // editor: 172 bytes, no header, numbers little-endian.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Framed text windows over the text screen: each saves what lies under it
 // and its shadow, and the top one's interior is the current text window of
 // the window console. Closing gives the screen back byte for byte.

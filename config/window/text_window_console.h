@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The console of the current text window, as a DOS text-mode program sees
 // it: a text colour, a cursor, writing that wraps at the window's right edge
 // and scrolls at its bottom, and line input. Draws directly into the text

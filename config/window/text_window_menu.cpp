@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "config/window/text_window_menu.h"
 
 #include "platform/keyboard/keyboard.h"

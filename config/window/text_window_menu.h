@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The toolkit's bar menu: items centred on the rows of the current window,
 // a bar moved with the cursor keys, Enter to choose and Esc for no choice.
 #pragma once

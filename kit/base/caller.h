@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one record of who is calling, over which port, in which terminal
 // mode and for how long.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's exit codes, the errorlevels the BBS sees. A failed file
 // operation ends with its DOS run-time error code instead.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The debug log, DEBUG01.QVD beside the program: one stamped line per call,
 // the file open only while the line is written so that nothing is lost
 // however the program ends. An installed door lives where it may not write

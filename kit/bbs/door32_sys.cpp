@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DOOR32.SYS, the 11-line drop file of today's BBS packages: the comm type
 // and the inherited handle of the caller's line come first, the node last.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DOOR.SYS in its three layouts.
 #include <cstdint>
 #include <string>

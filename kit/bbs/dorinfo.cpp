@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DORINFO1.DEF, the 12-line drop file; its lines are trimmed before use.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conversions drop-file lines go through on their way into the caller
 // record: numbers as the BBS wrote them, the port's name, trimming, first
 // words.

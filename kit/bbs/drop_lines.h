@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lines of a drop file as its readers use them: numbered from 1, each
 // cut to 255 characters, lines the file does not have read as empty.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drop-file readers: each takes the file's bytes and the caller record
 // as it stands, and gives the record as the file leaves it (a field the
 // file has no line for keeps its value) with the debug lines of the read.

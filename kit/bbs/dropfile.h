@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reads the drop file the BBS wrote about its caller into CallerInfo:
 // DORINFO1.DEF, DOOR.SYS in its three layouts, or DOOR32.SYS.
 #pragma once

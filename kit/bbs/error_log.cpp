@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The error log: when the caller's line is standard input and output,
 // standard error is the caller's screen too, so error lines go to a file of
 // the door's home instead, stamped with date, time and node.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shows a text screen the sysop prepared, ".ANS" for ANSI callers or ".ASC",
 // with its embedded control codes and optional paging. A missing screen is
 // a message and the door goes on; one that is no regular file (a FIFO, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "kit/bbs/show_file_codes.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The caller and kit codes of screen files, ^F and ^K followed by a letter,
 // as the text they put in place of the code. A text from the drop file
 // comes with its control characters made visible, as every shown one does.

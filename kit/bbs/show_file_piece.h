@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text ShowFile produces for one character of a screen file: at most 80
 // characters, line end included, in a fixed buffer so that nothing is
 // allocated per character.

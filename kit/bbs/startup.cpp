@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The kit's start-up: the steps run in the order the door relies on, each
 // kept even where Linux makes it trivial, so that the order stays visible.
 #include "kit/bbs/startup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The kit's start-up, run first by the door program, and the routines the
 // BBS-interface units share: the debug log, the error log and the directory
 // check.

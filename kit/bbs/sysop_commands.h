@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the sysop's Alt-C and Alt-H do, wherever the door is: the chat, and
 // the end of the visit as a lost carrier.
 #pragma once

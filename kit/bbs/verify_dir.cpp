@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The check that a directory can be entered, made before anything is read
 // from it.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sysop's chat with the caller (Alt-C): a screen of its own on both
 // sides, each one's typing in a colour of its own, until Alt-C again or the
 // sysop's Esc; then the caller's screen is put back as the local screen's

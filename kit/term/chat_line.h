@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One line of a chat as it is typed: what a key does to it, with the
 // unfinished word carried onto the next line when the line is full.
 #pragma once

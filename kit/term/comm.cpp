@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "kit/term/comm.h"
 
 #include "kit/base/caller.h"

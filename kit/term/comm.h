@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The caller's line through the FOSSIL serial driver. In local mode the
 // driver is never called.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two-sided terminal: every text goes to the caller's line (outside
 // local mode) and to the local screen at once, in PC colours sent as ANSI
 // sequences to ANSI callers. Colour-taking operations take the colour, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Line input and prompts: read keys only through GetKey, write only through
 // the two-sided output.
 #pragma once

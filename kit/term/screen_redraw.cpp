@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "kit/term/screen_redraw.h"
 
 #include "platform/screen/ansi_colour.h"

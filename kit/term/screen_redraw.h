@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bytes that put a caller's screen back as the local screen's body
 // shows it, after something else (a chat) was drawn over it.
 #pragma once

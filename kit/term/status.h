@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sysop's status line on local lines 24 and 25, drawn straight into
 // the text screen and never sent to the caller.
 #pragma once

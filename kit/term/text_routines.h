@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The kit's small text routines.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Direct writes into the local text screen, past the console driver: the
 // status lines and the scrolling that keeps the body off them. Nothing here
 // reaches the caller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "kit/term/watch.h"
 
 #include "kit/base/caller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input watch: the caller's time limit, inactivity while a key is
 // awaited, the carrier, and the sysop's keys, all seen from CheckTime,
 // which every output operation and every pass of every key wait calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "kit/term/word_wrap.h"
 
 WordWrap WrapWord(std::string_view line, size_t width) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where running text breaks when a line fills: at its last blank.
 #pragma once
 #include <cstddef>

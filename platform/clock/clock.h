@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The DOS clock, millisecond delays and the one blocking wait for input.
 // Tests install a fake clock whose delays and waits advance its time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wait for an advisory lock. A lock has no descriptor that poll could
 // watch, and trying it now and then loses every turn to the processes that
 // block on it; so the wait blocks in flock itself, where the kernel serves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one blocking wait: the program sleeps in poll on the sysop's
 // terminal, the caller's line and the signal pipe at once, and hands what is
 // ready to its owner. The terminal and the line join it through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A clock for tests: time stands still except where a delay or a wait
 // moves it on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A keyboard for tests: a queue of BIOS key codes, each available from a
 // given time of the installed clock on.
 #pragma once

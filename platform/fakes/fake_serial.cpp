@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/fakes/fake_serial.h"
 
 #include "platform/clock/clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A serial driver for tests: records every INT 14h call and answers as the
 // test programs it.
 #pragma once

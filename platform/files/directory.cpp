@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A directory held open: the files opened in it stay those of that
 // directory, whatever becomes of its path or of links along it; and a
 // file replaced as a whole there.

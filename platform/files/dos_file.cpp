@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Typed files of fixed-size records over POSIX descriptors. The lock is
 // flock(2): it belongs to the open file, so a second DosFile on the same
 // file in one process neither drops it on Close (as fcntl locks would) nor

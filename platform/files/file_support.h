@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the file units share: the fault seam's check, the run-time error of
 // a failed call, and loops that carry a transfer through EINTR and short
 // counts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole-file and directory operations: existence tests, the appended text
 // line, delete, rename, links, the current directory and the environment.
 #include "platform/files/files.h"

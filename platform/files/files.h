@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Files and directories as DOS gives them to a program: names are not
 // case-sensitive, '\' and '/' both separate, and a failed operation ends the
 // program with the DOS run-time error (RunError). Tests inject failures

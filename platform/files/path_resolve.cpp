@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DOS names to Linux paths. The exact spelling is tried first, so that the
 // usual case costs one lstat and no directory is read.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DOS text reading: CR LF, a lone LF and a lone CR all end a line, and ^Z
 // ends the file (whatever follows it, such as a SAUCE record, is not text).
 #include "platform/files/file_support.h"

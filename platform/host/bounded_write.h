@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Output to a terminal or socket that may stop taking it (Scroll Lock, a
 // frozen ssh session, a reader that went away) without the program ever
 // blocking in a write for more than a bound it chooses.

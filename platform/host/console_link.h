@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The messages between a door's console socket and scrawl-monitor. The
 // socket is a Unix seqpacket socket, one message a packet: a packet the
 // socket has no room for now is not sent at all, so nothing is ever half

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The local screen of a door whose sysop's console has no terminal of its
 // own (its line is standard input and output, or it runs without one):
 // offered on a Unix socket in the node directory, where scrawl-monitor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sysop's real console. When the program runs on a terminal, the
 // terminal is put in raw mode and kept showing the text screen (code page
 // 437 painted as UTF-8, PC attributes as SGR), and its keys become BIOS key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Turns the bytes a terminal sends for its keys (xterm and Linux console
 // sequences, UTF-8) into BIOS key codes of the US layout. A pure state
 // machine: the host terminal feeds it bytes and tells it when a lone ESC

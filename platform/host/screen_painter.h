@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Paints a real terminal by difference: keeps a copy of what it painted and
 // writes only the cells, colours and cursor that changed since, code page
 // 437 as UTF-8 and PC attributes as SGR. It only fills a buffer; the host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The BIOS keyboard: 16-bit key codes, scan code in the high byte and the
 // character in the low byte (0 for keys without one).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ANSI sequence of a PC colour, as the door sends it to its callers and
 // the sysop's tools write it into screens for a BBS.
 #pragma once

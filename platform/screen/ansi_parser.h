@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Byte parser of the console's ANSI driver: it only recognises plain bytes
 // and ESC [ sequences and hands them on; what they mean is the console's.
 #pragma once

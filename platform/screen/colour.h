@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A PC text colour: what the video attribute byte packs (blink 80h,
 // background 70h, foreground 0Fh), and what the door's ANSI sequences and
 // the sysop's tools say in colours.

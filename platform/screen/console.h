@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The DOS standard output with an ANSI.SYS-style console driver: bytes are
 // drawn into the text screen at the BIOS cursor in the current attribute.
 // This is where the local copy of the caller's output goes.

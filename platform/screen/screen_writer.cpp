@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/screen/screen_writer.h"
 
 #include <array>

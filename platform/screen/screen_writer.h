@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one interpreter of what is written at the BIOS cursor into an area
 // of the text screen, for the DOS console and for a text window alike:
 // glyphs in an attribute, a wrap at once after the area's right edge, a

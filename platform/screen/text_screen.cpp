@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/screen/text_screen.h"
 
 namespace platform {

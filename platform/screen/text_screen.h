@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The PC text screen: 80 x 25 cells of a code-page-437 character and an
 // attribute, the BIOS cursor and the video mode. Everything local is drawn
 // here; the host terminal only shows it.

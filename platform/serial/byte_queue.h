@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A fixed-capacity first-in first-out queue of bytes, kept in one piece so
 // that what waits can go to write(2) and what arrives can come from read(2)
 // in one call.

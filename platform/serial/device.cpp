@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A serial device (a modem's port, or a pseudo-terminal named by path):
 // raw at the speed the BBS left it, carrier from DCD where there is one.
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The serial driver (a FOSSIL) reached as INT 14h: service in AH, port in
 // DX (00FFh for the probe), character or parameter in AL, a block's count
 // in CX and its buffer at ES:DI, answer in AX.

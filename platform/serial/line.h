@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The descriptors of one caller's line, opened as a port's settings say,
 // with what they were like before so that they go back that way at exit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system calls the serial driver makes on its lines, and its clock,
 // behind one table, so that tests can count them and let time pass.
 #pragma once

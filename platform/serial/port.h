@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One COM port of the driver: its line, the codecs its settings ask for,
 // the transmit and receive buffers of a FOSSIL, and the carrier.
 #pragma once

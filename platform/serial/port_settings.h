@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What FOSSIL_COM1 to FOSSIL_COM4 say about a port: which line carries the
 // caller (a device, inherited descriptors, standard input and output, or a
 // TCP or Unix-socket connection) and how it speaks (telnet, UTF-8).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real driver: COM1 to COM4 (DX 0-3) on the lines that FOSSIL_COM1 to
 // FOSSIL_COM4 name, each opened on first use.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A stream connection that the driver opens to a BBS waiting for its door:
 // TCP to a port, or a Unix socket at a path.
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The telnet side of a line: commands in what the caller sends are answered
 // or removed (a caller's 255 arrives once, Enter arrives as one CR), and a
 // 255 the door sends is doubled. Character mode is offered at the start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The UTF-8 side of a line for a caller whose terminal does not speak code
 // page 437: the door still sends and receives one byte per character.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's start, the first thing both programs do: the signals that
 // end them, the host terminal (or, for the door without one, the console
 // socket), and its restoring on every way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The editor's world for one test: the platform's fakes, a cleared window
 // stack, the field editor's start values, and a key queue that keeps a copy
 // of the screen as it stands each time a key is read (what the sysop sees

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Another node holding the wall lock and never letting go (a stuck node, a
 // hung disk): the wait is watched, bounded, and leaves the wall untouched.
 #include "wall/wall_lock.h"

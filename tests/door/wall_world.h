@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The kit at its start values and a fresh directory for each test of the
 // door's wall screens, made the current one, with the helpers of
 // WallFiles.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Runs the real programs the way a BBS and its sysop do: the sysop's
 console is a pseudo-terminal rendered by an independent terminal emulator
 (pyte), the caller's line is one end of a socket pair handed to the door as

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """One configuration for every node, and the names the sysop typed, on the
 installed programs: an edit of HOME/scrawl.cfg reaches nodes that ran
 before, and a drop file without a BBS name says goodbye with the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The configuration editor for a sysop in a hurry, installed: a new home
 begins from the sample, Ctrl-C and the ending signals save nothing, and
 --show and --set work from the shell. Run from test_installed."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Mistakes a new sysop makes, on the installed programs: each gives one line
 that says what to do, in the error log when the door's standard error is
 not the sysop's, and its exit code. Run from test_installed."""

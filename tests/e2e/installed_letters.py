@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Letters beyond ASCII in entries, on the installed programs: scrawl-node
 lets the door take code page 437's letters (QV_8BIT=ON), from a UTF-8
 caller through the line's codec and from a CP437 caller as bytes; each

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Moderation from the shell on the installed programs: what the sysop
 erases with scrawl-wall is gone from the next caller's screen at once, with
 no caller's quit needed to tidy the wall."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """What the tests of the installed programs share: where the prefix puts
 things, a door home filled as the guide says, a visit through scrawl-node,
 and a user who owns none of the test's files."""

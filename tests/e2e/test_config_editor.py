@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The sysop's configuration editor on a pseudo-terminal: what it draws, what
 it writes to scrawl.cfg, how it ends."""
 

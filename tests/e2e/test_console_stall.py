@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """A sysop's console that takes no output: stopped as Scroll Lock stops a
 Linux console (tcflow TCOOFF on the pseudo-terminal), or never read (a
 frozen ssh session). The door goes on serving its caller, notices hang-ups,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The sysop's guide works as written: the command of every marked block in
 docs/ is run on the installed programs (SCRAWL_INSTALLED, as
 test_installed). A block's opening fence carries its mark after the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The door with a remote caller on its line: a socket pair, a pseudo-terminal
 as a serial device, a telnet line, and a port that cannot be opened."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The door as a local sysop meets it: title, menu, goodbye, exit codes."""
 
 import time

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The wall shared between two BBSes over a real FTN on loopback: the lab
 of tests/data/ftn-lab (a hub and two BBSes, binkd and CrashMail II from
 Debian), each BBS with its door home. Callers write with the real door,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The host terminal seen from outside: the screen demo on a pseudo-terminal
 (every way out gives the terminal back as it was found), without a terminal
 (nothing shown), and under tmux (glyphs arrive as UTF-8, colours as SGR,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Callers who attack the others, and a wall another node keeps locked,
 through the real door: control codes typed into an entry or smuggled in a
 drop file's name, a burst of typed-ahead keys meant to push everyone else

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The programs as installed (`cmake --install` into a prefix, or the Debian
 package unpacked): what lies where, the manual pages, and one visit through
 each installed program, found by the wrapper and the launcher without

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The door's console where it has no terminal of its own: a terminal it
 only inherited, or one another door already holds, is left as it was and
 the screen is offered on console.sock instead; a local session there ends

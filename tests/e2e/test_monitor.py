@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """scrawl-monitor and the door's console socket, the way a sysop uses them:
 the door runs through tools/node-wrapper on the BBS's pseudo-terminal
 (--line stdio), and the sysop watches from a terminal of their own (tmux),

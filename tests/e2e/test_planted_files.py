@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """What a user of the BBS's group can plant in a node directory or the
 door's home (mode 2775, not sticky) against a door that runs as root: links
 and FIFOs under the names of the logs, and text in the configuration that

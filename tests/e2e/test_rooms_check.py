@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """rooms_check.py on a tree of three rooms made for the test: clean as
 built, and failing with the right line for each fault planted in it (an
 include that climbs, a room named but not linked, a link not named, rooms

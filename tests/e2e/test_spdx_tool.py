@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """tools/spdx on a small tree of its own (no git there): which files it
 takes for sources, where the licence line goes in each language, and that
 --check fails until --add has run and --add changes nothing a second time."""

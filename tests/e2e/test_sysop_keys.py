@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The sysop's hands on a visit, through the real door: chat (Alt-C) at the
 menu, in the middle of an entry and at the reading screen, with the
 caller's screen and typed text put back as they were; Up and Down for the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Whole visits as callers and sysops make them, through the real programs:
 a caller on a socket pair writes, reads, searches, erases and quits, with
 each screen checked as an ANSI-BBS terminal (pyte, code page 437) shows it;

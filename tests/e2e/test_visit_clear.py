@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Every clear of the caller's screen in a visit, as a terminal of today
 shows it: an xterm-type emulator (plain pyte), on which a form feed is a
 line feed and ESC [2J leaves the cursor where it was. After each clear the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The door started with /D32 as BBS packages start it with a DOOR32.SYS:
 the caller's telnet connection is an inherited socket whose number stands
 on line 2, and nothing else names the line."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Faults during a visit, through the real door: the caller's line dropped at
 random moments, and the disk filling up while an entry is written or the
 wall is tidied."""

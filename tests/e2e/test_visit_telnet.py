@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Visits over telnet through tools/telnet-node, as a sysop tries the door:
 the real telnet client in a terminal (tmux), several callers at once on
 nodes that share one wall, and a call watched with the command telnet-node

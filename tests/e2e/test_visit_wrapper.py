@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """tools/node-wrapper as BBS packages on Linux start doors: in a
 pseudo-terminal on standard input and output (hang-up as SIGHUP), with a
 socket handle in a DOOR32.SYS, and waiting on a loopback port for the door

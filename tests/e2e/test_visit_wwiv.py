@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """WWIV's exec modes, the door's side of each: the commands of
 docs/bbs-packages.md's WWIV table, run as written (WWIV's codes filled in),
 each with a caller on the line that mode gives the door: the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The wall end to end: the real door with a caller on a socket, writing,
 reading, searching and erasing entries, and the trim on the way out; the
 wall file read and written here by the record layout alone."""

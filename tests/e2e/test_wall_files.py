@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The files of the wall on a real system, end to end: nodes of two users
 sharing one wall by the README's recipe, links planted beside the wall by
 someone who may write in its directory, and names that lead to something

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The wall for logon screens and web pages: scrawl-wall export's compact
 ANSI lines, its web page rendered by a real browser (headless Chromium)
 and compared, cell by cell, with the colours of the door's own reading

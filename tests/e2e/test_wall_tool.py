@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """scrawl-wall, the sysop's tool for the wall, as the real program: each
 command's output for a table of walls, its errors and exit codes, erasing and
 repairing on the wall the door reads, the JSON through Python's own parser,

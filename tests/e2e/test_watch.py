@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The input watch through the real door: a silent caller, a caller who
 hangs up, and a caller whose time runs out. faketime sets the door's clock:
 "@<time> xN" starts it at a chosen second and runs it N times as fast,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Whole visits to the door: a caller whose line the test controls (how much
 it reads, how it hangs up), the caller's terminal as an ANSI-BBS terminal
 shows it, a door clock that starts at a fixed moment, the wall read and

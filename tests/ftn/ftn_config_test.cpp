@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // scrawl-ftn.conf: what it takes, and each thing it refuses named with its line.
 #include "ftn/ftn_config.h"
 

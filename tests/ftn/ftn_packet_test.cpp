@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The packet written and read back, the header at the offsets tossers read,
 // and every kind of damage refused with its reason.
 #include "ftn/ftn_packet.h"

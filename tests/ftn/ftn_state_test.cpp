@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The state survives its own text, keeps its bounds, and is replaced whole.
 #include "ftn/ftn_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "kit/term/chat_line.h"
 
 #include <gtest/gtest.h>

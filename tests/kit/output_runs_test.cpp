@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs of output against one character at a time: every fixture screen,
 // and screens and texts with codes between the runs, give the caller the
 // same bytes and the local screen the same cells either way.

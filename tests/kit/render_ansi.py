@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Renders a screen file with pyte, an independent VT emulator, the way the
 door's ShowFile and a PC console show it, and prints the 25 rows of the
 80 x 25 screen as UTF-8.

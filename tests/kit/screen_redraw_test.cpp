@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bytes that draw a caller's screen again, fed to a console of their
 // own: the same screen comes back, for real ANSI art as for a few cells.
 #include "kit/term/screen_redraw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Real ANSI art through ShowFile onto the local screen, compared cell by
 // cell with the same file rendered by pyte, an independent terminal
 // emulator; render_ansi.py lists the only differences allowed between a

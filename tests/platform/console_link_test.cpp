@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The console link's messages: a screen sent by difference arrives whole,
 // and what is not a message of the link changes nothing.
 #include "platform/host/console_link.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The console socket a door without a terminal offers: who may connect,
 // what a monitor is sent, a monitor that reads nothing, its keys, and the
 // socket's file from start to end.

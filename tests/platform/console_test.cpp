@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The console's ANSI driver, as a table of byte streams and what they
 // leave on the text screen.
 #include "platform/screen/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host terminal on a pseudo-terminal: what it paints, the keys it
 // reads, and the mode it gives back.
 #include "platform/host/host_terminal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/host/key_decoder.h"
 
 #include <gtest/gtest.h>

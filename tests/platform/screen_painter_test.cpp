@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The painter when a terminal takes only part of a paint: whatever the
 // byte it was cut at, the next paint leaves the terminal showing the
 // screen, and repaints only what the terminal did not get.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The transmit buffer of the real driver: gathered writes, room, the
 // drain through the platform's wait, and the transmit time-out.
 #include <sys/socket.h>

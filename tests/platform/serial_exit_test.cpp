@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's end with the real driver: what waits is sent, the line is
 // given back as it was found, and a port that could not be opened says why.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real driver on each kind of line: bytes both ways, carrier, and the
 // lines given back as they were found.
 #include <arpa/inet.h>

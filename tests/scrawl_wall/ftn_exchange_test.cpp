@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // scrawl-wall ftn export and import between two walls in one directory
 // tree: what goes out, what comes in, what is skipped, what goes to bad/,
 // and that a run cut short and run again neither loses nor duplicates.

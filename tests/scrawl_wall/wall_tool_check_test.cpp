@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The repair writes its wall as the trim does: a failure on the way leaves
 // the old wall as it was, whole records and torn tail alike.
 #include "tools/wall/wall_check.h"

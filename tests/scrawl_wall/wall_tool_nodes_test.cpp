@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall tool's erase and repair while doors on other nodes append and
 // trim: nothing written is lost, only the entries the tool names are erased,
 // and the wall is whole at the end.

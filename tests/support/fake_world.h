@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's fakes installed for one test: a clock standing at a known
 // time, a key queue, a recording serial driver, a blank screen, and Halt
 // intercepted so that an exit shows as platform::HaltCalled.

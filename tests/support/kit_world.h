@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's fakes plus every kit variable at its start value, for
 // tests of the kit and of the door. Header-only, so that a test program
 // links it against whichever kit it tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drives the real serial driver through INT 14h against descriptors the
 // test holds the other end of; the environment and the driver are reset
 // around each test.

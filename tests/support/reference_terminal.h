@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a paint leaves on a terminal, by an emulator that is not ours
 // (libvterm), compared cell by cell with the text screen it should show.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A scratch directory for one test: made fresh, made the current directory,
 // and removed with everything in it afterwards.
 #pragma once

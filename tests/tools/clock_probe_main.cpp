@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Prints what the real clock says, for tests that run it under faketime:
 // "YYYY-MM-DD HH:MM:SS.hh msToNextSecond". With an argument, sleeps that
 // many milliseconds and prints a second line.

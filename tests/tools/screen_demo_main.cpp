@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small program for the host terminal's whole-program tests: a framed
 // box in colours, then the BIOS code of every key until q (return from
 // main), x (exit), h (Halt) or a signal ends it. i and o set the insert

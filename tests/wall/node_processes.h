@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Door processes on one wall for the tests of several nodes: entries that
 // show when a record was put together from two writes, and child processes
 // whose exit status is the result.

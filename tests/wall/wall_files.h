@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Walls written and read back as raw bytes, for the tests of the wall's
 // storage, of the door and of the wall tool: entries that name themselves,
 // and the file's records, names and bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Several door processes on one wall, and a trim killed part-way: the wall
 // loses nothing that was written and is whole at every moment.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What someone who may write in the wall's directory can plant there: a
 // link under the name of the trim's temporary file or of the lock, or a
 // wall that is no file at all. The door writes through none of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's fakes and a fresh directory for each test of the wall's
 // storage, made the current one; the lock is waited for as a sysop's tool
 // waits, without a caller to watch.

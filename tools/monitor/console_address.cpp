@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tools/monitor/console_address.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a node's console socket is, and reaching the door behind it: the
 // connection and the greeting it answers with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What scrawl-monitor was asked: a node of a door home or a socket's path
 // to attach to, or (neither given) the list of running nodes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // scrawl-monitor's exit codes and its own reports.
 #pragma once
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One sysop's terminal attached to a door's console socket: the door's
 // screen painted on it by difference, its keys sent to the door, until
 // Ctrl-] detaches or the door ends.

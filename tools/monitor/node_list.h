@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The nodes of a door home whose door is running, as the sysop lists them:
 // each node's number, its caller and the minutes left, from the greeting
 // its console socket answers with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // scrawl-monitor: the sysop's window on a door that runs without a
 // terminal of its own.
 #include <cstdio>

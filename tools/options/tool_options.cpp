@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tools/options/tool_options.h"
 
 #include <getopt.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the sysop's tools read their command lines: long options by
 // getopt_long, in any order among the other words, and one style for what
 // they will not take.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A wall entry as an echomail message and back: the entry's serial that
 // its MSGID and the export's "id" carry, the message export writes for it,
 // and the entry import makes of a message that arrived.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // scrawl-wall ftn export: the live entries written on this system and not
 // yet sent, as one echomail packet in the outbound directory.
 #pragma once

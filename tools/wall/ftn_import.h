@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // scrawl-wall ftn import: the area's messages from the inbound directory's
 // packets and stored *.MSG messages, appended as wall entries under the
 // door's lock.

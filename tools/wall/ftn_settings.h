@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a wall's FTN exchange finds its settings and keeps its state:
 // scrawl-ftn.conf and scrawl-ftn.state beside the wall, or the settings
 // file the sysop names. A missing file or directory ends the program with

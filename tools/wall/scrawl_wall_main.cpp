@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // scrawl-wall: the sysop's tool for the wall from the shell.
 #include <errno.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tools/wall/wall_check.h"
 
 #include "platform/shown_text.h"

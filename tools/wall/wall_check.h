@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The soundness of a wall: its records, live and erased, those whose length
 // bytes claim more than their field holds, and a record cut short at the
 // end, which the repair drops as the trim would write the wall.

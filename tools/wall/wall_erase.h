@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Erasing entries as the door's reading screen erases them: the author
 // becomes "<KILL>" and the record is written back in its place, under the
 // wall lock; then, in the same hold of the lock, the door's trim drops the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The newest live entries for other programs: plain text, JSON for a web
 // page, or an ANSI screen in code page 437 for a BBS's logon sequence,
 // drawn as the reading screen draws them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall as the sysop reads it in the shell: one line per entry, or one
 // entry whole as the reading screen shows it to callers without ANSI.
 #pragma once

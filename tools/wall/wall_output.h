@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the tool writes the wall's texts: every stored text made visible
 // (control characters as '?', as the door's screens show them), then in
 // UTF-8 for the sysop's terminal and the web, or in code page 437 as stored

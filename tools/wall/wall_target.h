@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall a command works on, found as the door finds it, held under the
 // door's wall lock as the door holds it, and its records read a block at
 // a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tidying the wall from the shell: the door's own trim under the wall lock,
 // dropping the erased entries (and, when asked, all but the newest live
 // ones), with a report of what went.

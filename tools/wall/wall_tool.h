@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall tool as a whole: its command line carried out, the output
 // gathered for the caller to print once the wall's lock is let go.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall tool's command line: one command, its entry numbers and its
 // options, in any order. Anything it will not take ends the program with
 // the usage exit code and a line saying why.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall tool's exit codes and its own error reports; a failed file
 // operation ends it with the DOS run-time error code, as the door does.
 #pragma once

@@ -300,12 +300,11 @@ class MonitorTest(unittest.TestCase):
         # A member of the BBS's group serves a socket of their own where the
         # door's would be, to be shown as the door's screen and sent the
         # sysop's keys. It speaks first, so that nothing waits for it.
-        group, attacker = 64100, 64101
+        group, attacker = vs.BBS_GROUP, vs.MEMBER_A
         node = os.path.join(self.home.path, "nodes", "node1")
         os.makedirs(node)
         os.chmod(os.path.dirname(node), 0o755)
-        os.chown(node, 0, group)
-        os.chmod(node, 0o2775)
+        vs.share_with_group(node)
         spoof = ("import socket, sys\n"
                  "s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)\n"
                  "s.bind(sys.argv[1]); s.listen(8); print('ready', flush=True)\n"

@@ -16,11 +16,8 @@ import harness
 import visit_support as vs
 from test_visit_telnet import TELNET_NODE, TelnetCaller
 
-# Two users and the group they share, numbers no account needs to exist for:
-# the one who plants, and the one whose file the planted link leads to.
-BBS_GROUP = 64100
-ATTACKER = 64101
-VICTIM = 64102
+# The one who plants, and the one whose file the planted link leads to.
+ATTACKER, VICTIM = vs.MEMBER_A, vs.MEMBER_B
 
 WRAPPER = os.path.join(vs.TOOLS, "node-wrapper")
 VICTIM_TEXT = b"the victim's own\n"
@@ -28,11 +25,9 @@ VICTIM_TEXT = b"the victim's own\n"
 
 class Planted(unittest.TestCase):
     def setUp(self):
-        if os.geteuid() != 0:
-            self.fail("this test plants files as one user against another's, which takes root to set up; "
-                      "run the suite as root (the CI does)")
+        vs.require_root(self, "plants files as one user against another's")
         self.node = vs.door_node(self)
-        self.share(self.node.path)
+        vs.share_with_group(self.node.path)
         # The victim's private file, outside anything the group may write.
         self.private = harness.NodeDir(screens=False)
         self.addCleanup(self.private.remove)
@@ -42,11 +37,6 @@ class Planted(unittest.TestCase):
         self.private.write("secret", VICTIM_TEXT)
         os.chown(self.victim, VICTIM, VICTIM)
         os.chmod(self.victim, 0o600)
-
-    def share(self, path):
-        """The directory as a BBS's group shares it: root's, group-writable, set-group-ID."""
-        os.chown(path, 0, BBS_GROUP)
-        os.chmod(path, 0o2775)
 
     def plant(self, kind, path):
         """What the attacker puts under `path`: a link to the victim's file,
@@ -59,7 +49,7 @@ class Planted(unittest.TestCase):
             os.symlink(self.private.file("made-by-link"), path)
         else:
             os.mkfifo(path, 0o666)
-        os.lchown(path, ATTACKER, BBS_GROUP)
+        os.lchown(path, ATTACKER, vs.BBS_GROUP)
 
     def assert_victim_untouched(self):
         self.assertEqual(self.private.read("secret"), VICTIM_TEXT)
@@ -73,7 +63,7 @@ class Planted(unittest.TestCase):
         programs = harness.NodeDir(screens=False)
         self.addCleanup(programs.remove)
         shutil.copy(harness.DOOR, programs.file("scrawldoor"))
-        self.share(programs.path)
+        vs.share_with_group(programs.path)
         return programs
 
     def bbs_with_a_caller_out_of_time(self):
@@ -142,7 +132,7 @@ class Planted(unittest.TestCase):
 
     def test_the_wrappers_error_log_in_the_home_planted_as_a_link_or_a_fifo_is_not_written_through(self):
         home = vs.door_node(self, caller=False)
-        self.share(home.path)
+        vs.share_with_group(home.path)
         log = home.file("scrawl-errors.log")
         for kind in self.KINDS:
             with self.subTest(kind):
@@ -165,10 +155,10 @@ class Planted(unittest.TestCase):
 
     def test_the_drop_file_copied_into_the_node_never_goes_through_a_link_planted_there(self):
         home = vs.door_node(self, caller=False)
-        self.share(home.path)
+        vs.share_with_group(home.path)
         node = os.path.join(home.path, "nodes", "node5")
         os.makedirs(node)
-        self.share(node)
+        vs.share_with_group(node)
         bbs = self.bbs_with_a_caller_out_of_time()
         for kind in self.KINDS[:2]:
             with self.subTest(kind):
@@ -184,10 +174,10 @@ class Planted(unittest.TestCase):
 
     def test_a_node_directory_that_is_a_link_or_a_file_is_refused_before_anything_goes_into_it(self):
         home = vs.door_node(self, caller=False)
-        self.share(home.path)
+        vs.share_with_group(home.path)
         nodes = os.path.join(home.path, "nodes")
         os.makedirs(nodes)
-        self.share(nodes)
+        vs.share_with_group(nodes)
         node = os.path.join(nodes, "node5")
         bbs = harness.NodeDir(screens=False)
         self.addCleanup(bbs.remove)
@@ -199,7 +189,7 @@ class Planted(unittest.TestCase):
         for what, plant in cases:
             with self.subTest(what):
                 plant()
-                os.lchown(node, ATTACKER, BBS_GROUP)
+                os.lchown(node, ATTACKER, vs.BBS_GROUP)
                 try:
                     result = subprocess.run([WRAPPER, "--home", home.path, "--door", harness.DOOR, "5",
                                              bbs.file("DORINFO1.DEF")],
@@ -213,10 +203,10 @@ class Planted(unittest.TestCase):
 
     def test_a_node_directory_swapped_for_a_link_while_the_wrapper_works_is_not_written_in(self):
         home = vs.door_node(self, caller=False)
-        self.share(home.path)
+        vs.share_with_group(home.path)
         node = os.path.join(home.path, "nodes", "node5")
         os.makedirs(node)
-        self.share(os.path.dirname(node))
+        vs.share_with_group(os.path.dirname(node))
         bbs = self.bbs_with_a_caller_out_of_time()
         bbs.write("DOOR32.SYS", b"left by an earlier caller")
         # The attacker's moment: the node is set up, the drop file about to
@@ -253,7 +243,7 @@ class Planted(unittest.TestCase):
         self.addCleanup(home.remove)
         for where in ("", "nodes", "bbs", "bbs/node1"):
             os.makedirs(os.path.join(home.path, where), exist_ok=True)
-            self.share(os.path.join(home.path, where))
+            vs.share_with_group(os.path.join(home.path, where))
         port = self.launcher(home.path)
         names = ("nodes/node1.lock", "bbs/node1/DORINFO1.DEF", "telnet-node.log")
         for kind in self.KINDS:
@@ -279,7 +269,7 @@ class Planted(unittest.TestCase):
         bbs = os.path.join(home.path, "bbs", "node1")
         shutil.rmtree(bbs)
         os.symlink(self.private.path, bbs)
-        os.lchown(bbs, ATTACKER, BBS_GROUP)
+        os.lchown(bbs, ATTACKER, vs.BBS_GROUP)
         os.remove(os.path.join(home.path, "telnet-node.log"))
         caller = TelnetCaller(port)
         caller.expect_end()

@@ -13,9 +13,7 @@ import unittest
 import harness
 import visit_support as vs
 
-# Two users and the group they share, numbers no account needs to exist for.
-BBS_GROUP = 64100
-USERS = {"a": 64101, "b": 64102}
+USERS = {"a": vs.MEMBER_A, "b": vs.MEMBER_B}
 
 
 def chown_tree(path, uid, gid):
@@ -67,16 +65,13 @@ class SharedWall(unittest.TestCase):
         return visit
 
     def test_nodes_of_two_users_of_one_group_share_the_wall_by_the_readme_recipe(self):
-        if os.geteuid() != 0:
-            self.fail("this test runs two nodes as two users of one group, which takes root to set up; "
-                      "run the suite as root (the CI does)")
+        vs.require_root(self, "runs two nodes as two users of one group")
         # The recipe: the wall's directory given to the group, set-group-ID;
         # every node's scrawl.dat a link to the wall there, which no node has
         # written yet.
         wall_dir = harness.NodeDir(screens=False)
         self.addCleanup(wall_dir.remove)
-        os.chown(wall_dir.path, 0, BBS_GROUP)
-        os.chmod(wall_dir.path, 0o2775)
+        vs.share_with_group(wall_dir.path)
         # The other users may not reach the build tree (a checkout in a
         # private directory): they run a copy of the door.
         programs = harness.NodeDir(screens=False)
@@ -92,7 +87,7 @@ class SharedWall(unittest.TestCase):
             os.chmod(node.path, 0o755)
             chown_tree(node.path, uid, uid)
             nodes[name] = node
-            argv[name] = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--groups=%d" % BBS_GROUP, door]
+            argv[name] = vs.as_member(uid) + [door]
 
         first = self.visit(nodes["a"], argv["a"])
         first.write("node A was here")
@@ -112,7 +107,7 @@ class SharedWall(unittest.TestCase):
         for name in ("scrawl.dat", "scrawl.lck"):
             st = os.lstat(wall_dir.file(name))
             self.assertTrue(stat.S_ISREG(st.st_mode), name)
-            self.assertEqual(st.st_gid, BBS_GROUP, name)
+            self.assertEqual(st.st_gid, vs.BBS_GROUP, name)
             self.assertEqual(stat.S_IMODE(st.st_mode) & 0o060, 0o060, "%s is writable by the group" % name)
         self.assertFalse(os.path.exists(wall_dir.file("scrawl.tmp")))
 
@@ -152,20 +147,17 @@ class SwappedUnderTheLock(unittest.TestCase):
     VICTIM_TEXT = b"b's own, 0600\n" * 64
 
     def setUp(self):
-        if os.geteuid() != 0:
-            self.fail("this test plants a link as one user of the wall's group against a file of another, which "
-                      "takes root to set up; run the suite as root (the CI does)")
+        vs.require_root(self, "plants a link as one user of the wall's group against a file of another")
         self.node = vs.door_node(self)
         self.node.write("scrawl.cfg", harness.config_record("Sam Sysop", "Test BBS", 0, "", 255))
         self.wall = b"".join(vs.record(["entry %d" % n], "SOMEONE", "3/7/94") for n in (1, 2))
         self.node.write("scrawl.dat", self.wall)
         self.node.write("scrawl.lck", b"")
         for name in ("scrawl.dat", "scrawl.lck"):
-            os.chown(self.node.file(name), 0, BBS_GROUP)
+            os.chown(self.node.file(name), 0, vs.BBS_GROUP)
             os.chmod(self.node.file(name), 0o664)
         # The wall's directory as the README shares it: the group's, not sticky.
-        os.chown(self.node.path, 0, BBS_GROUP)
-        os.chmod(self.node.path, 0o2775)
+        vs.share_with_group(self.node.path)
         victim_dir = harness.NodeDir(screens=False)
         self.addCleanup(victim_dir.remove)
         self.victim = victim_dir.file("secret")
@@ -178,8 +170,7 @@ class SwappedUnderTheLock(unittest.TestCase):
         to swap the wall for a link to the victim; then lets go."""
         swap = 'read go; ln -s "$1" .x && mv -T .x scrawl.dat'
         holder = subprocess.Popen(
-            ["setpriv", "--reuid=%d" % USERS["a"], "--regid=%d" % USERS["a"], "--groups=%d" % BBS_GROUP,
-             "flock", "-x", "scrawl.lck", "sh", "-c", swap, "sh", self.victim],
+            vs.as_member(USERS["a"]) + ["flock", "-x", "scrawl.lck", "sh", "-c", swap, "sh", self.victim],
             cwd=self.node.path, stdin=subprocess.PIPE)
         self.addCleanup(holder.kill)
         vs.wait_for(lambda: self.lock_entries(blocked=False), "the holder's lock")

@@ -21,6 +21,28 @@ RECORD = 820
 FAKE_START = "2024-03-07 12:00:00"
 FAKE_DATE = "3/7/24"
 
+# Two members of a BBS's group and the group, numbers no account needs to
+# exist for: the tests of shared directories run one against the other.
+BBS_GROUP = 64100
+MEMBER_A, MEMBER_B = 64101, 64102
+
+
+def require_root(test, what):
+    """Fails the test, saying why, when the suite does not run as root."""
+    if os.geteuid() != 0:
+        test.fail("this test %s, which takes root to set up; run the suite as root (the CI does)" % what)
+
+
+def share_with_group(path):
+    """A directory as a BBS's group shares it: root's, the group's, set-group-ID, not sticky."""
+    os.chown(path, 0, BBS_GROUP)
+    os.chmod(path, 0o2775)
+
+
+def as_member(uid):
+    """The start of a command line that runs the rest as `uid`, a member of the group."""
+    return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--groups=%d" % BBS_GROUP]
+
 
 def faketime(argv):
     """argv under faketime (Debian's faketime), and the environment it needs."""

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/shown_text.h"
+
 namespace platform {
 namespace {
 
@@ -67,10 +69,7 @@ int OpenLog(const std::string& path, const char*& refused, bool& created) {
 int AppendLogText(int fd, std::string_view text, std::string_view end) {
   std::string line;
   line.reserve(text.size() + end.size());
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    line += u < 0x20 || u == 0x7F ? '?' : c;
-  }
+  for (char c : text) line += VisibleChar(c);
   line.append(end);
   // One write: a regular file takes it whole or the disk is full.
   ssize_t n;

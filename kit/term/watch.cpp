@@ -23,6 +23,12 @@ void NoSysopKey(uint8_t) {}
 StatusSlot statusSlot{NoRedraw, NoSysopKey};
 void (*commandHandler)(SysopCommand) = nullptr;
 
+// The command an extended key's scan code gives; kNone for any other key.
+SysopCommand CommandOf(uint8_t scan) {
+  if (scan == kScanAltC) return SysopCommand::kChat;
+  if (scan == kScanAltH) return SysopCommand::kHangUp;
+  return SysopCommand::kNone;
+}
 
 bool LineHasChar() { return !CallerInfo.LocalMode && CharWaiting(); }
 
@@ -140,25 +146,23 @@ char GetEitherKey() {
 }
 
 void TakeExtendedKey(uint8_t scan) {
-  if (scan == kScanAltC || scan == kScanAltH) {
-    // Through the buffer only where no hot keys were taken (tests' keyboards).
-    Watch.pending = scan == kScanAltC ? SysopCommand::kChat : SysopCommand::kHangUp;
-    CheckSysopCommands();
-  } else {
+  const SysopCommand command = CommandOf(scan);
+  if (command == SysopCommand::kNone) {
     statusSlot.sysopKey(scan);
+    return;
   }
+  // Through the buffer only where no hot keys were taken (tests' keyboards).
+  Watch.pending = command;
+  CheckSysopCommands();
 }
 
 void SetSysopCommandHandler(void (*handler)(SysopCommand command)) { commandHandler = handler; }
 
 bool TakeSysopHotKey(uint16_t code) {
-  if (code == static_cast<uint16_t>(kScanAltC << 8)) {
-    Watch.pending = SysopCommand::kChat;
-  } else if (code == static_cast<uint16_t>(kScanAltH << 8)) {
-    Watch.pending = SysopCommand::kHangUp;
-  } else {
-    return false;
-  }
+  // An extended key: no character in the low byte.
+  const SysopCommand command = (code & 0xFF) == 0 ? CommandOf(static_cast<uint8_t>(code >> 8)) : SysopCommand::kNone;
+  if (command == SysopCommand::kNone) return false;
+  Watch.pending = command;
   return true;
 }
 

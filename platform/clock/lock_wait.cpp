@@ -31,9 +31,8 @@ void EndWaitNow() {
 
 // A real-time signal, which nothing else in the program uses, with a
 // handler but no SA_RESTART, so that the blocked flock returns.
-bool MakeTimer(timer_t& timer) {
+bool MakeTimer() {
   static bool made = false;
-  static timer_t madeTimer;
   if (!made) {
     struct sigaction action = {};
     action.sa_handler = OnTimer;
@@ -41,21 +40,19 @@ bool MakeTimer(timer_t& timer) {
     sigevent event = {};
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = SIGRTMIN;
-    if (sigaction(SIGRTMIN, &action, nullptr) != 0 || timer_create(CLOCK_MONOTONIC, &event, &madeTimer) != 0)
+    if (sigaction(SIGRTMIN, &action, nullptr) != 0 || timer_create(CLOCK_MONOTONIC, &event, &theTimer) != 0)
       return false;
-    theTimer = madeTimer;
     SetEndingSignalWake(EndWaitNow);
     made = true;
   }
-  timer = madeTimer;
   return true;
 }
 
 timespec Ms(unsigned ms) { return timespec{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000}; }
 
-void Arm(timer_t timer, unsigned firstMs, unsigned thenMs) {
+void Arm(unsigned firstMs, unsigned thenMs) {
   itimerspec when = {Ms(thenMs), Ms(firstMs)};
-  timer_settime(timer, 0, &when, nullptr);
+  timer_settime(theTimer, 0, &when, nullptr);
 }
 
 int TryOnce(int fd) {
@@ -68,15 +65,14 @@ int TryOnce(int fd) {
 int LockOrTimeOut(int fd, unsigned timeoutMs) {
   int tried = TryOnce(fd);
   if (tried != EWOULDBLOCK || timeoutMs == 0) return tried;
-  timer_t timer;
-  if (!MakeTimer(timer)) {
+  if (!MakeTimer()) {
     // No timer to be had: one try at the end of the time, never a spin.
     poll(nullptr, 0, static_cast<int>(timeoutMs));
     return TryOnce(fd);
   }
   timeUp = 0;
   waiting = 1;
-  Arm(timer, timeoutMs, kTickAgainMs);
+  Arm(timeoutMs, kTickAgainMs);
   // Any other signal ends the wait early too: the caller acts on one that
   // ends the program, or waits on.
   int result = EWOULDBLOCK;
@@ -87,7 +83,7 @@ int LockOrTimeOut(int fd, unsigned timeoutMs) {
       result = errno;
   }
   waiting = 0;
-  Arm(timer, 0, 0);
+  Arm(0, 0);
   return result;
 }
 

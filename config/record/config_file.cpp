@@ -20,13 +20,13 @@ void LoadConfigFrom(std::string_view path) {
 }
 
 std::string SampleConfigPath() {
-  std::string path = platform::ProgramDir() + "../share/scrawlbox/" + kConfigFileName;
-  if (platform::KindOf(path) != platform::EntryKind::kFile) return std::string();
-  // Shown to the sysop: without the bin/.. detour.
+  // The program's directory has no links in it (it is /proc/self/exe's), so
+  // its parent is named without the bin/.. detour the sysop would be shown.
   const std::string programDir = platform::ProgramDir();
   const size_t up = programDir.rfind('/', programDir.size() - 2);
-  if (up != std::string::npos) path = programDir.substr(0, up + 1) + "share/scrawlbox/" + kConfigFileName;
-  return path;
+  const std::string path = (up == std::string::npos ? programDir + "../" : programDir.substr(0, up + 1)) +
+                           "share/scrawlbox/" + kConfigFileName;
+  return platform::KindOf(path) == platform::EntryKind::kFile ? path : std::string();
 }
 
 // The new record is written beside the old file and put in its place by

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr size_t kNameLength = 50;
-constexpr size_t kPathLength = 65;
-
 std::string Utf8Of(std::string_view cp437) {
   std::string text;
   char glyph[3];
@@ -73,10 +70,11 @@ std::string SetSetting(WallConfigRecord& config, std::string_view assignment) {
   int32_t number = 0;
   if (SameName(name, "SysopName") || SameName(name, "BbsName")) {
     const bool sysop = SameName(name, "SysopName");
-    reason = Cp437Of(sysop ? "SysopName" : "BbsName", value, kNameLength, text);
-    if (reason.empty()) (sysop ? config.SysopName : config.BbsName) = text;
+    auto& field = sysop ? config.SysopName : config.BbsName;
+    reason = Cp437Of(sysop ? "SysopName" : "BbsName", value, field.kCapacity, text);
+    if (reason.empty()) field = text;
   } else if (SameName(name, "DropPath")) {
-    reason = Cp437Of("DropPath", value, kPathLength, text);
+    reason = Cp437Of("DropPath", value, config.DropPath.kCapacity, text);
     // The dialog takes one trailing backslash off, as the reader adds its own.
     if (!text.empty() && text.back() == '\\') text.pop_back();
     if (reason.empty()) config.DropPath = text;

@@ -42,8 +42,7 @@ class Systems {
     for (const char* d : {"in", "in/area", "out", "out/pkt", "ref"}) fs::create_directory(root_ / d);
     Put(root_ / "in/scrawl-ftn.conf", "address = 21:1/102\narea = SCRAWLBOX\norigin = B\ninbound = area\n");
     Put(root_ / "out/scrawl-ftn.conf", "address = 21:1/101\narea = SCRAWLBOX\norigin = A\noutbound = pkt\n");
-    packet_ = MakePacket();
-    Put(root_ / "packet.pkt", packet_);
+    Put(root_ / "packet.pkt", MakePacket());
     std::string wall;
     for (int i = 0; i < kWallEntries; ++i) {
       WallEntry e{};
@@ -82,7 +81,6 @@ class Systems {
   }
 
   fs::path root_;
-  std::string packet_;
 };
 
 Systems& TheSystems() {

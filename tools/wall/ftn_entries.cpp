@@ -8,6 +8,7 @@
 #include "ftn/ftn_state.h"
 #include "platform/clock/clock.h"
 #include "platform/cp437.h"
+#include "platform/shown_text.h"
 
 namespace walltool {
 namespace {
@@ -76,15 +77,6 @@ bool IsUtf8(std::string_view chrs) {
          chrs[3] == '-' && chrs[4] == '8';
 }
 
-// Visible code page 437 for a message: control codes as '?', as the
-// door's screens show them, so that none breaks the message's lines.
-std::string Visible(std::string_view stored) {
-  std::string text(stored);
-  for (char& c : text)
-    if (IsControl(static_cast<unsigned char>(c))) c = '?';
-  return text;
-}
-
 }  // namespace
 
 uint32_t EntrySerial(const WallEntry& entry) {
@@ -92,9 +84,11 @@ uint32_t EntrySerial(const WallEntry& entry) {
 }
 
 ftn::PackedMessage EntryMessage(const WallEntry& entry, const ftn::Config& config, int utcOffsetMinutes) {
+  // Control codes as '?', as the door shows them, so that none breaks the
+  // message's lines.
   std::vector<std::string> text;
   for (const auto& line : entry.Lines)
-    if (!line.Empty()) text.push_back(Visible(line.View()));
+    if (!line.Empty()) text.push_back(platform::VisibleText(line.View()));
   std::vector<std::string_view> lines(text.begin(), text.end());
   ftn::EchoOut echo{config.area, config.address, EntrySerial(entry), utcOffsetMinutes, lines, kTear, config.origin};
   ftn::PackedMessage message;
@@ -104,7 +98,7 @@ ftn::PackedMessage EntryMessage(const WallEntry& entry, const ftn::Config& confi
   if (!ftn::ParseWallDate(entry.Date.View(), date)) date = Today();
   message.dateTime = ftn::FtnDateText(date);
   message.to = kToAll;
-  message.from = Visible(entry.Author.View()).substr(0, ftn::kNameBytes);
+  message.from = platform::VisibleText(entry.Author.View()).substr(0, ftn::kNameBytes);
   message.subject = kSubject;
   message.body = ftn::EchoBody(echo);
   return message;

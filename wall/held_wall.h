@@ -32,15 +32,12 @@ class HeldWall {
   // none. Only kHeld has the file open.
   WallHold State() const { return state_; }
   platform::DosFile& File() { return file_; }
-  const std::string& Path() const { return path_; }
 
   // The trim's way of writing the wall: `fill` writes the new wall's
   // records into a temporary file beside it, which takes the held wall's
   // mode and owner and replaces it by one rename in the same directory.
   // The old wall stays open in `file`.
   void Replace(const std::function<void(platform::DosFile& temp)>& fill);
-  // Lets go of the lock; the caller closes the file.
-  void Release() { lock_.reset(); }
 
  private:
   bool Open(WallWant want);

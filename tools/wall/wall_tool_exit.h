@@ -4,13 +4,15 @@
 #pragma once
 #include <string_view>
 
+#include "tools/options/tool_options.h"
+
 namespace walltool {
 
 constexpr int kExitOk = 0;
 constexpr int kExitUnsound = 1;   // check found a damaged record or a partial one
 constexpr int kExitNoWall = 2;    // DOS: file not found
 constexpr int kExitNotAFile = 5;  // DOS: file access denied
-constexpr int kExitUsage = 64;    // an argument the tool will not take
+constexpr int kExitUsage = tooloptions::kExitUsage;  // an argument the tool will not take
 constexpr int kExitBusy = 75;     // the wall's lock not had in time: try again
 
 constexpr char kProgram[] = "scrawl-wall";

@@ -32,10 +32,4 @@ std::vector<std::string> DirectoryNames(const std::string& dir) {
   return names;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace ftn

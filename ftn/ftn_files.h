@@ -13,7 +13,5 @@ namespace ftn {
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // The names in `dir` (no "." or ".."), sorted; empty when it cannot be read.
 std::vector<std::string> DirectoryNames(const std::string& dir);
-// The directory part of `path`, "." when it has none.
-std::string DirectoryOf(const std::string& path);
 
 }  // namespace ftn

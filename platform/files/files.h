@@ -242,6 +242,8 @@ void TakeModeAndOwner(const DosFile& file, const DosFile& like);
 // another user may have planted (someone else's, in a directory others may
 // write, not made by its owner) is not followed: run-time error 5.
 std::string FollowLinks(std::string_view name);
+// The directory part of `path`, "." when it has none.
+std::string DirectoryOf(const std::string& path);
 
 bool GetCurrentDir(std::string& dir);
 // An empty name changes nothing, as on DOS.

@@ -23,7 +23,7 @@ std::string RequireDirectory(std::string dir, const char* key, const std::string
 
 // A relative directory is the settings file's.
 std::string FromSettings(const std::string& dir, const std::string& confPath) {
-  return dir.empty() || dir[0] == '/' ? dir : ftn::DirectoryOf(confPath) + "/" + dir;
+  return dir.empty() || dir[0] == '/' ? dir : platform::DirectoryOf(confPath) + "/" + dir;
 }
 
 bool SameDirectory(const std::string& a, const std::string& b) {

@@ -37,7 +37,7 @@ bool MayErase() {
   return CallerInfo.SecurityKnown && static_cast<int32_t>(CallerInfo.SecurityLevel) >= WallConfig.SysopLevel;
 }
 
-void ShowEntry(const WallEntry& entry, uint16_t number) {
+void ShowEntry(const WallEntry& entry, uint32_t number) {
   bool ansi = CallerInfo.Ansi == 1;
   if (ansi) {
     ShowFile(4, 0, 0, "scbkg", "");
@@ -74,7 +74,10 @@ bool OfferChoice(const WallEntry& entry, uint32_t position) {
 
 void ReadWall() {
   NewLine();
-  if (!platform::CanOpenForReading(kWallName)) {
+  // Nothing there is an empty wall; a wall that is there but no regular
+  // file (a directory, a FIFO) or cannot be read ends the door with its
+  // run-time error, as the writers' do, never passes for an empty one.
+  if (platform::KindOf(WallPath()) == platform::EntryKind::kNone) {
     ShowLine(kWhite, "There's nothing on the wall yet!");
     ShowLine(kLightMagenta, "A)dd to the wall from the main menu and get it started!");
     PressAnyKey("Press any key...", 7);
@@ -92,7 +95,10 @@ void ReadWall() {
   ClearScreen();
   WallReader wall;
   wall.Open();
-  uint32_t position = 0;  // of the record last read, from 1
+  // The record last read, from 1: the number shown is the entry's place in
+  // the file, as scrawl-wall numbers it, so that the sysop erases the entry
+  // a caller names.
+  uint32_t position = 0;
   // The search starts a line for every entry it examines; those of a run
   // of entries that do not fit go out together, before whatever comes next
   // and before a read of the file, which may end the program.
@@ -105,13 +111,16 @@ void ReadWall() {
     const WallEntry* entry = wall.Next();
     if (entry == nullptr) break;
     ++position;
+    // An erased entry waits in the file for the next trim, but nobody reads
+    // it from the moment it was erased: it is neither shown nor examined.
+    if (IsErased(*entry)) continue;
     if (searching) {
       ++examined;
       if (!EntryFits(*entry, mode, searchText)) continue;
       NewLines(examined);
       examined = 0;
     }
-    ShowEntry(*entry, static_cast<uint16_t>(position));
+    ShowEntry(*entry, position);
     if (!OfferChoice(*entry, position)) {
       wall.Close();
       return;

@@ -9,5 +9,6 @@
 enum class SearchMode { kDate, kAuthor, kText };
 
 // Whether the entry fits the search; the text is compared as the door's
-// search takes it (upper case for author and text, exactly for the date).
+// search takes it (upper case for author and text; a date by its month,
+// day and year, leading zeros or none).
 bool EntryFits(const WallEntry& entry, SearchMode mode, std::string_view searchText);

@@ -2,6 +2,10 @@
 #include "door/read_wall.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "wall/trim_wall.h"
 #include "wall_world.h"
@@ -42,6 +46,23 @@ TEST_F(ReadWallTest, NoWallSaysSoAndCreatesNone) {
                        "A)dd to the wall from the main menu and get it started!\r\n"
                        "Press any key..." + erased);
   EXPECT_FALSE(Exists("scrawl.dat"));
+}
+
+// A wall that is there but is no file ends the door with its run-time
+// error, in the error log where there is one, never passes for empty.
+TEST_F(ReadWallTest, AWallThatIsNoRegularFileIsRunTimeError5NotAnEmptyWall) {
+  for (const char* what : {"directory", "fifo"}) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all("scrawl.dat");
+    if (std::string(what) == "fifo")
+      ASSERT_EQ(mkfifo("scrawl.dat", 0600), 0);
+    else
+      std::filesystem::create_directory("scrawl.dat");
+    line.sent.clear();
+    keys.Type("ax");
+    EXPECT_HALT(ReadWall(), 5);
+    EXPECT_EQ(line.sent.find("nothing on the wall"), std::string::npos);
+  }
 }
 
 TEST_F(ReadWallTest, AnEmptyWallEndsAtOnce) {
@@ -127,11 +148,12 @@ TEST_F(ReadWallTest, SearchesShowTheMatchingEntriesWithTheirPositions) {
     std::vector<int> shown;
   } cases[] = {
       {"sd3/7/94\r", {1, 3}},
-      {"sd03/07/94\r", {}},
+      {"sd03/07/94\r", {1, 3}},
+      {"sd3-7-94\r", {}},
       {"saJohn Smith\r", {2, 5}},
       {"saJOHN\r", {}},
       {"saanonymous\r", {3}},
-      {"sa<kill>\r", {4}},  // an erased entry is listed until the next trim
+      {"sa<kill>\r", {}},  // an erased entry is found by nothing
       {"stgraff\r", {1, 3}},
       {"st\r", {}},
   };
@@ -144,10 +166,51 @@ TEST_F(ReadWallTest, SearchesShowTheMatchingEntriesWithTheirPositions) {
     EXPECT_EQ(ShownNumbers(line.sent), c.shown);
     EXPECT_TRUE(keys.Empty());
     if (c.shown.empty()) {
-      // One line per entry examined, then the end.
-      EXPECT_NE(line.sent.find("\f\r\n\r\n\r\n\r\n\r\n" + kEnd), std::string::npos);
+      // One line per entry examined, the erased one not among them, then the end.
+      EXPECT_EQ(line.sent.substr(line.sent.find('\f')), "\f\r\n\r\n\r\n\r\n" + kEnd);
     }
   }
+}
+
+// Erased entries stay in the file until the next trim, but no caller reads
+// them from then on; the others keep the numbers scrawl-wall gives them.
+TEST_F(ReadWallTest, ErasedEntriesAreShownToNoCallerAndTheOthersKeepTheirPlaces) {
+  CallerInfo.SecurityLevel = 100;
+  std::vector<WallEntry> wall = Numbered(5);
+  wall[1].Author = std::string(KillMark);
+  WriteWall(wall);
+  keys.Type("a\re\r\rx");  // #3 erased in this visit
+  ReadWall();
+  EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_EQ(line.sent.find(KillMark), std::string::npos);
+  EXPECT_TRUE(IsErased(ReadWallFile()[2]));
+
+  line.sent.clear();
+  keys.Type("a\r\r\rx");
+  ReadWall();
+  EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{1, 4, 5})) << "the next visit passes over it";
+  EXPECT_EQ(ReadWallFile().size(), 5u) << "the file keeps them until the trim";
+}
+
+// Past 65,535 entries (an FTN import grows the wall between trims): the
+// number is the entry's place in the file, and an erase hits that entry.
+TEST_F(ReadWallTest, NumbersAreExactPastSixteenBits) {
+  CallerInfo.SecurityLevel = 100;
+  constexpr uint32_t kBefore = 70000;
+  // Empty records before it, as a sparse file: none holds the text.
+  WriteBytes("scrawl.dat", "");
+  std::filesystem::resize_file("scrawl.dat", uint64_t{kBefore} * sizeof(WallEntry));
+  const WallEntry last = Entry("the last one", "MARY JONES");
+  std::ofstream(("scrawl.dat"), std::ios::binary | std::ios::app)
+      .write(reinterpret_cast<const char*>(&last), sizeof last);
+  keys.Type("stLAST ONE\rex");
+  ReadWall();
+  EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{70001}));
+  WallEntry stored{};
+  std::ifstream wall("scrawl.dat", std::ios::binary);
+  wall.seekg(std::streamoff{kBefore} * std::streamoff{sizeof(WallEntry)});
+  ASSERT_TRUE(wall.read(reinterpret_cast<char*>(&stored), sizeof stored));
+  EXPECT_TRUE(IsErased(stored));
 }
 
 TEST_F(ReadWallTest, TheEraseRightStartsAtTheSysopLevel) {

@@ -24,8 +24,7 @@ TEST_F(WallSearchTest, EntryFitsBySearchMode) {
     bool fits;
   } cases[] = {
       {SearchMode::kDate, "3/7/94", true},
-      {SearchMode::kDate, "03/07/94", false},  // stored without leading zeros, compared unconverted
-      {SearchMode::kDate, "3/7/9", false},
+      {SearchMode::kDate, "03/07/94", true},
       {SearchMode::kDate, "", false},
       {SearchMode::kAuthor, "MARY-ANN SMITH", true},
       {SearchMode::kAuthor, "mary-ann smith", true},
@@ -43,6 +42,27 @@ TEST_F(WallSearchTest, EntryFitsBySearchMode) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(EntryFits(entry, c.mode, c.text), c.fits) << static_cast<int>(c.mode) << " '" << c.text << "'";
+}
+
+// The prompt asks for MM/DD/YY and the door stores 1/4/27: the day is
+// found either way, and a text that is no date finds nothing.
+TEST_F(WallSearchTest, ADateIsFoundWithOrWithoutLeadingZeros) {
+  const WallEntry entry = Entry("x", "JOHN SMITH", "1/4/27");
+  const WallEntry december = Entry("x", "JOHN SMITH", "12/31/26");
+  struct Case {
+    const char* text;
+    bool fits;
+  } cases[] = {
+      {"01/04/27", true}, {"1/4/27", true},   {"1/04/27", true},   {"01/4/27", true},
+      {"13/01/27", false}, {"1-4-27", false}, {"1/4/2027", false}, {"1/4/7", false},
+      {"1/4/27 ", false},  {"1/4", false},    {"001/4/27", false}, {"4/1/27", false},
+      {"0/4/27", false},   {"1/0/27", false}, {"1/32/27", false},  {"/4/27", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EntryFits(entry, SearchMode::kDate, c.text), c.fits) << c.text;
+  EXPECT_TRUE(EntryFits(december, SearchMode::kDate, "12/31/26"));
+  EXPECT_FALSE(EntryFits(december, SearchMode::kDate, "1/4/27"));
+  // A stored date of another form is still found by its very characters.
+  EXPECT_TRUE(EntryFits(Entry("x", "JOHN SMITH", "27-01-04"), SearchMode::kDate, "27-01-04"));
 }
 
 TEST_F(WallSearchTest, AnonymousAndErasedEntriesAreFoundByTheirAuthor) {

@@ -110,15 +110,19 @@ class CallerVisit(unittest.TestCase):
         self.step(" ", "Your Choice?\r\n")
         self.assert_menu()
 
-        # Reading all: the erased entry is still listed until the tidy.
+        # Reading all: the erased entry is gone from the screen at once.
         self.step("r", "[A/s/?]\r\n")
         self.step("a", "<Q> to quit:")
         self.assert_entry(1, "12/31/93", ["Graffiti on the wall", "by the door"], "MARY JONES")
         self.step("\r", "<Q> to quit:")
         self.assert_entry(2, "1/5/00", ["nothing to see here"], "ANONYMOUS")
-        self.step("\r", "<Q> to quit:")
-        self.assert_entry(3, vs.FAKE_DATE, [LONG_LINE[:-3], "it"], "<KILL>")
         start = len(self.door.caller_bytes)
+        self.step("\r", "That's it!  Press any key:")
+        self.assertNotIn("Entry #", self.door.since(start))
+        self.step(" ", "Your Choice?\r\n")
+        start = len(self.door.caller_bytes)
+        self.step("r", "[A/s/?]\r\n")
+        self.step("a", "<Q> to quit:")
         self.step("q", "Your Choice?\r\n")
         self.assertNotIn("That's it!", self.door.since(start))
         self.assert_menu()

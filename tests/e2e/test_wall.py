@@ -5,7 +5,9 @@ wall file read and written here by the record layout alone."""
 
 import datetime
 import os
+import re
 import shutil
+import subprocess
 import unittest
 
 import harness
@@ -164,22 +166,10 @@ class WallTest(unittest.TestCase):
                          (["more GRAFFITI here"], "john smith", "3/7/94")])
         door = self.start()
         for keys, shown in (("d3/7/94\r", [1, 3]), ("ajohn smith\r", [2, 3]), ("tgraffiti\r", [1, 3]),
-                            ("d03/07/94\r", [])):
+                            ("d03/07/94\r", [1, 3]), ("d3-7-94\r", [])):
             with self.subTest(keys=keys):
-                start = len(door.program.caller_bytes)
-                door.menu("r")
-                door.expect("[A/s/?]")
-                door.key("s")
-                door.expect("(T)ext")
-                door.key(keys)
-                for number in shown:
-                    door.expect_entry(number)
-                    door.key("\r")
-                door.expect("That's it!  Press any key:")
-                text = door.since(start)
+                text = self.read(door, shown, keys)
                 self.assertEqual(text.count("Entered on "), len(shown), text)
-                door.key(" ")
-                door.expect("Your Choice?")
 
     def test_erasing_at_the_sysop_level_and_one_below(self):
         for level, erases in ((100, True), (101, False)):
@@ -204,6 +194,89 @@ class WallTest(unittest.TestCase):
                 authors = [entry[1] for entry in self.wall()]
                 self.assertEqual(authors, ["JOHN SMITH", "<KILL>" if erases else "JOHN SMITH"])
                 door.close()
+
+    def read(self, door, shown, search=None):
+        """Reads the wall, all of it or what the search keys find, Enter on
+        each entry shown; the text the caller saw."""
+        start = door.mark
+        door.menu("r")
+        door.expect("[A/s/?]")
+        if search is None:
+            door.key("a")
+        else:
+            door.key("s")
+            door.expect("(T)ext")
+            door.key(search)
+        for number in shown:
+            door.expect_entry(number)
+            door.key("\r")
+        door.expect("That's it!  Press any key:")
+        door.key(" ")
+        door.expect("Your Choice?")
+        return door.since(start)
+
+    def tool(self, *args):
+        return subprocess.run([os.path.join(harness.BUILD, "scrawl-wall"), "--wall", self.node.file("scrawl.dat")]
+                              + list(args), capture_output=True, text=True, timeout=60)
+
+    def test_an_entry_erased_by_a_caller_who_hangs_up_is_read_by_no_later_caller(self):
+        self.write_wall([(["keep me"], "JOHN SMITH", "3/7/94"), (["Buy cheap pills"], "SPAM KING", "3/8/94"),
+                         (["me too"], "MARY JONES", "3/9/94")])
+        door = self.start()
+        self.read(door, [1, 2, 3])
+        door.menu("r")
+        door.expect("[A/s/?]")
+        door.key("a")
+        door.expect_entry(1)
+        door.key("\r")
+        door.expect_entry(2)
+        door.key("e")
+        door.expect("Entry erased!")
+        door.program.hang_up()
+        self.assertEqual(door.program.wait_exit(), 1)
+        self.assertEqual(self.wall()[1][1], "<KILL>", "no trim: the caller left without Q")
+
+        door = self.start()
+        # Entry 3 keeps its number: the one scrawl-wall gives it.
+        text = self.read(door, [1, 3])
+        for found in ("keep me", "me too"):
+            self.assertIn(found, text)
+        for keys, shown in (("tbuy cheap\r", []), ("tpills\r", []), ("aspam king\r", []), ("a<kill>\r", []),
+                            ("d3/8/94\r", []), ("tme\r", [1, 3])):
+            with self.subTest(keys=keys):
+                text = re.sub(r"\x1b\[[0-9;]*[A-Za-z]", "", self.read(door, shown, keys))
+                for gone in ("Buy cheap pills", "-- <KILL>", "-- SPAM KING"):
+                    self.assertNotIn(gone, text)
+                self.assertEqual(text.count("Entered on "), len(shown))
+                # Nothing examined for it: after the echo of the search text,
+                # one line for each of the two others, then the end.
+                if not shown:
+                    self.assertIn(keys[1:-1].upper() + "\r\n\r\n\r\n\r\nThat's it!", text)
+        door.close()
+
+        listed = self.tool("list", "--all")
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertRegex(listed.stdout, r"(?m)^2  3/8/94  <KILL>\s+Buy cheap pills$")
+        self.assertRegex(listed.stdout, r"(?m)^3  3/9/94  MARY JONES\s+me too$")
+        tidied = self.tool("tidy")
+        self.assertEqual(tidied.returncode, 0, tidied.stderr)
+        self.assertNotIn("Buy cheap pills", self.tool("list", "--all").stdout)
+
+    def test_numbers_past_sixteen_bits_are_the_ones_scrawl_wall_erases(self):
+        before = 99999
+        # Empty records before the last entry, as a sparse file.
+        with open(self.node.file("scrawl.dat"), "wb") as wall:
+            wall.truncate(before * RECORD)
+            wall.seek(before * RECORD)
+            wall.write(record(["the last one on a long wall"], "MARY JONES", "3/7/94"))
+        door = self.start()
+        shown = re.sub(r"\x1b\[[0-9;]*[A-Za-z]", "", self.read(door, [100000], "tlast one\r"))
+        self.assertIn("Entry #100000\r\n", shown)
+        door.close()
+        erased = self.tool("erase", "100000")
+        self.assertEqual(erased.returncode, 0, erased.stderr)
+        self.assertIn("100000  3/7/94  MARY JONES  the last one on a long wall\n", erased.stdout)
+        self.assertEqual(os.path.getsize(self.node.file("scrawl.dat")), before * RECORD)
 
     def test_quit_trims_the_wall_to_max_entries(self):
         self.configure(max_entries=3)

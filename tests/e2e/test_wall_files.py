@@ -289,21 +289,26 @@ class NotAFile(unittest.TestCase):
         cases = [
             ("the wall linked to /dev/null, which kept no entry", "a",
              lambda: os.symlink("/dev/null", self.node.file("scrawl.dat")), "/dev/null"),
+            # A reader is told at R, never "There's nothing on the wall yet!".
             ("a FIFO as the wall, read", "r", lambda: self.fifo("scrawl.dat", writer=True), "scrawl.dat"),
+            ("a directory as the wall, read", "r", lambda: os.mkdir(self.node.file("scrawl.dat")), "scrawl.dat"),
+            ("the wall linked to /dev/null, read", "r",
+             lambda: os.symlink("/dev/null", self.node.file("scrawl.dat")), "/dev/null"),
             ("a FIFO as the wall, written", "a", lambda: self.fifo("scrawl.dat"), "scrawl.dat"),
         ]
         for what, key, plant, shown in cases:
             with self.subTest(what):
-                if os.path.lexists(self.node.file("scrawl.dat")):
-                    os.remove(self.node.file("scrawl.dat"))
+                wall = self.node.file("scrawl.dat")
+                if os.path.isdir(wall) and not os.path.islink(wall):
+                    os.rmdir(wall)
+                elif os.path.lexists(wall):
+                    os.remove(wall)
                 plant()
                 visit = Visit(self.node)
                 try:
                     visit.door.type_caller(key)
-                    if key == "r":
-                        visit.door.expect("[A/s/?]")
-                        visit.door.type_caller("a")
                     self.expect_refused(visit.door, shown)
+                    self.assertNotIn(b"nothing on the wall", bytes(visit.door.caller_bytes))
                 finally:
                     visit.close()
                 self.assertFalse(os.path.lexists(self.dev_lock), "a lock was made among the devices")

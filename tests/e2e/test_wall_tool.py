@@ -193,8 +193,7 @@ class WallToolTest(unittest.TestCase):
         door.menu("r")
         door.expect("[A/s/?]")
         door.key("a")
-        door.expect_entry(1)
-        door.key("\r")
+        # The erased entry is passed over; the live one keeps its number.
         door.expect_entry(2)
         reading = door.program.caller_screen
 

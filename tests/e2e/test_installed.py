@@ -5,6 +5,7 @@ each installed program, found by the wrapper and the launcher without
 options, and the wall tool on the wall a visit wrote. SCRAWL_INSTALLED names the prefix; SCRAWL_STATIC_RUNTIME says how
 the programs were linked."""
 
+import gzip
 import os
 import re
 import shutil
@@ -33,6 +34,9 @@ PROGRAMS = ["scrawldoor", "scrawlcfg", "scrawl-wall", "scrawl-monitor", "scrawl-
 SAMPLE_FILES = ["scrawl.cfg", "scrawl.ans", "scrawl.asc", "scbkg.ans", "scbkg.asc"]
 # What a manual page must tell a sysop, besides its name and synopsis.
 MAN_SECTIONS = ["OPTIONS", "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES"]
+# The order of the sections every page has or may have.
+MAN_ORDER = ["NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "ENVIRONMENT", "FILES", "EXIT STATUS",
+             "NOTES", "EXAMPLES", "SEE ALSO"]
 
 
 def setUpModule():
@@ -111,6 +115,24 @@ class Layout(unittest.TestCase):
             with self.subTest(program=name, libraries=libraries):
                 self.assertIn("libc.so.6", libraries)
                 self.assertEqual(any(lib.startswith(("libstdc++", "libgcc_s")) for lib in libraries), not static)
+
+    def test_manual_pages_have_one_header_the_release_and_one_order_of_sections(self):
+        with open(os.path.join(harness.REPO, "CMakeLists.txt")) as f:
+            version = re.search(r"project\(Scrawlbox VERSION (\S+)", f.read()).group(1)
+        with open(os.path.join(harness.REPO, "NEWS")) as f:
+            released = re.search(r"^%s \((\d{4}-\d\d-\d\d)\)$" % re.escape(version), f.read(), re.M)
+        self.assertIsNotNone(released, "NEWS has no entry of " + version)
+        for page in sorted(os.listdir(MAN1)):
+            with self.subTest(page=page):
+                opened = gzip.open if page.endswith(".gz") else open
+                with opened(os.path.join(MAN1, page), "rt") as f:
+                    source = f.read()
+                name = page.split(".")[0]
+                self.assertEqual(re.search(r"^\.TH .*", source, re.M).group(0),
+                                 '.TH %s 1 %s "Scrawlbox %s" "Scrawlbox manual"'
+                                 % (name.upper().replace("-", "\\-"), released.group(1), version))
+                headings = re.findall(r"^\.SH (.*)$", source, re.M)
+                self.assertEqual(headings, [h for h in MAN_ORDER if h in headings])
 
     def test_manual_pages_render_without_a_warning_and_tell_what_a_sysop_needs(self):
         env = dict(os.environ, MANWIDTH="80", LANG="C.UTF-8", MAN_KEEP_FORMATTING="")

@@ -12,8 +12,8 @@ user of the BBS's), which the end-to-end test NAME runs its way. The page of
 recipes holds no block without one.
 
 Played as the BBS plays it: the BBS's codes for the node, the drop file,
-the handle and the port are filled in, /usr/local/bin is the installed
-prefix's bin (and /usr/local/share its share), and /srv/bbs/scrawl a door home filled from the installed
+the handle and the port are filled in, the package's /usr/bin/scrawl... and
+/usr/share/scrawlbox are the installed prefix's, and /srv/bbs/scrawl a door home filled from the installed
 samples; for the shell's commands the home has a wall of three entries and
 node 2 a wall of its own, and ~ is a scratch directory."""
 
@@ -117,8 +117,8 @@ class Bbs:
 
     def places(self, text):
         """The installed programs and the door home where the guide has them."""
-        text = text.replace("/usr/local/bin/", os.path.join(PREFIX, "bin") + "/")
-        text = text.replace("/usr/local/share/", os.path.join(PREFIX, "share") + "/")
+        text = text.replace("/usr/bin/scrawl", os.path.join(PREFIX, "bin", "scrawl"))
+        text = text.replace("/usr/share/scrawlbox/", os.path.join(PREFIX, "share", "scrawlbox") + "/")
         return text.replace("/srv/bbs/scrawl", self.home.path)
 
     def fill(self, word, drop):

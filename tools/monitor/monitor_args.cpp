@@ -20,7 +20,7 @@ const char kMonitorUsage[] =
     "Ctrl-] detaches and leaves the door running. Without NODE or PATH it\n"
     "lists the nodes whose door is running, with the caller and the time left.\n"
     "\n"
-    "  --home DIR  the door home of tools/node-wrapper (default: $SCRAWL_HOME,\n"
+    "  --home DIR  the door home of scrawl-node (default: $SCRAWL_HOME,\n"
     "              else the current directory)\n"
     "  --help      this text\n"
     "  --version   the version of Scrawlbox\n"

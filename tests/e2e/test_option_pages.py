@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: Apache-2.0
 """The programs and their pages agree: every option a program's --help
 names is on its manual page and on its page of the guide, with each value
-the help lists (`--format text|json|...`), and every option that a manual
-page or a page of docs/ names is one its program takes, with a value its
-help lists. The programs are the installed ones (SCRAWL_INSTALLED).
+the help lists (`--format text|json|...`), and so is every command of
+scrawl-wall; every option that a manual page or a page of docs/ names is
+one its program takes, with a value its help lists, and every scrawl-wall
+command one it has. The programs are the installed ones (SCRAWL_INSTALLED).
 
 An option on a page belongs to the program named before it in the same
 command or sentence, else to the page's own program (PAGES), else, on a
@@ -51,15 +52,16 @@ def setUpModule():
 
 class Mention:
     """An option named somewhere, with the program it is given to (None:
-    any), the scrawl-wall command it goes with and the values named with it."""
+    any), the scrawl-wall command it goes with and the values named with it;
+    a command named alone has no option."""
 
     def __init__(self, where, program, option, command=None, values=(), complete=False):
         self.where, self.program, self.option, self.command = where, program, option, command
         self.values, self.complete = tuple(values), complete
 
     def __repr__(self):
-        return "%s: %s %s%s%s" % (self.where, self.program or "(any)", self.command + " " if self.command else "",
-                                  self.option, " " + "|".join(self.values) if self.values else "")
+        named = [self.program or "(any)", self.command, self.option, "|".join(self.values)]
+        return "%s: %s" % (self.where, " ".join(word for word in named if word))
 
 
 def program_of(token, prose=False):
@@ -81,11 +83,13 @@ def option_of(token):
     return None
 
 
-def segment_mentions(text, where, owner, commands, code, named=None):
+def segment_mentions(text, where, owner, wall, code, named=None):
     """The options one command or sentence names, [Mention], and the last
-    program it names. `named` is the program a sentence named before."""
+    program it names. `named` is the program a sentence named before;
+    `wall` is scrawl-wall's Help, whose commands a command line names."""
     words = text.split()
-    found, program, command, message = [], None, None, False
+    commands = wall.commands
+    found, program, command, message, value_next = [], None, None, False, False
     start = 0
     while start < len(words) and (words[start] in ("$", "sudo", "exec", "env")
                                   or re.fullmatch(r"[A-Z_][A-Z0-9_]*=\S*", words[start])):
@@ -108,14 +112,19 @@ def segment_mentions(text, where, owner, commands, code, named=None):
         option = option_of(token)
         if not option:
             bare = token.strip(STRIP)
-            if program == "scrawl-wall" and not message and command is None and bare in commands:
+            named_here = program == "scrawl-wall" and not message
+            ours = named_here or (code and i == start and owner == "scrawl-wall")
+            if ours and command is None and not value_next and (bare in commands or (code and named_here)):
+                # The command: one of the help's, or on a command line that
+                # names scrawl-wall any word, which it must then know.
                 command = bare
                 if bare == "ftn" and i + 1 < len(words):
                     command = "ftn " + words[i + 1].strip(STRIP)
-            elif code and i == start and owner == "scrawl-wall" and bare in commands:
-                command = bare
-            only_options = False
+                if re.fullmatch(r"[a-z][a-z-]*( [a-z][a-z-]*)?", command):
+                    found.append(Mention(where, "scrawl-wall", None, command))
+            value_next, only_options = False, False
             continue
+        value_next = option in wall.valued and "=" not in token
         if [w.strip(STRIP).lower() for w in words[max(0, i - 2):i]] == ["unknown", "option"]:
             continue
         whose = program or named or owner
@@ -137,7 +146,7 @@ def segment_mentions(text, where, owner, commands, code, named=None):
     return found, program or named
 
 
-def pieces_mentions(pieces, where, owner, commands):
+def pieces_mentions(pieces, where, owner, wall):
     """[Mention] of one line or paragraph: (is_code, text) pieces, prose
     and commands; a program named in a sentence is the one its later
     options belong to."""
@@ -145,18 +154,18 @@ def pieces_mentions(pieces, where, owner, commands):
     for is_code, text in pieces:
         if is_code:
             for part in SEPARATORS.split(" " + text + " "):
-                more, named = segment_mentions(part, where, owner, commands, True, named)
+                more, named = segment_mentions(part, where, owner, wall, True, named)
                 found += more
             continue
         for k, part in enumerate(SENTENCE_END.split(text)):
             if k:
                 named = None
-            more, named = segment_mentions(part, where, owner, commands, False, named)
+            more, named = segment_mentions(part, where, owner, wall, False, named)
             found += more
     return found
 
 
-def markdown_mentions(text, page, owner, commands):
+def markdown_mentions(text, page, owner, wall):
     """[Mention] of a page of the guide: fenced and indented blocks and
     code spans are commands, the rest is prose, read a paragraph, a list
     item or a table row at a time."""
@@ -167,7 +176,7 @@ def markdown_mentions(text, page, owner, commands):
             joined = " ".join(line for _, line in paragraph).replace("\\|", "|").split("`")
             where = "%s:%d" % (page, paragraph[0][0])
             found.extend(pieces_mentions([(k % 2 == 1, piece) for k, piece in enumerate(joined)], where, owner,
-                                         commands))
+                                         wall))
             paragraph.clear()
 
     for n, line in enumerate(text.split("\n"), start=1):
@@ -178,7 +187,7 @@ def markdown_mentions(text, page, owner, commands):
             fenced = not fenced
         elif fenced or indented:
             flush()
-            found += pieces_mentions([(True, line)], "%s:%d" % (page, n), owner, commands)
+            found += pieces_mentions([(True, line)], "%s:%d" % (page, n), owner, wall)
         elif not line.strip():
             flush()
         else:
@@ -207,7 +216,7 @@ def rendered_man(source):
     return done.stdout
 
 
-def man_mentions(source, page, owner, commands):
+def man_mentions(source, page, owner, wall):
     """[Mention] of a manual page: its examples are commands, the rest
     prose."""
     found, section = [], ""
@@ -216,7 +225,7 @@ def man_mentions(source, page, owner, commands):
             section = line
         code = CODE_MARK in line
         found += pieces_mentions([(code, line.replace(CODE_MARK, "").strip())], "%s, %s" % (page, section),
-                                 owner, commands)
+                                 owner, wall)
     return found
 
 
@@ -227,18 +236,34 @@ def help_text(program):
     return done.stdout
 
 
+class Help:
+    """A program's --help: {option: the literal values it gives it}, the
+    options it shows with a value, the commands under its "Commands:"."""
+
+    def __init__(self, options, valued, commands):
+        self.options, self.valued, self.commands = options, valued, commands
+
+    def but(self, option=None, values=(), command=None):
+        """A copy with `option` (and `values` of it) or `command` added."""
+        options = dict(self.options)
+        if option:
+            options[option] = options.get(option, set()) | set(values)
+        return Help(options, self.valued, self.commands | ({command} if command else set()))
+
+
 def help_options(program, text):
-    """{option: the literal values the help gives it} of a program's
-    --help, and the commands under its "Commands:"."""
-    options, commands, listing = {}, set(), False
+    """The Help of a program's --help text."""
+    options, valued, commands, listing = {}, set(), set(), False
     for line in text.split("\n"):
         if re.fullmatch(r"\S.*:", line):
             listing = line == "Commands:"
         elif listing and re.match(r"  [a-z]", line):
             commands.add(line.split()[0])
         for found in re.finditer(r"(?<![\w/-])(--[a-z0-9][a-z0-9-]*|-[A-Za-z][A-Za-z0-9]*|/D[A-Z0-9]+)"
-                                 r"(?: ([a-z0-9]+(?:\|[a-z0-9]+)+)|(?: ([a-z][a-z0-9]*)(?=$|\]| )))?", line):
+                                 r"(?: ([a-z0-9]+(?:\|[a-z0-9]+)+)|(?: ([a-z][a-z0-9]*)(?=$|\]| ))|( [A-Z]+\b))?", line):
             option = found.group(1)
+            if found.group(2) or found.group(4):
+                valued.add(option)
             if re.search(r"unknown option\W*$", line[:found.start()]):
                 continue
             if DOS_SWITCH.fullmatch(option) and program != "scrawldoor":
@@ -248,7 +273,7 @@ def help_options(program, text):
             literal = found.group(2) or (found.group(3) if line.lstrip().startswith(option)
                                          or line[found.start() - 1] == "[" else None)
             options.setdefault(option, set()).update(literal.split("|") if literal else ())
-    return options, commands
+    return Help(options, valued, commands)
 
 
 class Probe:
@@ -276,19 +301,27 @@ class Probe:
 
     @staticmethod
     def refusal(line, option, command):
-        """Whether a line of standard error refuses the option (with the
-        command): "unknown option", or "goes with" another command."""
+        """Whether a line of standard error refuses the command or the
+        option with it: "unknown command", "unknown option", a subcommand
+        it will not take ("not 'X'"), an option that "goes with" another
+        command."""
+        words = command.split() if command else []
+        if words and re.search(r"unknown command\W*" + re.escape(words[0]) + r"\b", line):
+            return True
+        if len(words) > 1 and "not '%s'" % words[1] in line:
+            return True
+        if option is None:
+            return False
         if re.search(r"unknown option\W*" + re.escape(option) + r"\b", line):
             return True
-        if command and re.search(r"unknown command\W*" + re.escape(command.split()[0]) + r"\b", line):
-            return True
         goes = re.search(re.escape(option) + r" goes with (.*?)(?: \(see|$)", line)
-        return bool(goes and command and command.split()[0] not in re.findall(r"[\w-]+", goes.group(1)))
+        return bool(goes and words and words[0] not in re.findall(r"[\w-]+", goes.group(1)))
 
     def refuses(self, program, option, command=None):
+        """Whether the program refuses the option (None: the command alone)."""
         key = (program, option, command)
         if key not in self.seen:
-            args = (command.split() if command else []) + [option]
+            args = (command.split() if command else []) + ([option] if option else [])
             code, err = self.run(program, args)
             self.seen[key] = code != 0 and any(self.refusal(line, option, command) for line in err.split("\n"))
         return self.seen[key]
@@ -297,17 +330,21 @@ class Probe:
 def missing_from_pages(helps, pages):
     """What a help names that a program's pages do not: [text]."""
     faults = []
-    for program, (options, _) in sorted(helps.items()):
+    for program, help in sorted(helps.items()):
         for page, mentions in pages[program].items():
-            named = {}
+            named, commands = {}, set()
             for m in mentions:
-                if m.program == program:
+                if m.program == program and m.option:
                     named.setdefault(m.option, set()).update(m.values)
-            for option, values in sorted(options.items()):
+                if m.program == program and m.command:
+                    commands.add(m.command.split()[0])
+            for option, values in sorted(help.options.items()):
                 if option not in named:
                     faults.append("%s: %s of %s --help is not there" % (page, option, program))
                 for value in sorted(values - named.get(option, set())):
                     faults.append("%s: %s %s of %s --help is not there" % (page, option, value, program))
+            for command in sorted(help.commands - commands):
+                faults.append("%s: the command %s of %s --help is not there" % (page, command, program))
     return faults
 
 
@@ -317,9 +354,13 @@ def refused_on_pages(helps, mentions, probe):
     can say it takes one."""
     faults = []
     judges = [p for p in sorted(helps) if probe.refuses(p, BOGUS)]
+    switches = {o.upper() for o in helps["scrawldoor"].options if DOS_SWITCH.fullmatch(o)}
     for m in mentions:
+        if m.option is None:
+            if probe.refuses(m.program, None, m.command):
+                faults.append("%r: not a command %s has" % (m, m.program))
+            continue
         if DOS_SWITCH.fullmatch(m.option):
-            switches = {o.upper() for o in helps["scrawldoor"][0] if DOS_SWITCH.fullmatch(o)}
             if m.option.upper() not in switches:
                 faults.append("%r: the door's switches are %s" % (m, ", ".join(sorted(switches))))
             continue
@@ -329,7 +370,7 @@ def refused_on_pages(helps, mentions, probe):
             if owners != [m.program] or m.program in judges:
                 faults.append("%r: not an option %s takes" % (m, " or ".join(owners)))
             continue
-        given = set().union(*(helps[p][0].get(m.option, set()) for p in takers))
+        given = set().union(*(helps[p].options.get(m.option, set()) for p in takers))
         if given and m.values and (set(m.values) != given if m.complete else not set(m.values) <= given):
             faults.append("%r: %s takes %s" % (m, m.option, "|".join(sorted(given))))
     return faults
@@ -339,7 +380,7 @@ def guide(helps, replaced=None):
     """{program: {page: [Mention]}} of each program's manual page and page
     of the guide, and [Mention] of every page; `replaced` gives a page's
     text in place of its file's."""
-    commands = helps["scrawl-wall"][1]
+    wall = helps["scrawl-wall"]
     replaced = replaced or {}
     own, every = {p: {} for p in helps}, []
     pages = ["docs/" + name for name in sorted(os.listdir(DOCS))] + ["man/%s.1" % p for p in sorted(helps)]
@@ -351,10 +392,10 @@ def guide(helps, replaced=None):
                 text = f.read()
         if page.startswith("man/"):
             owner = os.path.basename(page)[:-2]
-            mentions = man_mentions(text, page, owner, commands)
+            mentions = man_mentions(text, page, owner, wall)
         else:
             owner = next((p for p, name in PAGES.items() if name == os.path.basename(page)), None)
-            mentions = markdown_mentions(text, page, owner, commands)
+            mentions = markdown_mentions(text, page, owner, wall)
         every += mentions
         if owner in own:
             own[owner][page] = mentions
@@ -372,10 +413,10 @@ class OptionPages(unittest.TestCase):
     def tearDownClass(cls):
         cls.probe.close()
 
-    def test_every_option_of_a_help_is_on_the_programs_manual_page_and_page_of_the_guide(self):
+    def test_every_option_and_command_of_a_help_is_on_the_manual_page_and_the_guides_page(self):
         self.assertEqual(missing_from_pages(self.helps, self.own), [])
 
-    def test_every_option_a_page_names_is_one_its_program_takes(self):
+    def test_every_option_and_command_a_page_names_is_one_its_program_takes(self):
         self.assertEqual(refused_on_pages(self.helps, self.every, self.probe), [])
 
     def test_the_tools_refuse_an_option_they_do_not_know_by_name(self):
@@ -397,17 +438,19 @@ class PlantedFaults(unittest.TestCase):
     def tearDownClass(cls):
         cls.probe.close()
 
-    def test_an_option_or_a_value_only_in_a_help_is_missing_from_both_pages(self):
-        helps = {p: (dict(options), commands) for p, (options, commands) in self.helps.items()}
-        helps["scrawl-telnet"][0]["--frobnicate"] = set()
-        helps["scrawl-wall"][0]["--format"] = self.helps["scrawl-wall"][0]["--format"] | {"atom"}
+    def test_an_option_a_value_or_a_command_only_in_a_help_is_missing_from_both_pages(self):
+        helps = dict(self.helps)
+        helps["scrawl-telnet"] = helps["scrawl-telnet"].but("--frobnicate")
+        helps["scrawl-wall"] = helps["scrawl-wall"].but("--format", {"atom"}).but(command="purge")
         before = missing_from_pages(self.helps, guide(self.helps)[0])
         own, _ = guide(helps)
         self.assertEqual(sorted(f for f in missing_from_pages(helps, own) if f not in before), [
             "docs/scrawl-wall.md: --format atom of scrawl-wall --help is not there",
+            "docs/scrawl-wall.md: the command purge of scrawl-wall --help is not there",
             "docs/telnet.md: --frobnicate of scrawl-telnet --help is not there",
             "man/scrawl-telnet.1: --frobnicate of scrawl-telnet --help is not there",
-            "man/scrawl-wall.1: --format atom of scrawl-wall --help is not there"])
+            "man/scrawl-wall.1: --format atom of scrawl-wall --help is not there",
+            "man/scrawl-wall.1: the command purge of scrawl-wall --help is not there"])
 
     def test_a_page_naming_what_its_program_refuses_is_found(self):
         # (page, text, what the fault says, or None where there is none)
@@ -415,6 +458,8 @@ class PlantedFaults(unittest.TestCase):
             ("docs/wall.md", "Run `scrawl-wall list --mark-onyl` first.", "not an option scrawl-wall takes"),
             ("docs/wall.md", "Mend it with\n`--repiar`.", "not an option"),
             ("docs/wall.md", "`scrawl-wall list --mark-only`", "not an option scrawl-wall takes"),
+            ("docs/wall.md", "    $ scrawl-wall --wall /srv/bbs/scrawl/wall purge 2", "not a command scrawl-wall has"),
+            ("man/scrawl-wall.1", ".TH X 1\n.SH EXAMPLES\n.EX\nscrawl\\-wall ftn exprot\n.EE\n", "not a command"),
             ("docs/telnet.md", "| `--home DIR` | the home |", "not an option scrawl-telnet takes"),
             ("man/scrawl-monitor.1", ".TH X 1\n.SH OPTIONS\n.TP\n.BI \\-\\-hme \" DIR\"\n", "not an option"),
             ("docs/scrawl-wall.md", "`export [--format text\\|json]`", "--format takes ans|html|json|text"),

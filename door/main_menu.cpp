@@ -38,11 +38,26 @@ char MainMenu() {
   return key;
 }
 
+namespace {
+
+// How long the goodbye stands before the door ends.
+constexpr unsigned kGoodbyeMs = 1000;
+
+}  // namespace
+
 void Goodbye() {
   ClearScreen();
   ShowLine(kLightMagenta, "Thanks for checking out the Scrawlbox!");
   ShowLine(kLightGrey, "Now returning to " + VisibleText(CallerInfo.BbsName));
+  // The goodbye goes out to the caller and the sysop's screen (a delay
+  // sends what waits first) before the wall a trim replaced is let go:
+  // closing its last descriptor frees its blocks, which on a large wall
+  // takes longer than the whole trim.
+  platform::Clock& clock = platform::SystemClock();
+  const uint64_t shown = clock.Milliseconds();
+  clock.Delay(1);
   ReleaseOldWall();
-  platform::SystemClock().Delay(1000);
+  const uint64_t spent = clock.Milliseconds() - shown;
+  clock.Delay(spent < kGoodbyeMs ? static_cast<unsigned>(kGoodbyeMs - spent) : 0);
   platform::Halt(exitcode::kNormal);
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-// The debug log, DEBUG01.QVD beside the program: one stamped line per call,
-// the file open only while the line is written so that nothing is lost
-// however the program ends. An installed door lives where it may not write
-// (/usr/bin): its log then goes to the current directory, the node's. A
-// name that is no safe log (a link, a FIFO: the directory may be one a
-// group shares) is reported once and the log left off; the door goes on.
+// The debug log, DEBUG01.QVD: one stamped line per call, the file open only
+// while the line is written so that nothing is lost however the program
+// ends. It goes beside the program only where the program lives in a door
+// directory of its own (one holding scrawl.cfg, as on DOS and in the demo
+// node) that it may write; otherwise, an installed door in /usr/bin above
+// all, into the current directory, the node's. A name that is no safe log
+// (a link, a FIFO: the directory may be one a group shares) is reported
+// once and the log left off; the door goes on.
 #include <string>
 
 #include "kit/base/caller.h"
@@ -15,10 +17,22 @@
 
 bool DebugLogOn = false;
 
+namespace {
+
+// The configuration's name, which kit/bbs does not take from config/.
+constexpr std::string_view kDoorConfigName = "scrawl.cfg";
+
+bool InADoorDirectoryOfItsOwn(std::string_view programDir) {
+  return platform::KindOf(std::string(programDir) + std::string(kDoorConfigName)) == platform::EntryKind::kFile &&
+         platform::DirectoryWritable(programDir);
+}
+
+}  // namespace
+
 void DebugLine(std::string_view message) {
   if (!DebugLogOn) return;
   std::string name;
-  if (platform::DirectoryWritable(ProgramDirectory.View())) name = ProgramDirectory.View();
+  if (InADoorDirectoryOfItsOwn(ProgramDirectory.View())) name = ProgramDirectory.View();
   name += "DEBUG";
   name += CallerInfo.NodeNumber.View();
   name += ".QVD";

@@ -51,6 +51,28 @@ class DoorReasons(unittest.TestCase):
         with open(os.path.join(node, "DEBUG01.QVD"), "rb") as f:
             self.assertIn(b"Could not find dorinfo1.def\r\n", f.read())
 
+    def test_the_installed_doors_debug_log_is_in_the_node_and_a_door_directorys_beside_the_door(self):
+        """Run by whoever may write the programs' directory (root): an
+        installed door writes nothing there; a door copied into a door
+        directory of its own, one holding scrawl.cfg, logs beside itself."""
+        door_directory = scratch(self)
+        shutil.copy(program("scrawldoor"), door_directory)
+        shutil.copy(os.path.join(SAMPLES, "scrawl.cfg"), door_directory)
+        for door, beside in ((program("scrawldoor"), False), (os.path.join(door_directory, "scrawldoor"), True)):
+            with self.subTest(door=door):
+                node = scratch(self)
+                shutil.copy(os.path.join(SAMPLES, "scrawl.cfg"), node)
+                programs = os.path.dirname(door)
+                before = sorted(os.listdir(programs))
+                result = run([door], cwd=node, env=dict(os.environ, QV_DEBUG="ON"))
+                self.assertEqual(result.returncode, 4, result.stderr)
+                log = os.path.join(programs if beside else node, "DEBUG01.QVD")
+                with open(log, "rb") as f:
+                    self.assertIn(b"Could not find dorinfo1.def\r\n", f.read())
+                self.assertFalse(os.path.exists(os.path.join(node if beside else programs, "DEBUG01.QVD")))
+                if not beside:
+                    self.assertEqual(sorted(os.listdir(programs)), before, "nothing beside the installed programs")
+
     def test_on_a_named_line_every_reason_reaches_the_error_log_and_the_caller_still_sees_a_missing_screen(self):
         home = door_home(self)
         for name in ("scrawl.ans", "scrawl.asc"):

@@ -58,11 +58,12 @@ class Planted(unittest.TestCase):
         self.assertEqual(os.listdir(self.private.path), ["secret"])
 
     def door_copy(self):
-        """The door in a program directory the group may write, where its
-        debug log is."""
+        """The door in a door directory of its own (it holds scrawl.cfg)
+        that the group may write, where its debug log is."""
         programs = harness.NodeDir(screens=False)
         self.addCleanup(programs.remove)
         shutil.copy(harness.DOOR, programs.file("scrawldoor"))
+        programs.write("scrawl.cfg", harness.config_record("Sam Sysop", "Test BBS", 100, "", 50))
         vs.share_with_group(programs.path)
         return programs
 

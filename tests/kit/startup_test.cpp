@@ -191,16 +191,26 @@ TEST_F(StartupTest, VirurNamingADirectoryIsCheckedAndLeavesTheCurrentOne) {
   EXPECT_EQ(std::filesystem::current_path().string(), dir.Path());
 }
 
-TEST_F(StartupTest, WithQvDebugAMissingDropFileLeavesItsLineBesideTheProgram) {
-  const std::string log = platform::ProgramDir() + "DEBUG01.QVD";
-  std::filesystem::remove(log);
-  setenv("QV_DEBUG", "ON", 1);
-  KitStartup();
-  EXPECT_HALT(ReadDropFile("1", ""), exitcode::kNoDropFile);
-  std::string text = ReadBytes(log);
-  std::filesystem::remove(log);
-  EXPECT_EQ(text, " % 03-07-94  10:30:15   Searching For dorinfo1.def\r\n"
-                  " % 03-07-94  10:30:15   Could not find dorinfo1.def\r\n");
+// Beside the program only in a door directory of its own, one holding
+// scrawl.cfg; an installed door's log goes to the node it runs in.
+TEST_F(StartupTest, WithQvDebugAMissingDropFileLeavesItsLinesWhereTheDoorLives) {
+  const std::string programs = dir.Path() + "/programs/";
+  std::filesystem::create_directory(programs);
+  for (const bool doorDirectory : {true, false}) {
+    SCOPED_TRACE(doorDirectory ? "the program's directory holds scrawl.cfg" : "the program's directory holds none");
+    if (doorDirectory) WriteBytes(programs + "scrawl.cfg", "");
+    std::filesystem::remove(programs + "DEBUG01.QVD");
+    std::filesystem::remove("DEBUG01.QVD");
+    setenv("QV_DEBUG", "ON", 1);
+    KitStartup();
+    ProgramDirectory = programs;
+    EXPECT_HALT(ReadDropFile("1", ""), exitcode::kNoDropFile);
+    EXPECT_EQ(ReadBytes(doorDirectory ? programs + "DEBUG01.QVD" : "DEBUG01.QVD"),
+              " % 03-07-94  10:30:15   Searching For dorinfo1.def\r\n"
+              " % 03-07-94  10:30:15   Could not find dorinfo1.def\r\n");
+    EXPECT_FALSE(std::filesystem::exists(doorDirectory ? "DEBUG01.QVD" : programs + "DEBUG01.QVD"));
+    std::filesystem::remove(programs + "scrawl.cfg");
+  }
 }
 
 TEST_F(StartupTest, ADropFilesHandleThatCannotBeTheLineEndsTheDoorWith1AtOnce) {
@@ -244,7 +254,9 @@ class DebugLineTest : public StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
+    // A door directory of its own, where the log is beside the program.
     ProgramDirectory = dir.Path() + "/";
+    WriteBytes(dir.Path() + "/scrawl.cfg", "");
   }
   std::string Log() const { return ReadBytes(dir.Path() + "/DEBUG01.QVD"); }
 };

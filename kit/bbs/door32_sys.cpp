@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // DOOR32.SYS, the 11-line drop file of today's BBS packages: the comm type
 // and the inherited handle of the caller's line come first, the node last.
+// Line 4 names the BBS software ("Mystic BBS", "Magicka 0.10"), not the BBS:
+// the name shown is the stand-in, which the configured name then replaces.
 #include <cstdint>
 #include <string>
 
@@ -55,7 +57,8 @@ DropRead ParseDoor32(std::string_view bytes, const CallerRecord& before) {
   read.Debug("Reading Door32.Sys");
   CommLine(lines, read);
   caller.BaudText = lines[3] + " BAUD,N,8,1";
-  caller.BbsName = lines[4];
+  DebugField(read, "Software", lines[4]);
+  caller.BbsName = kBbsStandIn;
   // The alias stands in for a real name the BBS does not know.
   caller.UserName = lines[6].empty() ? lines[7] : lines[6];
   caller.FirstName = FirstWord(caller.UserName);
@@ -64,7 +67,7 @@ DropRead ParseDoor32(std::string_view bytes, const CallerRecord& before) {
   caller.TimeLeft = MinutesNumber(lines[9]);
   // 0 is plain text; ANSI, AVATAR, RIP and the rest all understand ANSI.
   caller.Ansi = ConvertNumber(lines[10]).value >= 1 ? 1 : 0;
-  caller.SysopName = std::string_view("Sysop");
+  caller.SysopName = kSysopStandIn;
   DebugField(read, "Node", lines[11]);
   read.Debug("Successfully read Door32.Sys");
   return read;

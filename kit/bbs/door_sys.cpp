@@ -42,8 +42,8 @@ void DebugConversion(DropRead& read, const DropNumber& number) {
 }
 
 void BbsDefaults(CallerRecord& caller) {
-  caller.BbsName = std::string_view("BBS");
-  caller.SysopName = std::string_view("Sysop");
+  caller.BbsName = kBbsStandIn;
+  caller.SysopName = kSysopStandIn;
 }
 
 void FillGapPcBoard(const DropLines& lines, DropRead& read) {

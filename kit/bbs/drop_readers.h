@@ -19,6 +19,12 @@ struct DropRead {
   void Debug(std::string_view line) { debug.emplace_back(line); }
 };
 
+// What a reader puts where its file names no BBS or no sysop (DOOR.SYS has
+// neither, DOOR32.SYS no sysop and only the software's name): ReadDropFile
+// gives the configured names in their place.
+inline constexpr std::string_view kBbsStandIn = "BBS";
+inline constexpr std::string_view kSysopStandIn = "Sysop";
+
 enum class DoorSysLayout { kGapPcBoard, kRemoteAccess200, kRemoteAccess111 };
 
 // Told apart by the first line alone: "COM1:" (GAP/PCBoard), "COM1"

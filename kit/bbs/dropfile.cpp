@@ -24,11 +24,6 @@ namespace {
 std::string configuredBbsName;
 std::string configuredSysopName;
 
-// DOOR.SYS carries no BBS name and DOOR32.SYS no sysop: the readers put
-// these words where the file is silent.
-constexpr std::string_view kBbsStandIn = "BBS";
-constexpr std::string_view kSysopStandIn = "Sysop";
-
 void TakeConfiguredNames() {
   const std::string_view bbs = CallerInfo.BbsName.View();
   if (!configuredBbsName.empty() && (bbs.empty() || bbs == kBbsStandIn)) CallerInfo.BbsName = configuredBbsName;

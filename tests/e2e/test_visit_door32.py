@@ -14,7 +14,7 @@ TELNET_OFFER = b"\xff\xfb\x01"  # WILL ECHO: the line speaks telnet
 
 
 def door32(comm, handle, name="Alice Cooper", alias="alice", security=100, minutes=45, emulation=1, node=3):
-    lines = [str(comm), str(handle), "115200", "Night Owl BBS", "17", name, alias, str(security), str(minutes),
+    lines = [str(comm), str(handle), "115200", "Magicka 0.10", "17", name, alias, str(security), str(minutes),
              str(emulation), str(node)]
     return ("\r\n".join(lines) + "\r\n").encode("cp437")
 
@@ -44,7 +44,7 @@ class Door32Visit(unittest.TestCase):
             door.type_caller("q")
             door.expect("Your Choice?\r\n")
             door.type_caller("q")
-            door.expect("Now returning to Night Owl BBS\r\n")
+            door.expect("Now returning to Test BBS\r\n")  # scrawl.cfg's: line 4 names the software
             self.assertEqual(door.wait_exit(), 0)
         self.assertEqual([(lines, author) for lines, author, _ in vs.entries(self.node.read("scrawl.dat"))],
                          [(["Over a socket"], "Alice Cooper")])

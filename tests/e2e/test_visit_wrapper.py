@@ -50,7 +50,7 @@ PLAIN_CALLERS = {"door32/serial-handle-lf"}
 
 
 def door32(comm, handle, name="Alice Cooper"):
-    lines = [str(comm), str(handle), "38400", "Night Owl BBS", "17", name, "alice", "100", "45", "1", "2"]
+    lines = [str(comm), str(handle), "38400", "Mystic BBS", "17", name, "alice", "100", "45", "1", "2"]
     return ("\r\n".join(lines) + "\r\n").encode("cp437")
 
 
@@ -214,7 +214,7 @@ class NodeWrapper(unittest.TestCase):
             door.wait_console("Alice Cooper of Unknown")
             door.wait_console("[Line 02]")
             door.type_caller("q")
-            door.expect("Now returning to Night Owl BBS\r\n")
+            door.expect("Now returning to Test BBS\r\n")  # the home's: line 4 names the software
             self.assertEqual(door.wait_exit(), 0)
         self.assertEqual(self.home.read("nodes/node2/DOOR32.SYS"), self.bbs.read("door32.sys"))
         self.assert_node_set_up(2)

@@ -246,11 +246,14 @@ TEST(DropReaderTest, DebugLinesOfEachLayout) {
       {"GapPcBoard", ParseDoorSys, GapDoorSys({}), {"Door.Sys is a GAP/PCBoard Style", "Succesfully read Door.Sys"}},
       {"Dorinfo", ParseDorinfo, Dorinfo({}), {"Reading Dorinfo"}},
       {"Door32Telnet", ParseDoor32, Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}),
-       {"Reading Door32.Sys", "Comm : |2|", "Err  : 0", "Handle : |6|", "Node : |3|", "Successfully read Door32.Sys"}},
+       {"Reading Door32.Sys", "Comm : |2|", "Err  : 0", "Handle : |6|", "Software : |Night Owl|", "Node : |3|",
+        "Successfully read Door32.Sys"}},
       {"Door32Local", ParseDoor32, Lines({"0", "0", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}),
-       {"Reading Door32.Sys", "Comm : |0|", "Err  : 0", "Local Mode", "Node : |3|", "Successfully read Door32.Sys"}},
+       {"Reading Door32.Sys", "Comm : |0|", "Err  : 0", "Local Mode", "Software : |Night Owl|", "Node : |3|",
+        "Successfully read Door32.Sys"}},
       {"Door32Empty", ParseDoor32, "",
-       {"Reading Door32.Sys", "Comm : ||", "Err  : 1", "Local Mode", "Node : ||", "Successfully read Door32.Sys"}},
+       {"Reading Door32.Sys", "Comm : ||", "Err  : 1", "Local Mode", "Software : ||", "Node : ||",
+        "Successfully read Door32.Sys"}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.read(c.bytes, CallerRecord{}).debug, c.debug) << c.name;
 }
@@ -292,23 +295,26 @@ void PrintTo(const Door32Case& c, std::ostream* os) { *os << c.fixture; }
 
 const Door32Case kDoor32Cases[] = {
     {"telnet-socket-crlf",
-     {"Alice Cooper", "Alice", "Unknown", "115200 BAUD,N,8,1", false, 0, 1, 50, 45, "Synchronet 3.19c-Linux", "Sysop"},
+     {"Alice Cooper", "Alice", "Unknown", "115200 BAUD,N,8,1", false, 0, 1, 50, 45, "BBS", "Sysop"},
      "fd:5,telnet", "03"},
     {"local-no-real-name",
-     {"nuskooler", "nuskooler", "Unknown", "115200 BAUD,N,8,1", true, 0, 1, 255, 256, "ENiGMA 1/2 v0.0.14", "Sysop"},
+     {"nuskooler", "nuskooler", "Unknown", "115200 BAUD,N,8,1", true, 0, 1, 255, 256, "BBS", "Sysop"},
      "", "02"},
     {"serial-handle-lf",
-     {"Bob Smith", "Bob", "Unknown", "38400 BAUD,N,8,1", false, 0, 0, 20, 30, "Mystic BBS v1.12 A48", "Sysop"},
+     {"Bob Smith", "Bob", "Unknown", "38400 BAUD,N,8,1", false, 0, 0, 20, 30, "BBS", "Sysop"},
      "fd:4", "07"},
     {"avatar-blanks-node12",
-     {"carol king", "carol", "Unknown", "0 BAUD,N,8,1", false, 0, 1, 80, 60, "WWIV 5.9", "Sysop"}, "fd:7,telnet",
+     {"carol king", "carol", "Unknown", "0 BAUD,N,8,1", false, 0, 1, 80, 60, "BBS", "Sysop"}, "fd:7,telnet",
      "12"},
     // Not numbers: comm type 0 (local), no time, no ANSI, no node.
-    {"bad-lines", {"Dan Dare", "Dan", "Unknown", "fast BAUD,N,8,1", true, 0, 0, 0, 0, "Talisman 0.50", "Sysop"}, "",
+    {"bad-lines", {"Dan Dare", "Dan", "Unknown", "fast BAUD,N,8,1", true, 0, 0, 0, 0, "BBS", "Sysop"}, "",
      "01"},
     {"short-6-lines",
-     {"Eve Online", "Eve", "Unknown", "57600 BAUD,N,8,1", false, 0, 0, 0, 0, "Talisman", "Sysop"}, "fd:9,telnet",
+     {"Eve Online", "Eve", "Unknown", "57600 BAUD,N,8,1", false, 0, 0, 0, 0, "BBS", "Sysop"}, "fd:9,telnet",
      "01"},
+    {"magicka-socket",
+     {"Alice Cooper", "Alice", "Unknown", "38400 BAUD,N,8,1", false, 0, 1, 20, 45, "BBS", "Sysop"}, "fd:7,telnet",
+     "02"},
 };
 
 class Door32Table : public ::testing::TestWithParam<Door32Case> {};
@@ -413,29 +419,41 @@ TEST_F(DropFileTest, AMissingDorinfoEndsWith4) {
 TEST_F(DropFileTest, TheConfiguredNamesFillWhatTheDropFileDoesNotName) {
   const struct {
     const char* name;
-    bool doorSys;
+    const char* file;
     std::string content;
     const char* configBbs;
     const char* configSysop;
     const char* bbs;
     const char* sysop;
   } cases[] = {
-      {"door.sys names neither", true, GapDoorSys({}), "Night Owl", "Sam Sysop", "Night Owl", "Sam Sysop"},
-      {"nothing configured", true, GapDoorSys({}), "", "", "BBS", "Sysop"},
-      {"dorinfo names both", false, Dorinfo({}), "Moon BBS", "Sam Sysop", "NIGHT OWL", "Alan Smithee"},
-      {"dorinfo names no sysop", false, Dorinfo({{2, ""}, {3, ""}}), "Moon BBS", "Jo Admin", "NIGHT OWL",
+      {"door.sys names neither", "DOOR.SYS", GapDoorSys({}), "Night Owl", "Sam Sysop", "Night Owl", "Sam Sysop"},
+      {"nothing configured", "DOOR.SYS", GapDoorSys({}), "", "", "BBS", "Sysop"},
+      {"dorinfo names both", "DORINFO1.DEF", Dorinfo({}), "Moon BBS", "Sam Sysop", "NIGHT OWL", "Alan Smithee"},
+      {"dorinfo names no sysop", "DORINFO1.DEF", Dorinfo({{2, ""}, {3, ""}}), "Moon BBS", "Jo Admin", "NIGHT OWL",
        "Jo Admin"},
+      // Line 4 is the software's name, never the BBS's.
+      {"door32.sys of Magicka", "DOOR32.SYS", Fixture("door32/magicka-socket/DOOR32.SYS"), "Night Owl",
+       "Sam Sysop", "Night Owl", "Sam Sysop"},
+      {"door32.sys of Mystic", "DOOR32.SYS", Fixture("door32/serial-handle-lf/DOOR32.SYS"), "Night Owl", "",
+       "Night Owl", "Sysop"},
+      {"door32.sys, nothing configured", "DOOR32.SYS", Fixture("door32/serial-handle-lf/DOOR32.SYS"), "", "",
+       "BBS", "Sysop"},
   };
+  // The handles on line 2 are no lines here: the sysop's FOSSIL_COM1 wins.
+  setenv("FOSSIL_COM1", "/dev/null", 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DropFile.useDoorSys = c.doorSys;
-    WriteBytes(c.doorSys ? "DOOR.SYS" : "DORINFO1.DEF", c.content);
+    DropFile.useDoorSys = c.file == std::string_view("DOOR.SYS");
+    DropFile.useDoor32 = c.file == std::string_view("DOOR32.SYS");
+    WriteBytes(c.file, c.content);
     UseConfiguredNames(c.configBbs, c.configSysop);
     ReadDropFile("1", "");
     EXPECT_EQ(CallerInfo.BbsName.Str(), c.bbs);
     EXPECT_EQ(CallerInfo.SysopName.Str(), c.sysop);
     EXPECT_EQ(StatusLine.bottom[2].Str(), "Sysop Name: " + ProperName(c.sysop));
+    EXPECT_EQ(StatusLine.top[2].Str(), "BBS Name:   " + ProperName(c.bbs));
   }
+  unsetenv("FOSSIL_COM1");
   UseConfiguredNames("", "");
 }
 
@@ -503,6 +521,7 @@ TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
                 stamp + "Comm : |2|\r\n" +                   //
                 stamp + "Err  : 0\r\n" +                     //
                 stamp + "Handle : |6|\r\n" +                 //
+                stamp + "Software : |Night Owl|\r\n" +       //
                 stamp + "Node : |3|\r\n" +                   //
                 stamp + "Successfully read Door32.Sys\r\n" +  //
                 stamp + "Function : GetSysDir\r\n" +         //

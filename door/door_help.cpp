@@ -12,7 +12,8 @@ constexpr const char* kHelp =
     "  /DSYS, -DSYS   read DOOR.SYS\n"
     "  /D32, -D32     read DOOR32.SYS\n"
     "The drop file is in the configuration's Dropfile Path, else the current directory;\n"
-    "FOSSIL_COM1 ... FOSSIL_COM4 name the caller's line (stdio, fd:N, tcp:HOST:PORT, a device).\n"
+    "FOSSIL_COM1 ... FOSSIL_COM4 name the caller's line (stdio, fd:N, tcp:HOST:PORT, a device),\n"
+    "optionally followed by ,telnet, ,utf8 or ,utf8keys.\n"
     "A BBS usually starts it through scrawl-node. See man scrawldoor.\n";
 
 }  // namespace

@@ -52,11 +52,12 @@ bool SerialPort::Open(const PortSettings& s, std::string& why) {
   device_ = s.kind == PortSettings::Kind::Device;
   telnet_ = s.telnet;
   utf8_ = s.utf8;
+  decodeKeys_ = s.utf8 || s.utf8Keys;
   carrier_ = true;
   interrupted_ = false;
   refused_ = false;
   telnetCodec_ = TelnetCodec{};
-  utf8In_ = Utf8ToCp437{};
+  utf8In_ = Utf8ToCp437{s.utf8Keys ? Utf8ToCp437::Others::kCodePage437 : Utf8ToCp437::Others::kQuestionMark};
   tx_.Clear();
   rx_.Clear();
   lastProgress_ = Now();
@@ -232,8 +233,9 @@ void SerialPort::Fill() {
     LoseCarrier();  // end of file, a reset, or EIO from a hung-up terminal
     return;
   }
-  // Each byte from the line gives at most one for the door, so all fit.
+  // A read gives the door at most as many bytes as it brought, so all fit.
   for (ssize_t i = 0; i < n; ++i) Decode(wire[i]);
+  if (decodeKeys_) TakeKeys(utf8In_.EndOfRead(keys_));
 }
 
 void SerialPort::Decode(uint8_t byte) {
@@ -247,11 +249,15 @@ void SerialPort::Decode(uint8_t byte) {
       for (int i = 0; i < reply.size; ++i) Queue(reply.bytes[i]);
     if (b < 0) return;
   }
-  if (utf8_) {
-    b = utf8In_.Feed(static_cast<uint8_t>(b));
-    if (b < 0) return;
+  if (decodeKeys_) {
+    TakeKeys(utf8In_.Feed(static_cast<uint8_t>(b), keys_));
+    return;
   }
   rx_.Push(static_cast<uint8_t>(b));
+}
+
+void SerialPort::TakeKeys(int count) {
+  for (int i = 0; i < count; ++i) rx_.Push(keys_[i]);
 }
 
 void SerialPort::LoseCarrier() {

@@ -60,6 +60,8 @@ class SerialPort {
   // Plain bytes straight into the buffer, at most `most`; how many.
   size_t TakePlain(const uint8_t* bytes, size_t count, size_t most);
   void Decode(uint8_t byte);
+  // The first `count` of keys_, for the door.
+  void TakeKeys(int count);
   // The line's work: what waits goes out, what arrived comes in, DCD is read.
   void Service();
   // One write and one read, each only where poll announced the line ready.
@@ -78,6 +80,7 @@ class SerialPort {
   bool device_ = false;
   bool telnet_ = false;
   bool utf8_ = false;
+  bool decodeKeys_ = false;  // what arrives goes through utf8In_
   bool carrier_ = false;
   // A signal arrived while waiting for room: the program is ending, and
   // a full buffer must no longer hold it.
@@ -87,6 +90,7 @@ class SerialPort {
   bool refused_ = false;
   TelnetCodec telnetCodec_;
   Utf8ToCp437 utf8In_;
+  uint8_t keys_[Utf8ToCp437::kMaxOut];
   int64_t lastService_ = 0;
   mutable bool lookAtClock_ = true;  // set by the wait, which is const
   int callsSinceLook_ = 0;

@@ -121,8 +121,10 @@ bool ParsePortSettings(std::string_view text, PortSettings& out, std::string& wh
       s.telnet = true;
     } else if (SameWord(option, "utf8")) {
       s.utf8 = true;
+    } else if (SameWord(option, "utf8keys")) {
+      s.utf8Keys = true;
     } else if (!option.empty()) {
-      why = "unknown option '" + std::string(option) + "' (telnet and utf8 are known)";
+      why = "unknown option '" + std::string(option) + "' (telnet, utf8 and utf8keys are known)";
       return false;
     }
   }

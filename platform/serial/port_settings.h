@@ -18,7 +18,10 @@ struct PortSettings {
   std::string host;  // Tcp
   uint16_t tcpPort = 0;
   bool telnet = false;
-  bool utf8 = false;
+  bool utf8 = false;  // the caller's terminal speaks UTF-8 both ways
+  // The caller's keys may be UTF-8 or code page 437 (a BBS that converts
+  // only what the door sends); what the door sends is left to `utf8`.
+  bool utf8Keys = false;
 };
 
 // The line a port uses when its variable is unset or empty.

@@ -3,7 +3,8 @@
 lets the door take code page 437's letters (QV_8BIT=ON), from a UTF-8
 caller through the line's codec and from a CP437 caller as bytes; each
 reads both entries in its own character set, and scrawl-wall shows them in
-UTF-8. --7bit keeps the 7-bit lines. Run from test_installed."""
+UTF-8. With ,utf8keys one line takes both callers' keys and sends code
+page 437. --7bit keeps the 7-bit lines. Run from test_installed."""
 
 import json
 import os
@@ -27,12 +28,15 @@ class LettersBeyondAscii(unittest.TestCase):
         self.addCleanup(self.bbs.remove)
         self.bbs.write("DORINFO1.DEF", harness.dorinfo(caller=("ANNA", "LETTERS")))
 
-    def visit(self, node, utf8, *options):
+    def visit(self, node, utf8, *options, line_options=""):
         """A caller who writes CAFE and then reads the whole wall; gives
-        the bytes the caller received while reading."""
+        the bytes the caller received while reading. `utf8`: the caller
+        types UTF-8 and, unless `line_options` says otherwise, the line
+        translates both ways (--utf8)."""
         encoding = "utf-8" if utf8 else "cp437"
-        args = (["--utf8"] if utf8 else []) + list(options)
-        with wrapper_visit(self.home, node, self.bbs.file("DORINFO1.DEF"), *args) as door:
+        args = (["--utf8"] if utf8 and not line_options else []) + list(options)
+        with wrapper_visit(self.home, node, self.bbs.file("DORINFO1.DEF"), *args,
+                           line_options=line_options) as door:
             door.expect("Press any key...")
             door.type_caller(" ")
             door.expect("Your Choice?\r\n")
@@ -75,6 +79,16 @@ class LettersBeyondAscii(unittest.TestCase):
                                   capture_output=True, timeout=20)
         self.assertEqual(exported.returncode, 0, exported.stderr)
         self.assertEqual(json.dumps(json.loads(exported.stdout), ensure_ascii=False).count(CAFE), 3, exported.stdout)
+
+    def test_with_utf8keys_one_line_takes_utf8_and_cp437_callers_and_sends_cp437(self):
+        # As behind a BBS that converts only the door's output: both
+        # callers' keys arrive on the same kind of line.
+        read_by_utf8 = self.visit(1, True, line_options=",utf8keys")
+        read_by_cp437 = self.visit(2, False, line_options=",utf8keys")
+        self.assertEqual(self.wall_lines(), [[CAFE], [CAFE]], "the same code page 437 bytes from either caller")
+        self.assertEqual(read_by_utf8.count(CAFE_CP437), 1, "what the door sends stays code page 437")
+        self.assertEqual(read_by_cp437.count(CAFE_CP437), 2)
+        self.assertNotIn(CAFE.encode("utf-8"), read_by_utf8 + read_by_cp437)
 
     def test_with_7bit_the_letters_beyond_ascii_stay_out(self):
         self.visit(1, True, "--7bit")

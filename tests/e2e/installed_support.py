@@ -33,11 +33,13 @@ def door_home(test):
     return home
 
 
-def wrapper_visit(home, node, dropfile, *options, env=None):
+def wrapper_visit(home, node, dropfile, *options, env=None, line_options=""):
     """The door started by the installed scrawl-node for a caller on a
-    socket pair, as a BBS starts it: `--line fd:N`, then `options`."""
+    socket pair, as a BBS starts it: `--line fd:N` (and `line_options`),
+    then `options`."""
     ours, theirs = socket.socketpair()
-    argv = [program("scrawl-node"), "--home", home.path, "--line", "fd:%d" % theirs.fileno()] + list(options)
+    line = "fd:%d%s" % (theirs.fileno(), line_options)
+    argv = [program("scrawl-node"), "--home", home.path, "--line", line] + list(options)
     argv += [str(node), dropfile]
     full_env = {"SCRAWL_DOOR": ""}  # a door named by the environment would not be the one beside it
     full_env.update(env or {})

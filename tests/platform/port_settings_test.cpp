@@ -14,22 +14,24 @@ TEST(PortSettings, ParsesEachKindOfLineAndOptions) {
     Kind kind;
     const char* where;  // path or host
     int in, out, port;
-    bool telnet, utf8;
+    bool telnet, utf8, utf8Keys;
   } cases[] = {
-      {"/dev/ttyS1", Kind::Device, "/dev/ttyS1", -1, -1, 0, false, false},
-      {"/dev/pts/7,utf8", Kind::Device, "/dev/pts/7", -1, -1, 0, false, true},
-      {"fd:3", Kind::Descriptor, "", 3, 3, 0, false, false},
-      {"fd:3,telnet,utf8", Kind::Descriptor, "", 3, 3, 0, true, true},
-      {"FD:0:1", Kind::DescriptorPair, "", 0, 1, 0, false, false},
-      {"fd:5:6,UTF8", Kind::DescriptorPair, "", 5, 6, 0, false, true},
-      {"stdio", Kind::Stdio, "", 0, 1, 0, false, false},
-      {"STDIO,telnet", Kind::Stdio, "", 0, 1, 0, true, false},
-      {"tcp:bbs.example:2323", Kind::Tcp, "bbs.example", -1, -1, 2323, false, false},
-      {"tcp:127.0.0.1:23,telnet", Kind::Tcp, "127.0.0.1", -1, -1, 23, true, false},
-      {"tcp:[::1]:65535,utf8,telnet", Kind::Tcp, "::1", -1, -1, 65535, true, true},
-      {"fd:3,,telnet", Kind::Descriptor, "", 3, 3, 0, true, false},
-      {"unix:/srv/bbs/node1.sock", Kind::Unix, "/srv/bbs/node1.sock", -1, -1, 0, false, false},
-      {"UNIX:relative/sock,telnet", Kind::Unix, "relative/sock", -1, -1, 0, true, false},
+      {"/dev/ttyS1", Kind::Device, "/dev/ttyS1", -1, -1, 0, false, false, false},
+      {"/dev/pts/7,utf8", Kind::Device, "/dev/pts/7", -1, -1, 0, false, true, false},
+      {"fd:3", Kind::Descriptor, "", 3, 3, 0, false, false, false},
+      {"fd:3,telnet,utf8", Kind::Descriptor, "", 3, 3, 0, true, true, false},
+      {"FD:0:1", Kind::DescriptorPair, "", 0, 1, 0, false, false, false},
+      {"fd:5:6,UTF8", Kind::DescriptorPair, "", 5, 6, 0, false, true, false},
+      {"stdio", Kind::Stdio, "", 0, 1, 0, false, false, false},
+      {"STDIO,telnet", Kind::Stdio, "", 0, 1, 0, true, false, false},
+      {"tcp:bbs.example:2323", Kind::Tcp, "bbs.example", -1, -1, 2323, false, false, false},
+      {"tcp:127.0.0.1:23,telnet", Kind::Tcp, "127.0.0.1", -1, -1, 23, true, false, false},
+      {"tcp:[::1]:65535,utf8,telnet", Kind::Tcp, "::1", -1, -1, 65535, true, true, false},
+      {"fd:3,,telnet", Kind::Descriptor, "", 3, 3, 0, true, false, false},
+      {"unix:/srv/bbs/node1.sock", Kind::Unix, "/srv/bbs/node1.sock", -1, -1, 0, false, false, false},
+      {"UNIX:relative/sock,telnet", Kind::Unix, "relative/sock", -1, -1, 0, true, false, false},
+      {"stdio,utf8keys", Kind::Stdio, "", 0, 1, 0, false, false, true},
+      {"fd:4,telnet,UTF8KEYS", Kind::Descriptor, "", 4, 4, 0, true, false, true},
   };
   for (const auto& c : cases) {
     PortSettings s;
@@ -42,6 +44,7 @@ TEST(PortSettings, ParsesEachKindOfLineAndOptions) {
     EXPECT_EQ(s.tcpPort, c.port) << c.text;
     EXPECT_EQ(s.telnet, c.telnet) << c.text;
     EXPECT_EQ(s.utf8, c.utf8) << c.text;
+    EXPECT_EQ(s.utf8Keys, c.utf8Keys) << c.text;
   }
 }
 
@@ -67,6 +70,7 @@ TEST(PortSettings, RefusesWhatNamesNoLineWithAReason) {
       {"unix:", "path of a socket"},
       {"fd:3,ansi", "unknown option 'ansi'"},
       {"stdio,telnet,rlogin", "unknown option 'rlogin'"},
+      {"stdio,utf8key", "(telnet, utf8 and utf8keys are known)"},
   };
   for (const auto& c : cases) {
     PortSettings s;

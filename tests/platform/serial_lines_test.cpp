@@ -259,6 +259,24 @@ TEST_F(SerialLines, Utf8OverTelnetTranslatesBothWays) {
   EXPECT_EQ(ReceiveFor(2000, 3), "\x82?\r");
 }
 
+// One line for callers of both kinds behind a BBS that converts only what
+// the door sends: their keys arrive as code page 437, and what the door
+// sends stays code page 437.
+TEST_F(SerialLines, Utf8KeysTakesUtf8AndCodePage437CallersAlikeAndSendsCodePage437) {
+  int caller = SocketLine(",utf8keys");
+  ASSERT_EQ(Init(), kFossilSignature);
+  SendText("Caf\x82 \xdb");
+  EXPECT_EQ(ReadPeer(caller, 6), "Caf\x82 \xdb");
+  for (const char* typed : {"Caf\x82 \x81n\x8b\r", "Caf\xc3\xa9 \xc3\xbcn\xc3\xaf\r"}) {
+    WritePeer(caller, typed);
+    EXPECT_EQ(ReceiveFor(2000, 9), "Caf\x82 \x81n\x8b\r") << typed;
+  }
+  // A code-page-437 letter that could start a UTF-8 character is not held
+  // back for the next key.
+  WritePeer(caller, "\xe1");
+  EXPECT_EQ(ReceiveFor(2000, 1), "\xe1");
+}
+
 // A port that cannot be opened is a driver that does not answer, and says
 // why once the program ends.
 TEST_F(SerialLines, UnopenablePortAnswersNoSignatureButRoomAndCarrier) {

@@ -146,7 +146,7 @@ void ReadDropFile(std::string_view nodeText, std::string_view directory) {
   }
   // A local session although the line is standard input and output: they
   // are the sysop's console then, and the door is shown there.
-  if (CallerInfo.LocalMode && platform::SerialUsesStdio()) platform::HostTerminalStart(true);
+  if (CallerInfo.LocalMode && platform::SerialUsesStdio()) platform::HostTerminalStart(true, platform::TerminalLock::kRequired);
   if (CallerInfo.LocalMode && platform::ConsoleWithoutTerminal()) {
     const std::string note = "Local session without a terminal: it ends after " + std::to_string(Watch.idleLimit) +
                              " minutes without a key while no monitor is attached";

@@ -18,9 +18,9 @@
 #include "platform/clock/wait.h"
 #include "platform/halt.h"
 #include "platform/host/console_link.h"
+#include "platform/host/local_screen.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
-#include "platform/speaker.h"
 
 namespace platform {
 namespace {
@@ -220,9 +220,7 @@ bool ConsoleSocketStart() {
   console.acceptBlocked = false;
   offered = 1;
   RegisterWaitSource(&kMonitors);
-  // Only where no host terminal was taken, so that this end is the one.
-  RegisterTerminalEnd(TerminalEnd{ConsoleSocketEnd, ConsoleSocketEndFromSignal});
-  SetBell(ConsoleSocketBell);
+  RegisterLocalScreenEnd();
   return true;
 }
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-// The local screen of a door whose sysop's console has no terminal of its
-// own (its line is standard input and output, or it runs without one):
-// offered on a Unix socket in the node directory, where scrawl-monitor
-// attaches. Each monitor is painted by difference with what it was last
-// sent; one that does not read is sent nothing until it reads again, and
-// its keys reach the door as the local keyboard's.
+// The local screen of a door, offered on a Unix socket in the node
+// directory where scrawl-monitor attaches, beside the terminal the door
+// may also show it on (one nobody may be watching). Each monitor is
+// painted by difference with what it was last sent; one that does not read
+// is sent nothing until it reads again, and its keys reach the door as the
+// local keyboard's.
 #pragma once
 #include <string_view>
 

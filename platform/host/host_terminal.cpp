@@ -16,10 +16,10 @@
 #include "platform/halt.h"
 #include "platform/host/bounded_write.h"
 #include "platform/host/key_decoder.h"
+#include "platform/host/local_screen.h"
 #include "platform/host/screen_painter.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
-#include "platform/speaker.h"
 
 namespace platform {
 namespace {
@@ -122,12 +122,14 @@ void Finish(bool fromSignal) {
   host.lockFd = -1;
 }
 
-// A lock of our own on the terminal: -1 when another program holds one.
-// A terminal that cannot be opened anew goes unlocked.
-int LockTerminal(int fd, bool& held) {
+// A lock of our own on the terminal, on a description of our own, since
+// doors started by one BBS share theirs; -1 when another program holds it
+// (`lockable` true) or when the terminal cannot be opened anew (another
+// user's: `lockable` false).
+int LockTerminal(int fd, bool& lockable) {
   int own = OpenOwnOutput(fd);
-  held = own < 0 || flock(own, LOCK_EX | LOCK_NB) == 0;
-  if (!held && own >= 0) {
+  lockable = own >= 0;
+  if (own >= 0 && flock(own, LOCK_EX | LOCK_NB) != 0) {
     close(own);
     own = -1;
   }
@@ -145,26 +147,23 @@ void OnKeysReady(const pollfd* fds, int) {
   if (fds[0].revents) HostTerminalOnReadable();
 }
 
-void PaintAndRestore() {
-  HostTerminalPaint();
-  HostTerminalRestore();
-}
-
 constexpr WaitSource kKeys = {KeyDescriptors, OnKeysReady, HostTerminalKeyTimeoutMs, HostTerminalKeyTimeout,
                               HostTerminalPaint};
 
 }  // namespace
 
-void HostTerminalStart(bool allowed) {
+void HostTerminalStart(bool allowed, TerminalLock lock) {
   if (!allowed || taken) return;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
   // Only the door's own terminal: not one it merely inherited (not its
   // controlling terminal), nor the shell's while the door runs in its
   // background.
   if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
-  bool ours = false;
-  int lockFd = LockTerminal(STDOUT_FILENO, ours);
-  if (!ours) return;
+  bool lockable = false;
+  int lockFd = LockTerminal(STDOUT_FILENO, lockable);
+  // Held by another program: never ours. One that cannot be locked: two
+  // doors taking it would each take the other's raw mode for its own.
+  if (lockFd < 0 && (lockable || lock == TerminalLock::kRequired)) return;
   HostTerminalAttach(STDIN_FILENO, STDOUT_FILENO);
   if (taken) {
     host.lockFd = lockFd;
@@ -203,8 +202,7 @@ void HostTerminalAttach(int inFd, int outFd) {
 
   taken = 1;
   RegisterWaitSource(&kKeys);
-  RegisterTerminalEnd(TerminalEnd{PaintAndRestore, HostTerminalRestoreFromSignal});
-  SetBell(HostTerminalBell);
+  RegisterLocalScreenEnd();
   HostTerminalPaint();
 }
 

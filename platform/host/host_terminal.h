@@ -7,9 +7,15 @@
 
 namespace platform {
 
+// Whether a terminal that cannot be locked against another program on it
+// (it cannot be opened anew: another user's) is taken all the same.
+enum class TerminalLock { kWanted, kRequired };
+
 // Takes the terminal on standard input and output when both are one and
 // `allowed` (false when the caller's line is standard input and output).
-void HostTerminalStart(bool allowed);
+// A door requires the lock, having its console socket for a terminal it
+// cannot have; the editor, the sysop's own program, takes it unlocked.
+void HostTerminalStart(bool allowed, TerminalLock lock);
 // Takes the terminal on the given descriptors whatever they are part of
 // (tests, on a pseudo-terminal).
 void HostTerminalAttach(int inFd, int outFd);

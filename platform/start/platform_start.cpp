@@ -29,8 +29,10 @@ void StartPlatform(bool takeTerminal) {
   // A return from main or an exit() ends without Halt: the caller's last
   // output, the terminal and the line must come back all the same.
   std::atexit(FinishPlatform);
-  HostTerminalStart(takeTerminal);
-  if (offerSocket && !HostTerminalActive()) ConsoleSocketStart();
+  HostTerminalStart(takeTerminal, offerSocket ? TerminalLock::kRequired : TerminalLock::kWanted);
+  // Whatever its console, so that a monitor can always be attached: a
+  // terminal nobody watches (a BBS's pseudo-terminal) may be taken for it.
+  if (offerSocket) ConsoleSocketStart();
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The platform's start, the first thing both programs do: the signals that
-// end them, the host terminal (or, for the door without one, the console
-// socket), and its restoring on every way out.
+// end them, the host terminal and, for the door, the console socket, and
+// their restoring on every way out.
 #pragma once
 #include <string_view>
 
@@ -12,12 +12,12 @@ namespace platform {
 void StartPlatform(bool takeTerminal);
 
 // Said before StartPlatform by a program whose local screen a sysop may
-// watch (the door): without a terminal of its own, the screen is offered on
-// the console socket in the current directory.
+// watch (the door): the screen is offered on the console socket in the
+// current directory, with or without a terminal of its own.
 void OfferConsoleSocket();
 
-// The local screen is offered on the console socket for want of a terminal
-// of the program's own.
+// The local screen is offered on the console socket and shown on no
+// terminal of the program's own.
 bool ConsoleWithoutTerminal();
 // ... and no monitor is attached: nobody can type on the local keyboard.
 bool LocalKeyboardUnattended();

@@ -6,9 +6,11 @@ at the inactivity limit while no monitor is attached, as a remote one does.
 faketime "@<time> xN" runs the door's clock N times as fast."""
 
 import os
+import shlex
 import shutil
 import signal
 import socket
+import tempfile
 import termios
 import time
 import unittest
@@ -17,6 +19,7 @@ import harness
 import visit_support as vs
 
 MENU = b"Your Choice?\r\n"
+MONITOR = os.path.join(harness.BUILD, "scrawl-monitor")
 
 
 def local_node():
@@ -106,7 +109,7 @@ class DoorOnAnotherTerminal(unittest.TestCase):
         self.assertNotEqual(raw, bbs.initial_mode)
         open(go, "w").close()
         bbs.wait_until(lambda: second.exists("console.sock"), what="the second door's console socket")
-        self.assertFalse(first.exists("console.sock"))
+        self.assertTrue(first.exists("console.sock"), "the first offers its screen beside the terminal")
         self.assertEqual(bbs.terminal_mode(), raw)
         # The first door ends; the terminal is as it was before it.
         bbs.type_local("x")
@@ -117,6 +120,49 @@ class DoorOnAnotherTerminal(unittest.TestCase):
         # Then the second, which never took it.
         os.killpg(bbs.process.pid, signal.SIGTERM)
         vs.wait_for(lambda: not second.exists("console.sock"), "the second door's end")
+        self.assertEqual(termios.tcgetattr(bbs.slave), bbs.initial_mode)
+
+    def test_two_doors_of_another_user_on_roots_terminal_leave_it_as_found_and_both_can_be_watched(self):
+        # A BBS run in root's terminal starting its doors as another user,
+        # who may not open that terminal anew and so cannot lock it: neither
+        # door takes it, and each offers its screen to scrawl-monitor.
+        vs.require_root(self, "runs doors as another user on root's terminal")
+        where = tempfile.mkdtemp(prefix="scrawl-rootterm-")
+        self.addCleanup(shutil.rmtree, where, True)
+        os.chmod(where, 0o755)
+        door = os.path.join(where, "scrawldoor")  # the build tree may be closed to that user
+        shutil.copy(harness.DOOR, door)
+        first, second = local_node(), local_node()
+        for node in (first, second):
+            self.addCleanup(node.remove)
+            for name in [node.path] + [node.file(f) for f in os.listdir(node.path)]:
+                os.chown(name, vs.MEMBER_A, vs.BBS_GROUP)
+        go = os.path.join(where, "go")
+        script = ('exec 3<&0; (cd "$1" && exec "$3" <&3 3<&-) & until [ -e "$4" ]; do sleep 0.05; done; '
+                  '(cd "$2" && exec "$3" <&3 3<&-) & wait')
+        bbs = harness.Program(vs.as_member(vs.MEMBER_A) + ["sh", "-c", script, "sh", first.path, second.path,
+                                                           door, go], first.path)
+        self.addCleanup(bbs.close)
+        terminal = os.fstat(bbs.slave)
+        self.assertEqual(terminal.st_uid, 0)
+        self.assertFalse(terminal.st_mode & 0o002, "the terminal must be closed to others for this test")
+        vs.wait_for(lambda: first.exists("console.sock"), "the first door's console socket")
+        open(go, "w").close()
+        vs.wait_for(lambda: second.exists("console.sock"), "the second door's console socket")
+        bbs.pump(0.3)
+        self.assertEqual(bbs.terminal_mode(), bbs.initial_mode)
+        # Each is watched and ended from its own monitor, the first first.
+        for node in (first, second):
+            pane = vs.Tmux(" ".join(shlex.quote(a) for a in [MONITOR, node.file("console.sock")]))
+            self.addCleanup(pane.close)
+            pane.wait("Press any key...")
+            pane.type(" ")
+            pane.wait("Your Choice?")
+            pane.type("q")
+            pane.wait("has ended")
+            vs.wait_for(lambda: not node.exists("console.sock"), "the door's end")
+            self.assertEqual(termios.tcgetattr(bbs.slave), bbs.initial_mode)
+        self.assertEqual(bbs.wait_exit(), 0)
         self.assertEqual(termios.tcgetattr(bbs.slave), bbs.initial_mode)
 
 

@@ -285,16 +285,25 @@ class MonitorTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(self.socket(5)))
                 door.close()
 
-    def test_a_door_on_its_own_terminal_offers_no_socket(self):
+    def test_a_door_on_a_terminal_of_its_own_is_watched_there_and_by_a_monitor(self):
+        # The terminal may be one nobody reads (a BBS's pseudo-terminal):
+        # the monitor is never lost for it.
         node = vs.door_node(self)
         with vs.CallerDoor(node) as door:
             door.expect("Press any key...")
             door.wait_console("John Smith of Springfield")
-            self.assertFalse(node.exists("console.sock"))
-        # Without a terminal it does, in its own directory.
-        with harness.Program([harness.DOOR], node.path, caller=True, console=False) as door:
-            door.wait_caller("Press any key...")
-            vs.wait_for(lambda: node.exists("console.sock"), "the console socket")
+            pane = vs.Tmux(" ".join(shlex.quote(a) for a in [MONITOR, node.file("console.sock")]))
+            self.addCleanup(pane.close)
+            pane.wait("John Smith of Springfield at 38400 Bps")
+            pane.type("x")
+            door.expect("Your Choice?")
+            pane.wait("Your Choice?")
+            door.wait_console("Your Choice?")
+            door.type_caller("q")
+            self.assertEqual(door.wait_exit(), 0)
+            self.assertEqual(door.terminal_mode(), door.initial_mode)
+            pane.wait("has ended")
+        self.assertFalse(node.exists("console.sock"), "the socket goes with the door")
 
     def test_a_socket_put_in_the_node_directory_by_another_user_is_not_believed(self):
         # A member of the BBS's group serves a socket of their own where the

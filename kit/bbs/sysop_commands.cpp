@@ -7,11 +7,15 @@
 #include "kit/term/chat.h"
 #include "kit/term/console.h"
 #include "kit/term/watch.h"
+#include "platform/clock/clock.h"
 #include "platform/halt.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
 
 namespace {
+
+// The goodbye's pause before the door ends.
+constexpr unsigned kLastWordsMs = 1000;
 
 void ActOn(SysopCommand command) {
   if (command == SysopCommand::kChat) RunChat();
@@ -29,6 +33,9 @@ void SysopHangUp() {
   DebugLine("The sysop ended the visit (Alt-H)");
   if (platform::Screen().cursorCol > 1) NewLine();
   ShowLine(platform::kWhite, "The sysop has ended your visit.");
+  // As long on the screen as the goodbye: BBSes clear the caller's screen,
+  // or stop relaying the door's output, the moment the door has ended.
+  platform::SystemClock().Delay(kLastWordsMs);
   // Nothing more reaches the line, as after a lost carrier.
   CallerInfo.LocalMode = true;
   platform::Halt(exitcode::kCarrierLost);

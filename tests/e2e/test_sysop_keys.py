@@ -238,6 +238,20 @@ class SysopKeys(unittest.TestCase):
         self.assertEqual(door.console_bytes.count(b"\x07") - bells, 3)
 
 
+class RelayThatStopsWithTheDoor(harness.Program):
+    """A BBS relaying the door's pseudo-terminal to the caller (its line on
+    standard input and output) that stops reading the moment it sees the
+    door gone, as WWIV's STDIO mode does: what the door wrote just before
+    it ended never reaches the caller."""
+
+    def pump(self, timeout=0.05):
+        time.sleep(0.02)
+        if self.process.poll() is not None:
+            time.sleep(timeout)
+            return
+        super().pump(0)
+
+
 class ThroughScrawlMonitor(unittest.TestCase):
     """The same keys from scrawl-monitor, attached to a door that has no
     terminal of its own, in a terminal of 80 x 25 (tmux)."""
@@ -276,6 +290,20 @@ class ThroughScrawlMonitor(unittest.TestCase):
         pane.keys("M-h")
         door.expect("The sysop has ended your visit.\r\n")
         self.assertEqual(door.wait_exit(), 1)
+
+    def test_alt_h_s_message_reaches_a_caller_whose_bbs_stops_relaying_when_the_door_ends(self):
+        node = vs.door_node(self)
+        door = RelayThatStopsWithTheDoor([harness.DOOR], node.path, env={"FOSSIL_COM1": "stdio"})
+        self.addCleanup(door.close)
+        door.wait_until(lambda: b"Press any key..." in door.console_bytes, what="the title")
+        door.type_local(" ")
+        door.wait_until(lambda: b"Your Choice?" in door.console_bytes, what="the menu")
+        pane = vs.Tmux(" ".join([MONITOR, node.file("console.sock")]))
+        self.addCleanup(pane.close)
+        pane.wait("Your Choice?")
+        pane.keys("M-h")
+        self.assertEqual(door.wait_exit(), 1)
+        self.assertIn(b"The sysop has ended your visit.\r\n", bytes(door.console_bytes))
 
 
 if __name__ == "__main__":

@@ -18,6 +18,8 @@ constexpr int kRoomWaitMs = 2000;
 
 std::string logPath;
 ErrorStamp logStamp = nullptr;
+std::string copyPath;
+ErrorStamp copyStamp = nullptr;
 bool lineOnStderr = false;
 // Lines for the end; a few are enough, as each says what was given up.
 constexpr int kMaxHeld = 4;
@@ -49,16 +51,22 @@ void ToStandardError(std::string_view line) {
   std::fflush(stderr);
 }
 
-// False when the line did not reach the log; `refused` then says why the
-// log was not opened, if it was for its safety.
-bool AppendToLog(std::string_view line, const char*& refused) {
+// False when the line did not reach the log at `path`; `refused` then says
+// why the log was not opened, if it was for its safety.
+bool AppendToLog(const std::string& path, ErrorStamp stamp, std::string_view line, const char*& refused) {
   bool created;
-  int fd = OpenLog(logPath, refused, created);
+  int fd = OpenLog(path, refused, created);
   if (fd < 0) return false;
-  std::string text = logStamp ? logStamp() : std::string();
+  std::string text = stamp ? stamp() : std::string();
   text += line;
   bool written = AppendLogText(fd, text, "\n") == 0;
   return close(fd) == 0 && written;
+}
+
+// The copy is the lesser place: a copy that cannot be written is left out.
+void CopyToLog(std::string_view line) {
+  const char* refused = nullptr;
+  if (!copyPath.empty()) AppendToLog(copyPath, copyStamp, line, refused);
 }
 
 }  // namespace
@@ -70,9 +78,10 @@ bool ErrorLineHasRoom() {
 void ReportError(std::string_view line) {
   if (!logPath.empty()) {
     const char* refused = nullptr;
-    if (AppendToLog(line, refused) || StandardErrorIsTheLine()) return;
+    if (AppendToLog(logPath, logStamp, line, refused) || StandardErrorIsTheLine()) return;
     if (refused) ToStandardError("error log not used: " + logPath + ": " + refused);
   }
+  CopyToLog(line);
   ToStandardError(line);
 }
 
@@ -101,10 +110,17 @@ void SendErrorsToLog(std::string_view path, ErrorStamp stamp, bool lineOnStandar
 
 bool ErrorsGoToLog() { return !logPath.empty(); }
 
+void CopyErrorsToLog(std::string_view path, ErrorStamp stamp) {
+  copyPath = std::string(path);
+  copyStamp = stamp;
+}
+
 void SendErrorsToStandardError() {
   logPath.clear();
   logStamp = nullptr;
   lineOnStderr = false;
+  copyPath.clear();
+  copyStamp = nullptr;
 }
 
 }  // namespace platform

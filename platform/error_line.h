@@ -27,6 +27,11 @@ bool ErrorLineHasRoom();
 void SendErrorsToLog(std::string_view path, ErrorStamp stamp, bool lineOnStandardError);
 // Whether lines go to the log rather than standard error.
 bool ErrorsGoToLog();
+// While lines go to standard error, each is appended to `path` as well, by
+// the same rule and after the same stamp: standard error may be the BBS's
+// own output, which the sysop never sees, or a caller's screen that is
+// cleared at once; the log keeps the reason. Empty `path`: no copy.
+void CopyErrorsToLog(std::string_view path, ErrorStamp stamp);
 // A line about something the program went on without (a log it did not
 // use): to the log at once when there is one, else kept until the sysop's
 // terminal is itself again at the program's end (ReportHeldErrors, from

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The error log: when the caller's line is standard input and output,
 // standard error is the caller's screen too, so error lines go to a file of
-// the door's home instead, stamped with date, time and node.
+// the door's home instead, stamped with date, time and node. Where they go
+// to standard error, a wrapper may have them copied into that file too.
 #include <cstdio>
 #include <string>
 
@@ -31,3 +32,5 @@ std::string ErrorLogPath() {
 void StartErrorLog(bool lineOnStandardError) {
   platform::SendErrorsToLog(ErrorLogPath(), ErrorStampText, lineOnStandardError);
 }
+
+void StartErrorCopy() { platform::CopyErrorsToLog(platform::GetEnv("QV_ERRORCOPY"), ErrorStampText); }

@@ -72,11 +72,15 @@ void KitStartup() {
   // standard input and output (standard error is then the caller's screen)
   // or the BBS gave the door a terminal nobody watches (QV_CONSOLE=socket):
   // the screen is then offered on the console socket. A wrapper that names
-  // the error log (QV_ERRORLOG) knows that standard error is not the sysop's.
+  // the error log (QV_ERRORLOG) knows that standard error is not the sysop's;
+  // one that does not know asks for a copy there (QV_ERRORCOPY).
   const bool stdioLine = platform::SerialUsesStdio();
   const bool consoleSocket = UpperCased(platform::GetEnv("QV_CONSOLE")) == "SOCKET";
   platform::StartPlatform(!stdioLine && !consoleSocket);
-  if (stdioLine || !platform::GetEnv("QV_ERRORLOG").empty()) StartErrorLog(stdioLine);
+  if (stdioLine || !platform::GetEnv("QV_ERRORLOG").empty())
+    StartErrorLog(stdioLine);
+  else
+    StartErrorCopy();
   platform::SetConsoleCaption(CallerCaption);
 
   bool outbuff = EnvironmentSaysOn("OUTBUFF");

@@ -33,6 +33,9 @@ std::string ErrorLogPath();
 // Error lines go to the error log from now on, each with date, time and node;
 // `lineOnStandardError` when the caller's line is standard input and output.
 void StartErrorLog(bool lineOnStandardError);
+// Error lines that go to standard error are also appended, stamped, to the
+// file QV_ERRORCOPY names (none when it is unset).
+void StartErrorCopy();
 // The directory with one trailing separator, after checking it can be
 // entered; else the message and exit code 6.
 std::string VerifyDir(std::string_view directory);

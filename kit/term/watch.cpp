@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "kit/term/watch.h"
 
+#include <string>
+
 #include "kit/base/caller.h"
 #include "kit/base/exit_codes.h"
 #include "kit/term/comm.h"
 #include "platform/clock/clock.h"
+#include "platform/error_line.h"
 #include "platform/halt.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/signals.h"
@@ -90,6 +93,10 @@ void TickMinute() {
   if (Watch.idleCount == 0) {
     for (int i = 0; i < 3; ++i) SendChar(kBell);
     platform::SystemClock().Delay(1000);
+    // Nobody saw it end: its start was said in the error output, and so is this.
+    if (CallerInfo.LocalMode)
+      platform::ReportError("Local session without a terminal ended after " + std::to_string(Watch.idleLimit) +
+                            " minutes without a key");
     platform::Halt(exitcode::kIdle);
   }
 }

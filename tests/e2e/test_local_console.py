@@ -62,8 +62,10 @@ class LocalSessionWithoutTerminal(unittest.TestCase):
         # Four to five minute changes after the monitor left.
         self.assertGreater(time.monotonic() - detached, 3.5)
         note = "Local session without a terminal: it ends after 5 minutes without a key while no monitor is attached"
-        self.assertIn(note, door.process.stderr.read().decode())
+        said = door.process.stderr.read().decode()
+        self.assertIn(note, said)
         self.assertIn(note, self.node.read("DEBUG01.QVD").decode("cp437"))
+        self.assertTrue(said.endswith("Local session without a terminal ended after 5 minutes without a key\n"), said)
 
     def test_silent_from_the_start_it_ends_with_3(self):
         door = self.start()

@@ -193,12 +193,35 @@ class NodeWrapper(unittest.TestCase):
         self.assertEqual(len(lines), 3, lines)
         self.assertRegex(lines[1], "^%s node 07 scrawl-node: %s/scrawl.cfg differs from " % (STAMP, self.node(7)))
         self.assertRegex(lines[2], "^%s node 07 scrawldoor: Runtime error 100: disk read error: scrawl.cfg$" % STAMP)
-        # Not on a standard input and output line: standard error, as before.
+        # No line named: standard error, as before, and the log keeps it too.
         result = subprocess.run(self.argv("7", self.bbs.file("nothing.sys")), stdin=subprocess.DEVNULL,
                                 capture_output=True, timeout=10)
         self.assertEqual(result.returncode, 4)
         self.assertIn(b"scrawl-node: no drop file: ", result.stderr)
-        self.assertEqual(len(self.error_log().splitlines()), 3)
+        lines = self.error_log().splitlines()
+        self.assertEqual(len(lines), 4, lines)
+        self.assertRegex(lines[3], "^%s node 07 scrawl-node: no drop file: " % STAMP)
+
+    def test_without_a_line_named_the_reasons_reach_standard_error_and_the_error_log(self):
+        # A BBS that runs doors on standard input and output but writes a
+        # DOOR32.SYS with no handle (-1): the door ends at once.
+        self.bbs.write("door32.sys", door32(2, -1))
+        result = subprocess.run(self.argv("2", self.bbs.file("door32.sys")), stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=10)
+        self.assertEqual(result.returncode, 1)
+        reason = "COM1 (FOSSIL_COM1 unset, so the drop file's fd:-1,telnet): fd: needs a descriptor number; " \
+                 "the caller cannot be reached"
+        self.assertIn(reason, result.stderr.decode())
+        self.assertRegex(self.error_log(), "^%s node 02 scrawldoor: %s\n$" % (STAMP, re.escape(reason)))
+        # A line the wrapper refuses: in both places as well, with why.
+        result = subprocess.run(self.argv("--line", "unix:/run/wwiv/node 2.sock", "2", self.bbs.file("door32.sys")),
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+        self.assertEqual(result.returncode, 64)
+        refused = "not a line the door knows: unix:/run/wwiv/node 2.sock (a unix: path takes letters, digits " \
+                  "and _ . / - only)"
+        self.assertIn("scrawl-node: " + refused, result.stderr.decode())
+        self.assertEqual(self.error_log().splitlines()[-1][len("2027-01-01 21:07:33 "):],
+                         "node 02 scrawl-node: " + refused)
 
     def test_a_socket_handle_from_door32_sys(self):
         ours, theirs = socket.socketpair()

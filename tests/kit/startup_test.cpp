@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr const char* kVariables[] = {"OUTBUFF", "VIRUR", "QV_DEBUG", "QV_NODE", "QV_REMOTE", "QV_ERRORLOG", "QV_8BIT",
-                                     "FOSSIL_COM1"};
+constexpr const char* kVariables[] = {"OUTBUFF", "VIRUR",   "QV_DEBUG",   "QV_NODE",    "QV_REMOTE",
+                                     "QV_ERRORLOG", "QV_8BIT", "FOSSIL_COM1", "QV_ERRORCOPY"};
 
 }  // namespace
 
@@ -174,6 +174,26 @@ TEST_F(StartupTest, ANamedErrorLogTakesErrorLinesOnAnyLine) {
   platform::ReportError("on a socket line");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(ReadBytes(home), "1994-03-07 10:30:15 node 01 scrawldoor: on a socket line\n");
+}
+
+// A wrapper that does not know whose standard error it is (no line named)
+// has the lines copied into the home's log; a named log needs no copy.
+TEST_F(StartupTest, AnErrorCopyTakesWhatGoesToStandardError) {
+  const std::string home = dir.Path() + "/home-errors.log";
+  setenv("QV_ERRORCOPY", home.c_str(), 1);
+  setenv("QV_NODE", "2", 1);
+  KitStartup();
+  testing::internal::CaptureStderr();
+  platform::ReportError("no handle");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "no handle\n");
+  EXPECT_EQ(ReadBytes(home), "1994-03-07 10:30:15 node 02 scrawldoor: no handle\n");
+
+  const std::string named = dir.Path() + "/named.log";
+  setenv("QV_ERRORLOG", named.c_str(), 1);
+  KitStartup();
+  platform::ReportError("once");
+  EXPECT_EQ(ReadBytes(named), "1994-03-07 10:30:15 node 02 scrawldoor: once\n");
+  EXPECT_EQ(ReadBytes(home), "1994-03-07 10:30:15 node 02 scrawldoor: no handle\n");
 }
 
 TEST_F(StartupTest, VirurNamingAMissingDirectoryEndsWith6AfterTheMessage) {

@@ -36,6 +36,26 @@ TEST_F(ErrorLineTest, ALogGetsEachLineStampedAndAppended) {
   EXPECT_EQ(ReadBytes(log), "earlier line\n[stamp] first\n[stamp] second\n");
 }
 
+// A wrapper that cannot tell whose standard error it is asks for a copy:
+// the line goes there and into the log; a copy that is no safe file is
+// left out, never written through.
+TEST_F(ErrorLineTest, ACopyTakesEachLineThatGoesToStandardError) {
+  const std::string copy = dir.Path() + "/errors.log";
+  platform::CopyErrorsToLog(copy, Stamp);
+  testing::internal::CaptureStderr();
+  platform::ReportError("the caller cannot be reached");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "the caller cannot be reached\n");
+  EXPECT_EQ(ReadBytes(copy), "[stamp] the caller cannot be reached\n");
+
+  WriteBytes(dir.Path() + "/victim", "someone else's\n");
+  std::filesystem::create_symlink(dir.Path() + "/victim", dir.Path() + "/linked.log");
+  platform::CopyErrorsToLog(dir.Path() + "/linked.log", Stamp);
+  testing::internal::CaptureStderr();
+  platform::ReportError("still said");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "still said\n");
+  EXPECT_EQ(ReadBytes(dir.Path() + "/victim"), "someone else's\n");
+}
+
 TEST_F(ErrorLineTest, ALogThatIsNoSafeFileIsNotUsedAndTheLineAndWhyGoToStandardError) {
   WriteBytes(dir.Path() + "/victim", "someone else's\n");
   std::filesystem::create_symlink(dir.Path() + "/victim", dir.Path() + "/linked.log");

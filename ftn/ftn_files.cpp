@@ -12,7 +12,7 @@ namespace ftn {
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   if (platform::KindOf(path) == platform::EntryKind::kNone) return false;
   platform::DosFile file;
-  file.Reset(path, 1);
+  file.ResetForReading(path, 1);
   bytes.resize(file.SizeInBytes());
   if (!bytes.empty()) bytes.resize(file.ReadAt(0, bytes.data(), static_cast<uint32_t>(bytes.size())));
   file.Close();

@@ -47,6 +47,11 @@ install(FILES
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NEWS
         ${CMAKE_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${SCRAWL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${SCRAWL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md")
+# The set-ups a sysop copies from, one folder a topic (examples/ftn/, ...).
+# None is executable here, scripts included: each is copied into place,
+# with its mode, before it runs.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${SCRAWL_DOCDIR}/examples
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # The scripts find the door beside themselves and the sample node at
 # ../share/scrawlbox from there, wherever the prefix is.

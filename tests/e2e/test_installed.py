@@ -73,6 +73,12 @@ class Layout(unittest.TestCase):
             self.assertEqual(read(os.path.join(doc, "docs", name)), read(os.path.join(harness.REPO, "docs", name)), name)
         for name in ("HACKING.md", "bench", "tests"):
             self.assertFalse(os.path.exists(os.path.join(doc, name)), "a developer's file in the guide: " + name)
+        examples = os.path.join(harness.REPO, "examples")
+        for folder, _, names in os.walk(examples):
+            for name in names:
+                installed = os.path.join(doc, "examples", os.path.relpath(os.path.join(folder, name), examples))
+                self.assertEqual(read(installed), read(os.path.join(folder, name)), installed)
+                self.assertEqual(os.stat(installed).st_mode & 0o111, 0, "copied into place before it runs: " + installed)
 
     def test_the_licence_and_the_copyright_file_that_names_it(self):
         doc = os.path.join(PREFIX, "share", "doc", "scrawlbox")

@@ -2,6 +2,7 @@
 // A directory held open: the files opened in it stay those of that
 // directory, whatever becomes of its path or of links along it; and a
 // file replaced as a whole there.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 
 #include "platform/files/file_support.h"
 #include "platform/files/files.h"
+#include "platform/halt.h"
 
 namespace platform {
 
@@ -30,22 +32,55 @@ Directory::~Directory() {
   if (fd_ >= 0) close(fd_);
 }
 
-void Directory::OpenOf(std::string_view filePath) {
+bool Directory::Hold(int fd, std::string prefix) {
   Close();
+  if (fd < 0) return false;
+  fd_ = fd;
+  prefix_ = std::move(prefix);
+  return true;
+}
+
+void Directory::OpenOf(std::string_view filePath) {
   const std::string path = ResolvePath(filePath);
   const size_t slash = path.rfind(kDirSeparator);
-  prefix_ = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string dir = prefix_.empty() ? std::string(".") : prefix_;
+  const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string dir = prefix.empty() ? std::string(".") : prefix;
+  Refusal refusal;
   int err = InjectedFault(FileOp::kOpen, dir);
-  if (err == 0) {
-    // Read access lets the directory be synced; a search right is enough
-    // for the rest.
-    fd_ = OpenRetrying(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0 && errno == EACCES) fd_ = OpenRetrying(dir, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) err = errno;
-  }
+  if (err == 0 && !Hold(OpenTrustedDirectory(dir, refusal), prefix)) err = errno;
+  if (refusal) RunError(5, refusal.path, refusal.why);
   // ENOTDIR and ENOENT both mean that the path's directory is not there.
   if (err != 0) FileFailed(err == ENOTDIR ? ENOENT : err, false, path);
+}
+
+bool Directory::OpenTrusted(std::string_view path, Refusal& refusal) {
+  const std::string dir = ResolvePath(path.empty() ? "." : path);
+  refusal = {};
+  int err = InjectedFault(FileOp::kOpen, dir);
+  if (err != 0) {
+    Close();
+    errno = err;
+    return false;
+  }
+  const std::string prefix = dir == "." ? std::string() : dir + (dir.back() == kDirSeparator ? "" : "/");
+  return Hold(OpenTrustedDirectory(dir, refusal), prefix);
+}
+
+bool Directory::OpenIn(const Directory& parent, std::string_view name, Refusal& refusal, unsigned makeMode) {
+  refusal = {};
+  const std::string entry = parent.Find(name);
+  int err = InjectedFault(FileOp::kOpen, parent.PathOf(entry));
+  if (err == 0 && makeMode != 0 && mkdirat(parent.fd_, entry.c_str(), static_cast<mode_t>(makeMode)) != 0 &&
+      errno != EEXIST)
+    err = errno;
+  if (err != 0) {
+    Close();
+    errno = err;
+    return false;
+  }
+  const std::string shown = parent.Path();
+  return Hold(OpenTrustedDirectoryIn(parent.fd_, entry, shown == "." ? std::string() : shown, refusal),
+              parent.PathOf(entry) + "/");
 }
 
 void Directory::Close() {
@@ -53,10 +88,39 @@ void Directory::Close() {
   fd_ = -1;
 }
 
+unsigned Directory::Owner() const {
+  struct stat st;
+  return fd_ >= 0 && fstat(fd_, &st) == 0 ? st.st_uid : 0;
+}
+
 std::string Directory::Find(std::string_view name) const {
-  const std::string found = ResolvePath(prefix_ + std::string(name));
-  const size_t slash = found.rfind(kDirSeparator);
-  return slash == std::string::npos ? found : found.substr(slash + 1);
+  // A name with directories in it is found from its path, as ResolvePath
+  // finds it.
+  if (name.find_first_of("/\\") != std::string_view::npos) {
+    const std::string found = ResolvePath(prefix_ + std::string(name));
+    return found.size() >= prefix_.size() ? found.substr(prefix_.size()) : found;
+  }
+  std::string entry(name);
+  struct stat st;
+  if (fd_ < 0 || entry.empty() || fstatat(fd_, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return entry;
+  std::string found;
+  return FindIgnoringCaseAt(fd_, entry, found) ? found : entry;
+}
+
+std::vector<std::string> Directory::Entries() const {
+  std::vector<std::string> names;
+  const int fd = fd_ >= 0 ? openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (d == nullptr) {
+    if (fd >= 0) close(fd);
+    return names;
+  }
+  while (dirent* entry = readdir(d)) {
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(d);
+  return names;
 }
 
 bool Directory::Names(std::string_view name, const DosFile& file) const {
@@ -66,16 +130,27 @@ bool Directory::Names(std::string_view name, const DosFile& file) const {
   return entry.st_dev == held.st_dev && entry.st_ino == held.st_ino;
 }
 
-void Directory::Rename(std::string_view from, std::string_view to) const {
+void Directory::Rename(std::string_view from, std::string_view to) const { MoveTo(from, *this, to); }
+
+void Directory::MoveTo(std::string_view from, const Directory& target, std::string_view to) const {
   const std::string source = Find(from);
-  const std::string target = Find(to);
+  const std::string destination = target.Find(to);
   int err = InjectedFault(FileOp::kRename, PathOf(source));
-  if (err == 0 && renameat(fd_, source.c_str(), fd_, target.c_str()) != 0) err = errno;
+  if (err == 0 && renameat(fd_, source.c_str(), target.fd_, destination.c_str()) != 0) err = errno;
   if (err != 0) FileFailed(err, false, PathOf(source));
-  // The new name lasts only once the directory is on disk.
-  err = InjectedFault(FileOp::kFlush, PathOf(target));
-  if (err == 0) err = SyncDescriptor(fd_);
-  if (err != 0) FileFailed(err, true, PathOf(target));
+  // The new name lasts only once the directory is on disk, and the old one
+  // is gone only once its own is.
+  err = InjectedFault(FileOp::kFlush, target.PathOf(destination));
+  if (err == 0) err = SyncDescriptor(target.fd_);
+  if (err == 0 && &target != this) err = SyncDescriptor(fd_);
+  if (err != 0) FileFailed(err, true, target.PathOf(destination));
+}
+
+void Directory::Erase(std::string_view name) const {
+  const std::string entry = Find(name);
+  int err = InjectedFault(FileOp::kErase, PathOf(entry));
+  if (err == 0 && unlinkat(fd_, entry.c_str(), 0) != 0) err = errno;
+  if (err != 0) FileFailed(err, false, PathOf(entry));
 }
 
 void ReplaceFile(const Directory& dir, std::string_view name, std::string_view tempName, unsigned recordSize,

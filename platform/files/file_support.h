@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/files/files.h"
 
@@ -35,6 +36,10 @@ int OpenAtRetrying(int dirFd, const std::string& path, int flags, unsigned mode 
 int OpenReadable(const std::string& path, bool& regular);
 // The same, refusing directories.
 int OpenForReading(const std::string& path);
+
+// The entry of the directory open as `dirFd` that is `name` but for case
+// (the first in byte order of several); false when there is none.
+bool FindIgnoringCaseAt(int dirFd, std::string_view name, std::string& found);
 
 // A file just created at `path` is made readable and writable by the group
 // when its directory is set-group-ID (shared by that group), whatever the

@@ -96,34 +96,35 @@ void TakeModeAndOwner(const DosFile& file, const DosFile& like) {
   if (file.IsOpen() && like.IsOpen() && fstat(like.Descriptor(), &old) == 0) GiveModeAndOwner(file, old);
 }
 
-namespace {
-
-// A link is trusted when this program's user, root or the owner of its
-// directory made it, or when nobody else may write in that directory. Any
-// other link in a shared directory (the wall's is group-writable) may have
-// been put there in place of a file by anyone of the group, to lead the
-// door's writes to a file of the door's own.
-bool TrustedLink(const std::string& path) {
-  struct stat link, dir;
-  if (lstat(path.c_str(), &link) != 0) return true;
-  if (link.st_uid == geteuid() || link.st_uid == 0) return true;
-  size_t slash = path.rfind('/');
-  std::string parent = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-  if (stat(parent.c_str(), &dir) != 0) return true;
-  return link.st_uid == dir.st_uid || (dir.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-}  // namespace
-
 std::string FollowLinks(std::string_view name) {
   std::string path = ResolvePath(name);
-  char target[PATH_MAX];
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    ssize_t n = readlink(path.c_str(), target, sizeof target);
+    // The link is read from its directory as the rule reaches it, and
+    // judged by what was opened, so that a link swapped in after the check
+    // is not the one read.
+    Directory dir;
+    Refusal refusal;
+    if (!dir.OpenTrusted(DirectoryOf(path), refusal)) {
+      if (refusal) RunError(5, refusal.path, refusal.why);
+      break;  // not there: the open that follows says so
+    }
+    const size_t slash = path.rfind('/');
+    const std::string entry = dir.Find(slash == std::string::npos ? path : path.substr(slash + 1));
+    const int fd = OpenAtRetrying(dir.Descriptor(), entry, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) break;
+    struct stat st;
+    char target[PATH_MAX];
+    ssize_t n = -1;
+    if (fstat(fd, &st) == 0 && S_ISLNK(st.st_mode)) {
+      if (!TrustedLink(dir.Descriptor(), st)) {
+        close(fd);
+        RunError(5, path, kUntrustedLink);
+      }
+      n = readlinkat(fd, "", target, sizeof target);
+    }
+    close(fd);
     if (n <= 0 || n == static_cast<ssize_t>(sizeof target)) break;
-    if (!TrustedLink(path)) RunError(5, path, "a link of another user in a shared directory, not followed");
     std::string_view next(target, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
     if (next.front() == '/' || slash == std::string::npos) {
       path.assign(next);
     } else {

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/files/trusted_path.h"
 
 namespace platform {
 
@@ -130,7 +133,8 @@ class DosFile {
 
 // A directory held open, so that the files opened, created and renamed in
 // it are those of that directory however its path changes meanwhile (the
-// wall, its lock and the trim's temporary file).
+// wall, its lock and the trim's temporary file). It is reached by the trust
+// rule for whole paths (platform/files/trusted_path.h).
 class Directory {
  public:
   Directory() = default;
@@ -139,23 +143,46 @@ class Directory {
   ~Directory();
 
   // The directory of the file at `filePath` (the current one for a bare
-  // name); a run-time error when it cannot be opened.
+  // name); a run-time error when it cannot be opened, and run-time error 5
+  // with the rule's line when the rule refuses it.
   void OpenOf(std::string_view filePath);
+  // The directory at `path`, reached by the rule. False, with nothing
+  // open, and `refusal` set when the rule refuses it or a directory or a
+  // link on the way; false with errno and no refusal when it is not there.
+  bool OpenTrusted(std::string_view path, Refusal& refusal);
+  // The directory `name` in `parent`, found there without regard to case,
+  // never through a link and under the same rule; made with `makeMode`
+  // (less the umask) when there is none and `makeMode` is not 0.
+  bool OpenIn(const Directory& parent, std::string_view name, Refusal& refusal, unsigned makeMode = 0);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
+  // Who owns it.
+  unsigned Owner() const;
   // The entry of that name as spelled there (found without regard to
   // case), and its path for messages.
   std::string Find(std::string_view name) const;
   std::string PathOf(std::string_view entry) const { return prefix_ + std::string(entry); }
+  // The path it was reached by, "." for the current directory.
+  std::string Path() const { return prefix_.empty() ? std::string(".") : prefix_.substr(0, prefix_.size() - 1); }
+  // The names it holds ("." and ".." left out), in no set order; empty
+  // when it may not be read.
+  std::vector<std::string> Entries() const;
   // Whether `name` there is, itself and not through a link, the file open
   // as `file`: the same device and inode.
   bool Names(std::string_view name, const DosFile& file) const;
   // Replaces `to` by `from` at once, both in this directory, then makes
   // the change durable (fsync of the directory).
   void Rename(std::string_view from, std::string_view to) const;
+  // Moves `from` here to `to` in `target` (both held), replacing what
+  // stands there, durable in both; a run-time error when it fails.
+  void MoveTo(std::string_view from, const Directory& target, std::string_view to) const;
+  // Removes the entry `name` (a link itself, never what it leads to); a
+  // run-time error when it fails.
+  void Erase(std::string_view name) const;
 
  private:
+  bool Hold(int fd, std::string prefix);
   int fd_ = -1;
   std::string prefix_;  // the path up to and with its separator; empty for "."
 };
@@ -238,9 +265,9 @@ void TakeModeAndOwner(const DosFile& file, std::string_view like);
 // The same from a file held open.
 void TakeModeAndOwner(const DosFile& file, const DosFile& like);
 // The file a chain of symbolic links leads to, each relative target taken
-// from its link's directory (the name itself when it is none). A link that
-// another user may have planted (someone else's, in a directory others may
-// write, not made by its owner) is not followed: run-time error 5.
+// from its link's directory (the name itself when it is none), each link's
+// directory reached by the trust rule and each link judged by it
+// (TrustedLink): a refused directory or link is run-time error 5.
 std::string FollowLinks(std::string_view name);
 // The directory part of `path`, "." when it has none.
 std::string DirectoryOf(const std::string& path);

@@ -2,10 +2,13 @@
 // DOS names to Linux paths. The exact spelling is tried first, so that the
 // usual case costs one lstat and no directory is read.
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
+#include "platform/files/file_support.h"
 #include "platform/files/files.h"
 
 namespace platform {
@@ -24,10 +27,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
-// The entry of `dir` that is `name` but for case; of several, the first in
-// byte order, so that the choice does not depend on the directory's order.
-bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string& found) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+// The entry of the open directory `d` that is `name` but for case; of
+// several, the first in byte order, so that the choice does not depend on
+// the directory's order. Closes `d`.
+bool FindIgnoringCaseIn(DIR* d, std::string_view name, std::string& found) {
   if (d == nullptr) return false;
   bool any = false;
   while (dirent* entry = readdir(d)) {
@@ -40,7 +43,19 @@ bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string
   return any;
 }
 
+bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string& found) {
+  return FindIgnoringCaseIn(opendir(dir.empty() ? "." : dir.c_str()), name, found);
+}
+
 }  // namespace
+
+bool FindIgnoringCaseAt(int dirFd, std::string_view name, std::string& found) {
+  const int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* d = fdopendir(fd);
+  if (d == nullptr) close(fd);
+  return FindIgnoringCaseIn(d, name, found);
+}
 
 std::string ResolvePath(std::string_view dosName) {
   std::string path(dosName);

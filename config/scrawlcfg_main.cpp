@@ -11,6 +11,7 @@
 #include "config/record/wall_config.h"
 #include "config/window/text_window_console.h"
 #include "platform/files/files.h"
+#include "platform/files/trusted_path.h"
 #include "platform/halt.h"
 #include "platform/host/host_terminal.h"
 #include "platform/start/platform_start.h"
@@ -84,12 +85,21 @@ int main(int argc, char** argv) {
       std::puts("scrawlcfg (Scrawlbox) " SCRAWL_VERSION);
       return 0;
     }
-    if (std::strcmp(option, "--show") == 0 && argc == 2) return Show();
-    if (std::strcmp(option, "--set") == 0) return Set(argc - 2, argv + 2);
+    if (std::strcmp(option, "--show") == 0 && argc == 2) {
+      platform::UseHomeOfCurrentDirectory();
+      return Show();
+    }
+    if (std::strcmp(option, "--set") == 0) {
+      platform::UseHomeOfCurrentDirectory();
+      return Set(argc - 2, argv + 2);
+    }
     Say(std::strcmp(option, "--show") == 0 ? std::string("--show takes nothing after it")
                                            : "unknown option " + std::string(option) + " (scrawlcfg --help)");
     return kUsage;
   }
+  // A node directory of another member is not edited in, before the screen
+  // is taken.
+  platform::UseHomeOfCurrentDirectory();
   platform::StartPlatform(true);
   if (!platform::HostTerminalActive()) {
     // Without a terminal no key could ever come: say so rather than wait.

@@ -3,11 +3,14 @@
 #include "door/door_flow.h"
 #include "door/door_help.h"
 #include "door/log_line.h"
+#include "platform/files/trusted_path.h"
 #include "platform/start/platform_start.h"
 
 int main(int argc, char** argv) {
   if (AnswersHelpOrVersion(argc, argv)) return 0;
   if (AsksForLogLine(argc, argv)) return LogLine(argc, argv);
+  // Nothing is made or read in a node directory the home does not vouch for.
+  platform::UseHomeOfCurrentDirectory();
   // A sysop may watch the door's local screen even where it has no console.
   platform::OfferConsoleSocket();
   RunDoor(argc, argv);

@@ -2,6 +2,7 @@
 #include "tools/wall/wall_target.h"
 
 #include "platform/files/files.h"
+#include "platform/files/trusted_path.h"
 #include "platform/halt.h"
 #include "platform/shown_text.h"
 #include "tools/wall/wall_tool_exit.h"
@@ -29,6 +30,15 @@ std::string FindWall(const std::string& given, bool mayBeNew) {
   if (platform::KindOf(name) == platform::EntryKind::kDirectory) {
     if (name.back() != '/') name += '/';
     name += kWallName;
+  }
+  // Reached from the home it lies in, by the trust rule: a wall named
+  // in a node directory another member made is not worked on.
+  if (given.empty()) {
+    platform::UseHomeOfCurrentDirectory();
+  } else {
+    std::string here;
+    if (!name.starts_with('/') && platform::GetCurrentDir(here)) name = here + "/" + name;
+    platform::SetHome(platform::HomeFor(platform::DirectoryOf(name)));
   }
   std::string path = WallPath(name);
   RequireWall(path, mayBeNew);

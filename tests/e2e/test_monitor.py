@@ -338,9 +338,11 @@ class MonitorTest(unittest.TestCase):
                       refused.stderr)
         listing = self.run_monitor()
         self.assertIn("   1  (its socket is served by user %d, not by the door's)" % attacker, listing.stdout)
-        # The node directory's owner is the door's user, as where that user
-        # set the node up: believed (and then found to send no greeting).
-        os.chown(node, attacker, group)
+        # The home is the door's user's, who set the node up: believed (and
+        # then found to send no greeting). A node directory of theirs in
+        # someone else's home is not (test_trusted_paths).
+        for where in (self.home.path, os.path.dirname(node), node):
+            os.chown(where, attacker, group)
         believed = self.run_monitor("1")
         self.assertEqual(believed.returncode, 75, believed.stderr)
 

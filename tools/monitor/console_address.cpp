@@ -12,18 +12,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files/trusted_path.h"
+
 namespace monitor {
 namespace {
 
 // A socket's path must fit in sun_path (108 bytes); its directory, opened
-// first, gives one that always does.
-bool Address(const std::string& path, sockaddr_un& address, int& dirFd) {
+// first by the trust rule, gives one that always does.
+bool Address(const std::string& path, sockaddr_un& address, int& dirFd, platform::Refusal& refusal) {
   address = {};
   address.sun_family = AF_UNIX;
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  dirFd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  dirFd = platform::OpenTrustedDirectory(dir, refusal);
   if (dirFd < 0) return false;
   int n = std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/%s", dirFd, name.c_str());
   if (n > 0 && static_cast<size_t>(n) < sizeof address.sun_path) return true;
@@ -71,9 +73,14 @@ std::string NodeSocket(const std::string& home, int node) {
 Reach ConnectConsole(const std::string& path, int waitMs, Connection& connection) {
   sockaddr_un address;
   int dirFd = -1;
-  if (!Address(path, address, dirFd)) {
+  platform::Refusal refusal;
+  if (!Address(path, address, dirFd, refusal)) {
     int err = errno;
     if (dirFd >= 0) close(dirFd);
+    if (refusal) {
+      connection.refusal = refusal.Line();
+      return Reach::kUntrusted;
+    }
     return Refused(err);
   }
   int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);

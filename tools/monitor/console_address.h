@@ -17,6 +17,7 @@ enum class Reach {
   kNoDoor,   // no socket, or one no door listens on any more
   kDenied,   // the socket is not open to this user
   kImpostor, // served by someone other than this user, root or the node's owner
+  kUntrusted,  // its directory is one the trust rule refuses (the reason in Connection)
   kSilent,   // connected, but no greeting in time
   kFailed,   // anything else (the reason in errno)
 };
@@ -24,11 +25,15 @@ enum class Reach {
 struct Connection {
   int fd = -1;
   unsigned serverUid = 0;  // the user whose process listens on the socket
+  std::string refusal;     // kUntrusted: the trust rule's line
   platform::link::Hello hello;
 };
 
 // Connects and waits at most `waitMs` for the greeting. A path of any
-// length is reached through its directory. Only a server that runs as this
+// length is reached through its directory, which the trust rule for whole
+// paths must accept (platform/files/trusted_path.h): a node directory
+// another member made, or one reached through a directory they replaced,
+// is not connected to, whoever serves the socket in it. Only a server that runs as this
 // user, as root or as the owner of the socket's directory is believed (its
 // credentials come from the kernel): anyone else who may write in a node
 // directory could have put a socket of their own there, to be shown as the

@@ -82,6 +82,8 @@ std::string ListRunningNodes(const std::string& home) {
       out += std::to_string(connection.hello.minutesLeft) + " min\n";
     } else if (reach == Reach::kDenied) {
       out += "(its socket is not open to you)\n";
+    } else if (reach == Reach::kUntrusted) {
+      out += "(not attached: " + Printable(connection.refusal) + ")\n";
     } else if (reach == Reach::kImpostor) {
       out += "(its socket is served by user " + std::to_string(connection.serverUid) + ", not by the door's)\n";
     } else {

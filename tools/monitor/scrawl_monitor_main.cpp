@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/files/files.h"
+#include "platform/files/trusted_path.h"
 #include "tools/monitor/console_address.h"
 #include "tools/monitor/monitor_args.h"
 #include "tools/monitor/monitor_exit.h"
@@ -28,12 +30,16 @@ int main(int argc, char** argv) {
     std::fputs(tooloptions::VersionText(monitor::kProgram).c_str(), stdout);
     return monitor::kExitOk;
   }
+  // The nodes are reached from the home by the trust rule; a socket named
+  // by its path from the home of the directory it is in.
+  platform::SetHome(args.node == 0 && !args.socket.empty() ? platform::HomeFor(platform::DirectoryOf(args.socket))
+                                                           : args.home);
   if (args.node == 0 && args.socket.empty()) {
-    std::fputs(monitor::ListRunningNodes(args.home).c_str(), stdout);
+    std::fputs(monitor::ListRunningNodes(platform::HomePath()).c_str(), stdout);
     return monitor::kExitOk;
   }
 
-  const std::string path = args.node ? monitor::NodeSocket(args.home, args.node) : args.socket;
+  const std::string path = args.node ? monitor::NodeSocket(platform::HomePath(), args.node) : args.socket;
   const std::string what = args.node ? "node " + std::to_string(args.node) : path;
   monitor::Connection connection;
   switch (monitor::ConnectConsole(path, kGreetingWaitMs, connection)) {
@@ -47,6 +53,8 @@ int main(int argc, char** argv) {
       return monitor::Report(monitor::kExitDenied, path + " is served by user " + std::to_string(connection.serverUid) +
                                                        ", not by the door's: not attached (someone who may write "
                                                        "in the node directory may have put it there)");
+    case monitor::Reach::kUntrusted:
+      return monitor::Report(monitor::kExitDenied, connection.refusal + ": not attached");
     case monitor::Reach::kSilent:
       return monitor::Report(monitor::kExitBusy, "the door on " + what + " did not answer; try again");
     case monitor::Reach::kFailed:

@@ -1,0 +1,302 @@
+# SPDX-License-Identifier: Apache-2.0
+"""The trust rule along the whole path, against a door home its group
+shares as docs/door-home.md sets it up: what a member of the group can put
+in the place of a directory, a link or a screen, while root's wrapper,
+door, editor and monitor work there. The victim's files stay as they were
+(content, mode, owner), and nothing of theirs reaches the wall or a
+caller."""
+
+import os
+import re
+import shutil
+import stat
+import subprocess
+import types
+import unittest
+
+import harness
+import visit_support as vs
+
+ATTACKER, VICTIM = vs.MEMBER_A, vs.MEMBER_B
+SECRET = b"root:$y$j9T$not-for-callers:19000:0:99999:7:::\n"
+BAIT = "the member's bait"
+REFUSED = "a directory of user %d, not of root, this program's user or the home's owner, not used"
+
+
+def shared_home(test):
+    """The home as docs/door-home.md shares it with the BBS's group: the
+    sample copied in, then `chgrp -R bbs HOME && chmod -R g+w HOME && find
+    HOME -type d -exec chmod 2775 {} + && chmod +t HOME`."""
+    home = vs.door_node(test, caller=False)
+    for root, dirs, files in os.walk(home.path):
+        for name in [root] + [os.path.join(root, f) for f in files]:
+            os.chown(name, -1, vs.BBS_GROUP)
+            os.chmod(name, os.stat(name).st_mode | stat.S_IWGRP)
+    for root, dirs, _ in os.walk(home.path):
+        for name in [root] + [os.path.join(root, d) for d in dirs]:
+            os.chmod(name, 0o2775)
+    os.chmod(home.path, 0o3775)
+    return home
+
+
+class Victim:
+    """Another user's 0700 directory, with a file of theirs under the wall's
+    name (1,200 bytes, as the audit had it) and one of their notes."""
+
+    def __init__(self, test):
+        self.dir = harness.NodeDir(screens=False)
+        test.addCleanup(self.dir.remove)
+        self.dir.write("scrawl.dat", b"v" * 1200)
+        self.dir.write("notes", b"n" * 1200)
+        for name in ("scrawl.dat", "notes"):
+            os.chown(self.dir.file(name), VICTIM, VICTIM)
+            os.chmod(self.dir.file(name), 0o600)
+        os.chown(self.dir.path, VICTIM, VICTIM)
+        os.chmod(self.dir.path, 0o700)
+        self.before = self.snapshot()
+
+    def file(self, name):
+        return self.dir.file(name)
+
+    def snapshot(self):
+        st = os.stat(self.dir.path)
+        seen = {".": (st.st_uid, stat.S_IMODE(st.st_mode))}
+        for name in sorted(os.listdir(self.dir.path)):
+            st = os.lstat(self.dir.file(name))
+            seen[name] = (st.st_uid, stat.S_IMODE(st.st_mode), self.dir.read(name))
+        return seen
+
+    def assert_untouched(self, test):
+        test.assertEqual(self.snapshot(), self.before)
+
+
+def as_member(uid, *command):
+    """Runs a shell command as a member of the BBS's group; its result."""
+    return subprocess.run(vs.as_member(uid) + ["sh", "-ec", " ".join(command)], capture_output=True, text=True,
+                          timeout=10)
+
+
+class SharedHome(unittest.TestCase):
+    def setUp(self):
+        vs.require_root(self, "plants directories as one member of a group against root and another user")
+        self.home = shared_home(self)
+        self.victim = Victim(self)
+        self.bbs = harness.NodeDir(screens=False)
+        self.addCleanup(self.bbs.remove)
+        self.bbs.write("DORINFO1.DEF", harness.dorinfo())
+        os.chmod(self.bbs.path, 0o755)
+        os.chmod(self.bbs.file("DORINFO1.DEF"), 0o644)
+        # The programs where every member may run them (the checkout may be
+        # private to whoever runs the tests).
+        self.programs = harness.NodeDir(screens=False)
+        self.addCleanup(self.programs.remove)
+        os.chmod(self.programs.path, 0o755)
+        for program in (harness.DOOR, os.path.join(vs.TOOLS, "node-wrapper")):
+            shutil.copy(program, self.programs.path)
+        self.door = self.programs.file("scrawldoor")
+        self.wrapper = self.programs.file("node-wrapper")
+
+    def path(self, name):
+        return self.home.file(name)
+
+    def member(self, *command):
+        result = as_member(ATTACKER, *command)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def wrapped(self, node=5):
+        return [self.wrapper, "--home", self.home.path, "--door", self.door, str(node), self.bbs.file("DORINFO1.DEF")]
+
+    def visit(self, argv, cwd):
+        """A caller who writes an entry and quits (the wall tidied), as far as
+        the door lets them: the exit code, what the caller received and the
+        console (where the wrapper's and the door's reasons are)."""
+        with vs.CallerDoor(types.SimpleNamespace(path=cwd), argv=argv) as door:
+            try:
+                door.wait_until(lambda: b"Press any key..." in door.caller_bytes or door.process.poll() is not None,
+                                what="the title or the end")
+                if door.process.poll() is None:
+                    door.type_caller(" ")
+                    door.expect("Your Choice?")
+                    vs.write_entry(door.type_caller, door.expect, BAIT)
+                    door.type_caller("q")
+            except AssertionError:
+                pass  # ended on the way: its code and reason say why
+            code = door.wait_exit()
+            return code, bytes(door.caller_bytes), door.console.text().replace("\n", "")
+
+    def assert_nothing_of_the_victims_anywhere(self, received):
+        self.victim.assert_untouched(self)
+        self.assertNotIn(b"vvvv", received)
+        self.assertNotIn(b"nnnn", received)
+
+    def test_h1_a_nodes_or_wall_directory_a_member_made_is_refused_before_anything_goes_through_it(self):
+        cases = [
+            ("nodes/ of their own, the node's wall a link into the victim's directory", self.path("nodes"),
+             "mkdir -p {h}/nodes/node5 && ln -s {v}/scrawl.dat {h}/nodes/node5/scrawl.dat"),
+            ("wall/ of their own, its scrawl.dat a link into the victim's directory", self.path("wall"),
+             "mkdir {h}/wall && ln -s {v}/scrawl.dat {h}/wall/scrawl.dat"),
+            ("wall/ itself a link to the victim's directory", self.path("wall"), "ln -s {v} {h}/wall"),
+        ]
+        for what, refused, plant in cases:
+            with self.subTest(what):
+                for name in ("nodes", "wall"):
+                    if os.path.islink(self.path(name)):
+                        os.remove(self.path(name))
+                    shutil.rmtree(self.path(name), ignore_errors=True)
+                self.member(plant.format(h=self.home.path, v=self.victim.dir.path))
+                code, received, console = self.visit(self.wrapped(), self.home.path)
+                self.assert_nothing_of_the_victims_anywhere(received)
+                self.assertEqual(code, 73, console)
+                if os.path.islink(refused):
+                    self.assertIn("scrawl-node: %s is not a directory (a symbolic link or a file stands there)" % refused,
+                                  console)
+                else:
+                    self.assertIn("scrawl-node: %s: %s (mend: chown root %s if it is to be trusted, else move it aside)"
+                                  % (refused, REFUSED % ATTACKER, refused), console)
+                self.assert_nothing_of_the_victims_anywhere(received)
+
+    def test_h1_the_door_itself_refuses_a_wall_directory_replaced_after_its_node_was_set_up(self):
+        # Root's node, made by the wrapper for a caller who had no time left.
+        shutil.copy(os.path.join(harness.DATA, "dropfiles", "repo-esterian-nonstandard-fixture", "DOOR.SYS"),
+                    self.bbs.file("DOOR.SYS"))
+        made = subprocess.run([self.wrapper, "--home", self.home.path, "--door", self.door, "5", self.bbs.file("DOOR.SYS")],
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+        self.assertEqual(made.returncode, 2, made.stderr)
+        # The sticky home keeps root's wall/ where it is...
+        moved = as_member(ATTACKER, "mv", self.path("wall"), self.path("wall.old"))
+        self.assertNotEqual(moved.returncode, 0, "a member renamed root's wall/ in a sticky home")
+        # ...but a home of the old recipe does not: root's door is then run
+        # by a BBS in the node without the wrapper.
+        os.chmod(self.home.path, 0o2775)
+        self.member("mv {h}/wall {h}/wall.old && mkdir {h}/wall && ln -s {v}/scrawl.dat {h}/wall/scrawl.dat".format(
+            h=self.home.path, v=self.victim.dir.path))
+        node = self.path("nodes/node5")
+        shutil.copy(self.bbs.file("DORINFO1.DEF"), node)
+        code, received, console = self.visit([self.door], node)
+        self.assert_nothing_of_the_victims_anywhere(received)
+        self.assertEqual(code, 5, console)
+        self.assertIn("Runtime error 5: %s" % (REFUSED % ATTACKER), console)
+        self.assertIn(": %s" % self.path("wall"), console)
+        self.assert_nothing_of_the_victims_anywhere(received)
+
+    def test_h2_the_editor_saves_nothing_in_a_node_directory_a_member_made(self):
+        os.makedirs(self.path("nodes"))
+        os.chmod(self.path("nodes"), 0o3775)
+        os.chown(self.path("nodes"), -1, vs.BBS_GROUP)
+        node = self.path("nodes/node5")
+        self.member("mkdir {n} && ln -s {v}/notes {n}/scrawl.cfg".format(n=node, v=self.victim.dir.path))
+        result = subprocess.run([os.path.join(harness.BUILD, "scrawlcfg"), "--set", "BbsName=Hijacked"], cwd=node,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=10)
+        self.assertEqual(result.returncode, 5, result.stdout + result.stderr)
+        self.assertEqual(result.stderr, "Runtime error 5: %s (mend: chown root %s if it is to be trusted, else move it "
+                                        "aside): %s\n" % (REFUSED % ATTACKER, node, node))
+        self.assertNotIn("configuration updated", result.stdout)
+        self.victim.assert_untouched(self)
+
+    def test_m3_the_monitor_attaches_to_no_door_in_a_node_directory_a_member_made(self):
+        os.makedirs(self.path("nodes"))
+        os.chmod(self.path("nodes"), 0o3775)
+        os.chown(self.path("nodes"), -1, vs.BBS_GROUP)
+        node = self.path("nodes/node5")
+        self.member("mkdir {n} && cp {h}/scrawl.cfg {h}/scrawl.ans {h}/scrawl.asc {n}/ && cp {d} {n}/".format(
+            n=node, h=self.home.path, d=self.bbs.file("DORINFO1.DEF")))
+        # The member's own door, with no terminal: it offers its screen on
+        # console.sock, as the wrapper's doors do.
+        theirs = harness.Program(vs.as_member(ATTACKER) + [self.door], node, caller=True, console=False)
+        self.addCleanup(theirs.close)
+        theirs.wait_caller("Press any key...")
+        vs.wait_for(lambda: os.path.exists(os.path.join(node, "console.sock")), "the member's console socket")
+        with harness.Program([os.path.join(harness.BUILD, "scrawl-monitor"), "--home", self.home.path, "5"],
+                             self.home.path) as monitor:
+            monitor.wait_until(lambda: monitor.process.poll() is not None or "Press any key" in monitor.console.text(),
+                               what="the monitor to attach or end")
+            # What root types at the monitor.
+            monitor.type_local(" ")
+            theirs.pump(1.0)
+            self.assertNotIn(b"Your Choice?", theirs.caller_bytes, "root's key reached the member's door")
+            self.assertEqual(monitor.wait_exit(), 77)
+            self.assertIn("scrawl-monitor: %s: %s" % (node, REFUSED % ATTACKER), monitor.console.text().replace("\n", ""))
+
+
+class OldRecipe(unittest.TestCase):
+    """A home made by the recipe before the sticky bit: one user's home keeps
+    working; where root would cross another member's directory it is
+    refused with the mend, and --check names each fault and its mend."""
+
+    def setUp(self):
+        vs.require_root(self, "runs the door as members of a group and as root")
+        self.home = shared_home(self)
+        os.chmod(self.home.path, 0o2775)
+        self.bbs = harness.NodeDir(screens=False)
+        self.addCleanup(self.bbs.remove)
+        os.chmod(self.bbs.path, 0o755)
+        self.bbs.write("DORINFO1.DEF", harness.dorinfo())
+        os.chmod(self.bbs.file("DORINFO1.DEF"), 0o644)
+        shutil.copy(harness.DOOR, self.bbs.path)
+        shutil.copy(os.path.join(vs.TOOLS, "node-wrapper"), self.bbs.path)
+
+    def wrapper(self, *args):
+        return [self.bbs.file("node-wrapper"), "--home", self.home.path, "--door", self.bbs.file("scrawldoor"), *args]
+
+    def test_a_home_of_one_user_keeps_working_and_root_is_refused_another_members_node_with_the_mend(self):
+        # Everything the member's, nodes/ as older wrappers made it: their
+        # door makes its node and writes.
+        os.makedirs(self.home.file("nodes"))
+        os.chmod(self.home.file("nodes"), 0o2775)
+        for root, dirs, files in os.walk(self.home.path):
+            for name in [root] + [os.path.join(root, n) for n in dirs + files]:
+                os.chown(name, ATTACKER, vs.BBS_GROUP)
+        door = vs.CallerDoor(types.SimpleNamespace(path=self.home.path),
+                             argv=vs.as_member(ATTACKER) + self.wrapper("5", self.bbs.file("DORINFO1.DEF")))
+        with door:
+            door.expect("Press any key...")
+            door.type_caller(" ")
+            door.expect("Your Choice?")
+            vs.write_entry(door.type_caller, door.expect, "one user's home")
+            door.type_caller("q")
+            self.assertEqual(door.wait_exit(), 0, door.console.text())
+        self.assertEqual([lines for lines, _, _ in vs.entries(self.home.read("wall/scrawl.dat"))], [["one user's home"]])
+
+        # The home given back to root, the node still the member's: root's
+        # wrapper refuses it with the mend, and --check says the same.
+        os.chown(self.home.path, 0, vs.BBS_GROUP)
+        node = self.home.file("nodes/node5")
+        result = subprocess.run(self.wrapper("5", self.bbs.file("DORINFO1.DEF")), stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=20)
+        self.assertEqual(result.returncode, 73, result.stderr)
+        self.assertEqual(result.stderr, "scrawl-node: %s: %s (mend: chown root %s if it is to be trusted, else move it "
+                                        "aside)\n" % (self.home.file("wall"), REFUSED % ATTACKER,
+                                                      self.home.file("wall")))
+        check = subprocess.run(self.wrapper()[:1] + ["--check", self.home.path], capture_output=True, text=True,
+                               timeout=20)
+        self.assertEqual(check.returncode, 1, check.stderr)
+        owned = "%s (mend: chown root {p} if it is to be trusted, else move it aside)" % (REFUSED % ATTACKER)
+        links = sorted(n for n in os.listdir(node) if os.path.islink(os.path.join(node, n)))
+        self.assertEqual(links, ["scbkg.ans", "scbkg.asc", "scrawl.ans", "scrawl.asc", "scrawl.cfg", "scrawl.dat"])
+        self.assertEqual(check.stdout.splitlines(), [
+            "%s: others may rename nodes/ and wall/ in it (mode 2775, not sticky); mend: chmod +t %s"
+            % (self.home.path, self.home.path),
+            "%s: %s" % (self.home.file("nodes"), owned.format(p=self.home.file("nodes"))),
+            "%s: others may rename the node directories in it (mode 2775, not sticky); mend: chmod +t %s"
+            % (self.home.file("nodes"), self.home.file("nodes")),
+            "%s: %s" % (self.home.file("wall"), owned.format(p=self.home.file("wall"))),
+            "%s: %s" % (node, owned.format(p=node)),
+        ] + ["%s/%s: a link of user %d, not followed; mend: rm %s/%s (scrawl-node makes it afresh)"
+             % (node, name, ATTACKER, node, name) for name in links])
+        # Mended as it says, the home keeps the rule.
+        for line in check.stdout.splitlines():
+            subprocess.run(re.search(r"mend: (chmod \+t \S+|chown \S+ \S+|rm \S+)", line).group(1).split(), check=True)
+        check = subprocess.run(self.wrapper()[:1] + ["--check", self.home.path], capture_output=True, text=True,
+                               timeout=20)
+        self.assertEqual((check.returncode, check.stdout), (0, "%s keeps the trust rule\n" % self.home.path))
+        door = vs.CallerDoor(types.SimpleNamespace(path=self.home.path), argv=self.wrapper("5", self.bbs.file("DORINFO1.DEF")))
+        with door:
+            door.expect("Press any key...")
+            door.type_caller(" ")
+            door.expect("Your Choice?")
+            door.type_caller("q")
+            self.assertEqual(door.wait_exit(), 0, door.console.text())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -96,6 +96,12 @@ size_t SharedLength(const std::string& path, const std::string& base) {
 // `shown` is the path walked so far.
 int StartOf(const std::string& path, std::string& rest, std::string& shown) {
   if (!path.starts_with('/')) {
+    // From the current directory where it is the home or in it (checked
+    // by CheckCurrentDirectory), else by its whole path.
+    const std::string cwd = home.fd >= 0 ? CurrentDirectory() : std::string();
+    std::string below;
+    if (home.fd >= 0 && !Below(cwd, home.named, below) && !Below(cwd, home.physical, below))
+      return StartOf(Absolute(path), rest, shown);
     rest = path;
     shown.clear();
     return OpenRetrying(".", kPathFlags);
@@ -249,11 +255,15 @@ void UseHomeOfCurrentDirectory() {
   const std::string cwd = CurrentDirectory();
   SetHome(HomeFor(cwd));
   std::string rest;
-  if (home.fd < 0 || (!Below(cwd, home.physical, rest) && !Below(cwd, home.named, rest))) {
-    // Not below its home: the current directory is its own.
-    SetHome(cwd);
-    return;
-  }
+  // Not below its home (SCRAWL_HOME elsewhere): it is its own.
+  if (home.fd < 0 || (!Below(cwd, home.physical, rest) && !Below(cwd, home.named, rest))) SetHome(cwd);
+  CheckCurrentDirectory();
+}
+
+void CheckCurrentDirectory() {
+  const std::string cwd = CurrentDirectory();
+  std::string rest;
+  if (home.fd < 0 || (!Below(cwd, home.physical, rest) && !Below(cwd, home.named, rest))) return;
   Refusal refusal;
   int fd = OpenTrustedDirectory(cwd, refusal);
   if (refusal) RunError(5, refusal.path, refusal.why);

@@ -44,6 +44,10 @@ std::string HomeFor(std::string_view dir);
 // directory checked against it: the home itself, or reached from it by the
 // rule. A refusal ends the program with run-time error 5 and its line.
 void UseHomeOfCurrentDirectory();
+// The current directory, where it is the home or lies in it, checked the
+// same way (a path relative to it then starts there; from anywhere else,
+// by its whole path). A refusal ends the program likewise.
+void CheckCurrentDirectory();
 
 // Root, the program's user or the home's owner.
 bool TrustedOwner(unsigned uid);
@@ -57,9 +61,9 @@ std::string UserText(unsigned uid);
 // The directory at `path` reached by the rule, as a descriptor (O_PATH,
 // or open for reading where it may be) that the caller closes; -1 with
 // `refusal` set when the rule refuses it or something on the way, -1 with
-// errno and no refusal when it is not there. A relative path starts in the
-// current directory, an absolute one in the home when it lies there, else
-// at the root of the file system.
+// errno and no refusal when it is not there. An absolute path starts in
+// the home when it lies there, else in the deepest directory it shares
+// with the path to the home; a relative one in the current directory.
 int OpenTrustedDirectory(const std::string& path, Refusal& refusal);
 // The directory `name` in the directory open as `parentFd` (shown as
 // `shown` in a refusal), by the same rule; never through a link.

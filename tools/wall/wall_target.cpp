@@ -37,8 +37,9 @@ std::string FindWall(const std::string& given, bool mayBeNew) {
     platform::UseHomeOfCurrentDirectory();
   } else {
     std::string here;
-    if (!name.starts_with('/') && platform::GetCurrentDir(here)) name = here + "/" + name;
-    platform::SetHome(platform::HomeFor(platform::DirectoryOf(name)));
+    const std::string whole = !name.starts_with('/') && platform::GetCurrentDir(here) ? here + "/" + name : name;
+    platform::SetHome(platform::HomeFor(platform::DirectoryOf(whole)));
+    platform::CheckCurrentDirectory();
   }
   std::string path = WallPath(name);
   RequireWall(path, mayBeNew);

@@ -132,18 +132,27 @@ def segment_mentions(text, where, owner, wall, code, named=None):
             whose = "scrawldoor"
         elif SHORT.fullmatch(option) and not ((program and not message) or only_options):
             continue
-        after = token.split("=", 1)[1] if "=" in token else words[i + 1] if i + 1 < len(words) else ""
-        values, complete = (), False
-        if VALUES.fullmatch(after.strip(STRIP)):
-            values, complete = after.strip(STRIP).split("|"), True
-        elif not message and VALUE.fullmatch(after.strip("[]()`\"'")) and not re.fullmatch(
-                r"[a-z]\S*", words[i + 2] if i + 2 < len(words) else ""):
-            values = [after.strip("[]()`\"'")]
-        listed = ENUMERATION.match(" ".join(words[i + 1:i + 12]))
-        if listed:
-            values, complete = [w for w in re.split(r"[,\s]+", listed.group(1)) if w != "or"], True
+        values, complete = values_named(words, i, message)
         found.append(Mention(where, whose, option, command if whose == "scrawl-wall" else None, values, complete))
     return found, program or named
+
+
+def values_named(words, i, message):
+    """The values named with the option words[i], and whether they are
+    given as all it takes: `--format a|b`, `--format a` (not followed by
+    prose), "--format is a, b or c"."""
+    token = words[i]
+    rest = ([token.split("=", 1)[1]] if "=" in token else []) + words[i + 1:]
+    after, then = (rest + ["", ""])[:2]
+    listed = ENUMERATION.match(" ".join(words[i + 1:i + 12]))
+    if listed:
+        return [w for w in re.split(r"[,\s]+", listed.group(1)) if w != "or"], True
+    if VALUES.fullmatch(after.strip(STRIP)):
+        return after.strip(STRIP).split("|"), True
+    word = after.strip("[]()`\"'")
+    if not message and VALUE.fullmatch(word) and not re.fullmatch(r"[a-z]\S*", then):
+        return [word], False
+    return (), False
 
 
 def pieces_mentions(pieces, where, owner, wall):
@@ -260,7 +269,8 @@ def help_options(program, text):
         elif listing and re.match(r"  [a-z]", line):
             commands.add(line.split()[0])
         for found in re.finditer(r"(?<![\w/-])(--[a-z0-9][a-z0-9-]*|-[A-Za-z][A-Za-z0-9]*|/D[A-Z0-9]+)"
-                                 r"(?: ([a-z0-9]+(?:\|[a-z0-9]+)+)|(?: ([a-z][a-z0-9]*)(?=$|\]| ))|( [A-Z]+\b))?", line):
+                                 r"(?: ([a-z0-9]+(?:\|[a-z0-9]+)+)|(?: ([a-z][a-z0-9]*)(?=$|\]| ))|( [A-Z]+\b))?",
+                                 line):
             option = found.group(1)
             if found.group(2) or found.group(4):
                 valued.add(option)

@@ -161,6 +161,10 @@ class Network:
             # Each round calls the other BBS: both take calls.
             for bbs in self.bbses:
                 self.serve(bbs.path("/etc/binkd/binkd.cfg"), as_ftn=True)
+        # The first round, started by hand as the guide says, before any
+        # caller writes.
+        for bbs in self.bbses:
+            self.cycle(bbs.name)
 
     # Setting up, as the guide says.
 

@@ -459,6 +459,16 @@ class WithHub(Layouts, unittest.TestCase):
         done = subprocess.run(["systemd-analyze", "verify"] + units, capture_output=True, env=env, timeout=60)
         self.assertEqual((done.returncode, done.stderr.decode()), (0, ""))
 
+    def test_the_round_refuses_root_whose_files_ftn_could_not_use(self):
+        bbs = self.net.by_name["a"]
+        self.net.write("a", "ALICE", "ADAMS", "An entry a root round would send.")
+        done = subprocess.run([bbs.path("/usr/local/bin/scrawl-ftn-cycle")], capture_output=True, timeout=60)
+        self.assertEqual((done.returncode, done.stderr.decode()),
+                         (1, "scrawl-ftn-cycle: run it as ftn, as its unit does (systemctl start scrawl-ftn.service)\n"))
+        spool = bbs.path("/var/spool/ftn")
+        owners = {os.lstat(os.path.join(d, n)).st_uid for d, dirs, files in os.walk(spool) for n in dirs + files}
+        self.assertEqual(owners, {self.net.ftn[0]})
+
     # Import's own checks, on packets written straight into the inbound.
 
     def write_packet(self, name, count, password, first_serial, text="message"):

@@ -140,6 +140,20 @@ class Layout(unittest.TestCase):
                 headings = re.findall(r"^\.SH (.*)$", source, re.M)
                 self.assertEqual(headings, [h for h in MAN_ORDER if h in headings])
 
+    def test_news_has_its_title_then_entries_newest_first_each_of_items(self):
+        with open(os.path.join(harness.REPO, "NEWS")) as f:
+            lines = f.read().split("\n")
+        underlined = [(n, lines[n - 1]) for n, line in enumerate(lines) if n and re.fullmatch(r"=+|-+", line)]
+        self.assertEqual(underlined[0], (1, "Scrawlbox: what changed, release by release"), lines[:3])
+        entries = [heading for n, heading in underlined[1:]]
+        for n, heading in underlined[1:]:
+            with self.subTest(entry=heading):
+                self.assertRegex(heading, r"^(Not yet released|\d+\.\d+\.\d+ \(\d{4}-\d\d-\d\d\))$")
+                self.assertEqual(lines[n], "-" * len(heading))
+        released = [tuple(map(int, h.split()[0].split("."))) for h in entries if h[0].isdigit()]
+        self.assertEqual(released, sorted(released, reverse=True), "the newest release on top")
+        self.assertNotIn("Not yet released", entries[1:], "only the entry on top is not yet released")
+
     def test_manual_pages_render_without_a_warning_and_tell_what_a_sysop_needs(self):
         env = dict(os.environ, MANWIDTH="80", LANG="C.UTF-8", MAN_KEEP_FORMATTING="")
         for page in sorted(os.listdir(MAN1)):

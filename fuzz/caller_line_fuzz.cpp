@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 // What arrives on a caller's line and what the door sends back, through a
-// real port's buffers and codecs, with the line's system calls kept in
+// real port's calls, buffers and codecs, with the line's system calls kept in
 // memory: reads hand the bytes over in chunks of any size, writes take as
 // many as the input says. Two bytes come first:
 //   0  bit 0 telnet, bit 1 UTF-8, bit 2 end of file after the bytes,
 //      bit 3 the line is a socket (else a pair of pipes),
 //      bits 4-7 the most bytes one read gives (0: as many as asked)
 //   1  the most bytes one write takes (0: none, a client that never reads)
-// The door echoes every byte it receives, as its line input does. Each
+// The door echoes every byte it receives as its line input does (a block
+// of one, a single send when the buffer has no room for it). Each
 // byte from the line gives the door one byte at most, a plain line passes
 // them all unchanged, and everything the door sends reaches a line that
 // takes it encoded as its settings say, telnet answers only between whole
@@ -193,25 +194,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string echoed;
   bool sending = true;
   for (int idle = 0; idle < kIdleReads;) {
-    const uint16_t answer = port.Receive();
+    const int answer = port.Receive();
     wire.nowMs += kDoorPaceMs;
-    if (answer & platform::fossil::kTimeout) {
+    if (answer < 0) {
       ++idle;
       port.Status();
       continue;
     }
     idle = 0;
+    FUZZ_CHECK(answer <= 0xFF);
     const uint8_t byte = static_cast<uint8_t>(answer);
     received.push_back(static_cast<char>(byte));
     if (!sending) continue;
-    const uint16_t status = port.Send(byte);
     // A time-out or a lost line ends the door; nothing more goes out.
-    if ((status & platform::fossil::kTimeout) || !(status & platform::fossil::kCarrier))
+    const bool taken = port.SendBlock(&byte, 1) == 1 || port.Send(byte);
+    if (!taken || !port.Carrier())
       sending = false;
     else
       echoed.push_back(static_cast<char>(byte));
   }
-  const bool carrier = (port.Status() & platform::fossil::kCarrier) != 0;
+  const bool carrier = port.Status().carrier;
   port.Drain(wire.nowMs + 2000);
   port.Close();
   platform::Calls() = platform::RealLineCalls();

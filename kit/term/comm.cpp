@@ -7,38 +7,34 @@
 #include "platform/halt.h"
 #include "platform/serial/driver.h"
 
-namespace fossil = platform::fossil;
-using platform::CallFossil;
-
 CommState Comm;
 
 namespace {
 
-constexpr uint16_t kProbePort = 0x00FF;
-constexpr uint8_t kCtsRtsOnly = 0x02;
-constexpr size_t kLargestBlock = 0xFFFF;  // what CX can count
 // How long output may find no room while the carrier holds before the
 // line counts as stuck: a transmit time-out, as the driver's own would be.
 constexpr int kRoomWaitSeconds = 60;
 
-uint16_t Port() { return CallerInfo.ComPort; }
+int Port() { return CallerInfo.ComPort; }
 
-uint16_t LineStatus() { return CallFossil(fossil::kStatus, 0, Port()).ax; }
+platform::SerialDriver& Driver() { return platform::Fossil(); }
+
+// The caller hung up: nothing more is sent, and the door ends.
+[[noreturn]] void LineGone() {
+  CallerInfo.LocalMode = true;
+  platform::Halt(exitcode::kCarrierLost);
+}
 
 // Blocks in the platform wait until the driver has room, so that a dead
 // line ends the door instead of holding it for ever. The status that
-// answers for room also tells of the carrier: a caller who hung up is
-// sent nothing more.
+// answers for room also tells of the carrier.
 void WaitForRoom() {
   int lastSecond = -1;  // the clock is read only once there is a wait
   int secondsWaited = 0;
   for (;;) {
-    uint16_t status = LineStatus();
-    if (!(status & fossil::kCarrier)) {
-      CallerInfo.LocalMode = true;
-      platform::Halt(exitcode::kCarrierLost);
-    }
-    if (status & fossil::kRoomToSend) return;
+    const platform::LineStatus status = Driver().Status(Port());
+    if (!status.carrier) LineGone();
+    if (status.roomToSend) return;
     if (secondsWaited >= kRoomWaitSeconds) platform::Halt(exitcode::kTransmitTimeout);
     platform::Clock& clock = platform::SystemClock();
     if (lastSecond < 0) lastSecond = clock.Now().second;
@@ -54,17 +50,7 @@ void WaitForRoom() {
 }  // namespace
 
 void InitFossil(uint8_t port) {
-  if (CallerInfo.LocalMode) {
-    Comm.present = true;
-    return;
-  }
-  if (CallFossil(fossil::kInitExtended, 0, kProbePort).ax == platform::kFossilSignature) {
-    Comm.initService = fossil::kInitExtended;
-  } else {
-    CallFossil(fossil::kInit, 0, kProbePort);
-    Comm.initService = fossil::kInit;  // whatever the second probe answered
-  }
-  Comm.present = CallFossil(Comm.initService, 0, port).ax == platform::kFossilSignature;
+  Comm.present = CallerInfo.LocalMode || Driver().Initialise(port);
 }
 
 bool FossilPresent() {
@@ -78,22 +64,20 @@ bool FossilPresent() {
 void SendChar(char ch) {
   if (CallerInfo.LocalMode) return;
   if (!Comm.noOutputWait) WaitForRoom();
-  platform::Int14Regs answer = CallFossil(fossil::kSend, static_cast<uint8_t>(ch), Port());
-  if (answer.ax & fossil::kTimeout) platform::Halt(exitcode::kTransmitTimeout);
+  if (!Driver().Send(Port(), static_cast<uint8_t>(ch))) platform::Halt(exitcode::kTransmitTimeout);
 }
 
 void SendBlock(std::string_view bytes) {
   if (CallerInfo.LocalMode) return;
-  if (!Comm.noOutputWait) WaitForRoom();
+  if (!Comm.noOutputWait && !CarrierOn()) LineGone();
   const uint8_t* next = reinterpret_cast<const uint8_t*>(bytes.data());
   size_t left = bytes.size();
   while (left > 0) {
-    const uint16_t count = static_cast<uint16_t>(left < kLargestBlock ? left : kLargestBlock);
-    uint16_t taken = platform::CallFossilBlock(next, count, Port());
-    if (taken > count) taken = count;
+    size_t taken = Driver().SendBlock(Port(), next, left);
+    if (taken > left) taken = left;
     next += taken;
     left -= taken;
-    if (taken == 0 && left > 0) {
+    if (taken == 0) {
       // No room: the next byte waits for it by the single character's
       // rules, which also report the driver's transmit time-out.
       SendChar(static_cast<char>(*next));
@@ -103,25 +87,31 @@ void SendBlock(std::string_view bytes) {
   }
 }
 
-bool CharWaiting() { return !CallerInfo.LocalMode && (LineStatus() & fossil::kDataReady); }
+bool CharWaiting() {
+  if (CallerInfo.LocalMode) return false;
+  if (Comm.byteWaitsOn != Port() && Driver().Status(Port()).dataReady) Comm.byteWaitsOn = Port();
+  return Comm.byteWaitsOn == Port();
+}
 
 char ReceiveChar() {
   if (CallerInfo.LocalMode) return 0;
-  return static_cast<char>(CallFossil(fossil::kReceive, 0, Port()).al());
+  Comm.byteWaitsOn = -1;
+  const int byte = Driver().Receive(Port());
+  return byte < 0 ? 0 : static_cast<char>(byte);
 }
 
-bool CarrierOn() { return CallerInfo.LocalMode || (LineStatus() & fossil::kCarrier); }
+bool CarrierOn() { return CallerInfo.LocalMode || Driver().Carrier(Port()); }
 
-bool SendReady() { return CallerInfo.LocalMode || (LineStatus() & fossil::kRoomToSend); }
+bool SendReady() { return CallerInfo.LocalMode || Driver().Status(Port()).roomToSend; }
 
 void SetFlowControl() {
   // In local mode there is no caller's line to steer, and port 0 may be
   // another node's.
   if (CallerInfo.LocalMode) return;
-  CallFossil(fossil::kFlowControl, kCtsRtsOnly, Port());
+  Driver().FlowControl(Port(), true);
 }
 
 void ResetComm() {
   Comm = CommState{};
-  for (uint8_t port = 0; port < 4; ++port) platform::SetDropFileLine(port, "");
+  for (int port = 0; port < 4; ++port) platform::SetDropFileLine(port, "");
 }

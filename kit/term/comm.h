@@ -7,22 +7,26 @@
 
 struct CommState {
   bool noOutputWait = false;  // SendChar does not wait for room (OUTBUFF=ON)
-  // Output goes to the driver in blocks (service 19h) where it comes in
-  // runs; off, every character is a SendChar of its own.
+  // Output goes to the driver in blocks where it comes in runs; off, every
+  // character is a SendChar of its own.
   bool blockOutput = true;
-  uint8_t initService = 0;  // the driver's init service that answered the probe
-  bool present = false;     // the driver answered for the caller's port
+  bool present = false;  // the driver answered for the caller's port
+  // The port on which the driver said a byte waits, until it is received
+  // (-1: none known), so that a key costs one status call.
+  int byteWaitsOn = -1;
 };
 extern CommState Comm;
 
 bool FossilPresent();
 void InitFossil(uint8_t port);
 void SendChar(char ch);
-// Sends the bytes as SendChar would one by one, with one wait for room (and
-// look at the carrier) for the whole run; nothing in local mode.
+// Sends the bytes as SendChar would one by one, with one look at the
+// carrier for the whole run and a wait for room only once the driver's
+// buffer is full; nothing in local mode.
 void SendBlock(std::string_view bytes);
 bool CharWaiting();
 char ReceiveChar();
+// The carrier as the driver keeps it current: no driver call.
 bool CarrierOn();
 bool SendReady();
 void SetFlowControl();

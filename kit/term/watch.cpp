@@ -36,8 +36,10 @@ SysopCommand CommandOf(uint8_t scan) {
 bool LineHasChar() { return !CallerInfo.LocalMode && CharWaiting(); }
 
 // One pass of a key wait that found nothing: block until something may
-// have changed, at the latest at the next clock second.
+// have changed, at the latest at the next clock second. A line the last
+// look found gone is news already, for the next pass's CheckTime.
 void WaitForSomething() {
+  if (!CarrierOn()) return;
   platform::Clock& clock = platform::SystemClock();
   clock.WaitForInput(clock.MsToNextSecond());
 }

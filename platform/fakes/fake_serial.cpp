@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/fakes/fake_serial.h"
 
+#include <cstdio>
+
 #include "platform/clock/clock.h"
 #include "platform/fakes/fake_clock.h"
 
 namespace platform {
+namespace {
 
-void FakeSerial::Receive(std::string_view bytes, uint64_t atMs) {
+const char* const kNames[] = {"initialise", "send", "block", "receive", "status", "flow"};
+
+}  // namespace
+
+void FakeSerial::CallerSends(std::string_view bytes, uint64_t atMs) {
   for (char c : bytes) input_.push_back(Timed{static_cast<uint8_t>(c), atMs});
 }
 
@@ -16,54 +23,70 @@ bool FakeSerial::Available() const {
   return !fake || input_.front().atMs <= fake->Elapsed();
 }
 
-size_t FakeSerial::CountCalls(uint8_t ah) const {
+size_t FakeSerial::Count(Name name) const {
   size_t n = 0;
-  for (const Call& c : calls) n += (c.ah == ah);
+  for (const Call& c : calls) n += (c.name == name);
   return n;
 }
 
-void FakeSerial::Int14(Int14Regs& r) {
-  calls.push_back(Call{r.ah(), r.al(), r.dx, r.cx});
-  switch (r.ah()) {
-    case fossil::kInitExtended:
-      r.ax = answers1C ? kFossilSignature : 0x1C00;
-      return;
-    case fossil::kInit:
-      r.ax = answers04 ? kFossilSignature : 0x0400;
-      return;
-    case fossil::kSend:
-      sent.push_back(static_cast<char>(r.al()));
-      if (carrierDropsAfter >= 0 && sent.size() >= static_cast<size_t>(carrierDropsAfter)) carrier = false;
-      r.ax = sendTimesOut ? fossil::kTimeout : 0;
-      return;
-    case fossil::kSendBlock: {
-      size_t take = room ? r.cx : 0;
-      if (blockTakes >= 0 && take > static_cast<size_t>(blockTakes)) take = static_cast<size_t>(blockTakes);
-      // A line that is gone takes nothing more.
-      size_t taken = 0;
-      for (; taken < take && carrier; ++taken) {
-        sent.push_back(static_cast<char>(r.esdi[taken]));
-        if (carrierDropsAfter >= 0 && sent.size() >= static_cast<size_t>(carrierDropsAfter)) carrier = false;
-      }
-      r.ax = static_cast<uint16_t>(taken);
-      return;
-    }
-    case fossil::kReceive:
-      if (Available()) {
-        r.ax = input_.front().byte;
-        input_.pop_front();
-      } else {
-        r.ax = 0;
-      }
-      return;
-    case fossil::kStatus:
-      r.ax = static_cast<uint16_t>((Available() ? fossil::kDataReady : 0) |
-                                   (room ? fossil::kRoomToSend : 0) | (carrier ? fossil::kCarrier : 0));
-      return;
-    default:
-      r.ax = 0;
-      return;
+std::string FakeSerial::Trace() const {
+  std::string text;
+  for (const Call& c : calls) {
+    char word[32];
+    const char* name = kNames[static_cast<int>(c.name)];
+    const char* space = text.empty() ? "" : " ";
+    if (c.name == Name::kSend)
+      std::snprintf(word, sizeof word, "%s%s:%d=%02X", space, name, c.port, c.value);
+    else if (c.name == Name::kSendBlock || c.name == Name::kFlowControl)
+      std::snprintf(word, sizeof word, "%s%s:%d=%d", space, name, c.port, c.value);
+    else
+      std::snprintf(word, sizeof word, "%s%s:%d", space, name, c.port);
+    text += word;
   }
+  return text;
+}
+
+void FakeSerial::Sent(uint8_t byte) {
+  sent.push_back(static_cast<char>(byte));
+  if (carrierDropsAfter >= 0 && sent.size() >= static_cast<size_t>(carrierDropsAfter)) carrier = false;
+}
+
+bool FakeSerial::Initialise(int port) {
+  calls.push_back(Call{Name::kInitialise, port});
+  return present;
+}
+
+bool FakeSerial::Send(int port, uint8_t byte) {
+  calls.push_back(Call{Name::kSend, port, byte});
+  Sent(byte);
+  return !sendTimesOut;
+}
+
+size_t FakeSerial::SendBlock(int port, const uint8_t* bytes, size_t count) {
+  calls.push_back(Call{Name::kSendBlock, port, static_cast<int>(count)});
+  size_t take = room ? count : 0;
+  if (blockTakes >= 0 && take > static_cast<size_t>(blockTakes)) take = static_cast<size_t>(blockTakes);
+  // A line that is gone takes nothing more.
+  size_t taken = 0;
+  for (; taken < take && carrier; ++taken) Sent(bytes[taken]);
+  return taken;
+}
+
+int FakeSerial::Receive(int port) {
+  calls.push_back(Call{Name::kReceive, port});
+  if (!Available()) return -1;
+  const uint8_t byte = input_.front().byte;
+  input_.pop_front();
+  return byte;
+}
+
+LineStatus FakeSerial::Status(int port) {
+  calls.push_back(Call{Name::kStatus, port});
+  return LineStatus{Available(), room, true, carrier};
+}
+
+void FakeSerial::FlowControl(int port, bool rtsCts) {
+  calls.push_back(Call{Name::kFlowControl, port, rtsCts ? 1 : 0});
 }
 
 }  // namespace platform

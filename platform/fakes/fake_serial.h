@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// A serial driver for tests: records every INT 14h call and answers as the
-// test programs it.
+// A serial driver for tests: records every call by name, port and value and
+// answers as the test programs it.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -14,36 +14,46 @@ namespace platform {
 
 class FakeSerial : public SerialDriver {
  public:
+  enum class Name : uint8_t { kInitialise, kSend, kSendBlock, kReceive, kStatus, kFlowControl };
   struct Call {
-    uint8_t ah;
-    uint8_t al;
-    uint16_t dx;
-    uint16_t cx = 0;  // a block's count
+    Name name;
+    int port;
+    // The byte sent, the block's length, flow control on (1) or off (0);
+    // 0 for the others.
+    int value = 0;
   };
 
-  // Which initialisation services answer with the signature.
-  bool answers1C = true;
-  bool answers04 = true;
+  bool present = true;  // the answer to Initialise
   bool carrier = true;
-  bool room = true;           // status bit 5
-  bool sendTimesOut = false;  // answer of 01h with AH bit 7
+  bool room = true;
+  bool sendTimesOut = false;  // Send answers false
   // Carrier drops after this many characters were sent (-1: never).
   int carrierDropsAfter = -1;
-  // The most that one block send (19h) takes (-1: all of it).
+  // The most that one block send takes (-1: all of it).
   int blockTakes = -1;
 
   // Bytes the caller sends, each available from a clock time on (see
   // FakeKeyboard).
-  void Receive(std::string_view bytes, uint64_t atMs = 0);
+  void CallerSends(std::string_view bytes, uint64_t atMs = 0);
   bool InputPending() const { return !input_.empty(); }
 
   std::vector<Call> calls;
-  std::string sent;  // every character of services 01h and 19h, in order
+  std::string sent;  // every byte of Send and SendBlock, in order
 
-  void Int14(Int14Regs& regs) override;
+  // Calls of one name.
+  size_t Count(Name name) const;
+  // The calls as words "name:port" or "name:port=value" (a sent byte in
+  // hexadecimal), for comparing and for reading.
+  std::string Trace() const;
 
-  // Calls of one service.
-  size_t CountCalls(uint8_t ah) const;
+  bool Initialise(int port) override;
+  bool Send(int port, uint8_t byte) override;
+  size_t SendBlock(int port, const uint8_t* bytes, size_t count) override;
+  int Receive(int port) override;
+  LineStatus Status(int port) override;
+  void FlowControl(int port, bool rtsCts) override;
+  // Not recorded: the carrier is not a call of the driver.
+  bool Carrier(int /*port*/) override { return carrier; }
 
  private:
   struct Timed {
@@ -51,6 +61,7 @@ class FakeSerial : public SerialDriver {
     uint64_t atMs;
   };
   bool Available() const;
+  void Sent(uint8_t byte);
   std::deque<Timed> input_;
 };
 

@@ -47,18 +47,16 @@ bool DeviceCarrier(const SerialLine& line) {
   return (bits & TIOCM_CAR) != 0;
 }
 
-void SetDeviceFlowControl(const SerialLine& line, uint8_t bits) {
+void SetDeviceFlowControl(const SerialLine& line, bool rtsCts) {
   termios t;
   if (tcgetattr(line.out, &t) != 0) return;
 #ifdef CRTSCTS
-  if (bits & 0x02)
+  if (rtsCts)
     t.c_cflag |= CRTSCTS;
   else
     t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
 #endif
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-  if (bits & 0x01) t.c_iflag |= IXON;
-  if (bits & 0x08) t.c_iflag |= IXOFF;
   tcsetattr(line.out, TCSANOW, &t);
 }
 

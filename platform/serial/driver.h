@@ -1,53 +1,50 @@
 // SPDX-License-Identifier: Apache-2.0
-// The serial driver (a FOSSIL) reached as INT 14h: service in AH, port in
-// DX (00FFh for the probe), character or parameter in AL, a block's count
-// in CX and its buffer at ES:DI, answer in AX.
+// The serial driver (a FOSSIL) as typed calls per port (0 is COM1): is a
+// driver there, send a byte or a block, receive a byte, the line status,
+// flow control; and the carrier, which the wait keeps current.
 #pragma once
 #include <poll.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-struct Int14Regs {
-  uint16_t ax = 0;
-  uint16_t bx = 0;
-  uint16_t cx = 0;
-  uint16_t dx = 0;
-  const uint8_t* esdi = nullptr;  // ES:DI: the buffer of a block service
-
-  uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
-  uint8_t al() const { return static_cast<uint8_t>(ax & 0xFF); }
+struct LineStatus {
+  bool dataReady = false;   // a received byte waits
+  bool roomToSend = false;  // the transmit buffer takes another character
+  bool allSent = false;     // nothing is left in the transmit buffer
+  bool carrier = false;
 };
-
-constexpr uint16_t kFossilSignature = 0x1954;
-
-namespace fossil {
-constexpr uint8_t kSend = 0x01;
-constexpr uint8_t kReceive = 0x02;
-constexpr uint8_t kStatus = 0x03;
-constexpr uint8_t kInit = 0x04;
-constexpr uint8_t kFlowControl = 0x0F;
-constexpr uint8_t kSendBlock = 0x19;  // takes what fits of CX bytes at ES:DI, answers how many
-constexpr uint8_t kInitExtended = 0x1C;
-// Status answer of service 03h.
-constexpr uint16_t kDataReady = 0x0100;    // AH bit 0
-constexpr uint16_t kRoomToSend = 0x2000;   // AH bit 5
-constexpr uint16_t kSendEmpty = 0x4000;    // AH bit 6: nothing left to send
-constexpr uint16_t kTimeout = 0x8000;      // AH bit 7 (answer of service 01h)
-constexpr uint16_t kCarrier = 0x0080;      // AL bit 7
-}  // namespace fossil
 
 class SerialDriver {
  public:
   virtual ~SerialDriver() = default;
-  virtual void Int14(Int14Regs& regs) = 0;
 
-  // What the platform's blocking wait needs of the line, beyond INT 14h:
-  // fills up to `max` descriptors to watch, with POLLOUT only while sent
-  // bytes wait in the buffer; returns how many.
+  // Initialises the port: true when a driver answers for it.
+  virtual bool Initialise(int port) = 0;
+  // Puts the byte in the transmit buffer, waiting only while it is full;
+  // false on a transmit time-out. A line that is gone drops the byte.
+  virtual bool Send(int port, uint8_t byte) = 0;
+  // Takes what fits of the block into the transmit buffer without
+  // waiting; how many bytes it took. A line that is gone takes them all
+  // and drops them, as Send does.
+  virtual size_t SendBlock(int port, const uint8_t* bytes, size_t count) = 0;
+  // One received byte if one waits, else -1.
+  virtual int Receive(int port) = 0;
+  virtual LineStatus Status(int port) = 0;
+  // RTS/CTS on or off; XON/XOFF is off either way.
+  virtual void FlowControl(int port, bool rtsCts) = 0;
+  // The carrier, kept current by the wait and by the calls above; where
+  // neither has looked at the line for a tick, it looks without blocking.
+  // Not a call of the driver's: asking costs no status call.
+  virtual bool Carrier(int port) = 0;
+
+  // What the platform's blocking wait needs of the line: fills up to
+  // `max` descriptors to watch, with POLLOUT only while sent bytes wait in
+  // the buffer; returns how many.
   virtual int WaitDescriptors(pollfd* /*fds*/, int /*max*/) { return 0; }
   // The wait's answer for those descriptors (their revents filled in).
   virtual void OnReady(const pollfd* /*fds*/, int /*count*/) {}
@@ -89,26 +86,5 @@ void SerialRestoreFromSignal();
 // Tests: gives the real ports' lines back and forgets them, so that the
 // next call opens them again from the environment.
 void ResetRealPorts();
-
-// One INT 14h call on the installed driver.
-inline Int14Regs CallFossil(uint8_t service, uint8_t al, uint16_t dx, uint16_t bx = 0) {
-  Int14Regs r;
-  r.ax = static_cast<uint16_t>((service << 8) | al);
-  r.bx = bx;
-  r.dx = dx;
-  Fossil().Int14(r);
-  return r;
-}
-
-// Service 19h on the installed driver: how many of the bytes it took.
-inline uint16_t CallFossilBlock(const uint8_t* bytes, uint16_t count, uint16_t dx) {
-  Int14Regs r;
-  r.ax = static_cast<uint16_t>(fossil::kSendBlock << 8);
-  r.cx = count;
-  r.dx = dx;
-  r.esdi = bytes;
-  Fossil().Int14(r);
-  return r.ax;
-}
 
 }  // namespace platform

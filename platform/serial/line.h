@@ -71,8 +71,7 @@ bool OpenTcpLine(const std::string& host, uint16_t port, SerialLine& line, std::
 bool OpenUnixLine(const std::string& path, SerialLine& line, std::string& why);
 // DCD of a serial device; true while it cannot be read.
 bool DeviceCarrier(const SerialLine& line);
-// Service 0Fh's bits on a serial device: 0 XON/XOFF on what is sent,
-// 1 RTS/CTS, 3 XON/XOFF on what is received.
-void SetDeviceFlowControl(const SerialLine& line, uint8_t bits);
+// RTS/CTS on or off on a serial device, XON/XOFF off either way.
+void SetDeviceFlowControl(const SerialLine& line, bool rtsCts);
 
 }  // namespace platform

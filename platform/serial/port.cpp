@@ -5,7 +5,6 @@
 
 #include "platform/serial/line_calls.h"
 #include "platform/serial/line.h"
-#include "platform/serial/driver.h"
 #include "platform/signals.h"
 
 namespace platform {
@@ -28,11 +27,6 @@ constexpr int kStatusWaitMs = 50;
 // transmit time-out.
 constexpr int64_t kStallMs = 30000;
 constexpr int kAwaitSliceMs = 1000;
-// Reading the clock costs as much as the rest of a call, and a screen makes
-// a status call and a send per character: calls in a burst look at it only
-// this often. The first call after a wait and a send into an empty buffer
-// (a lone echo) always look.
-constexpr int kCallsPerClockLook = 32;
 
 // A descriptor that hung up or failed, whatever else poll says of it.
 constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
@@ -62,8 +56,6 @@ bool SerialPort::Open(const PortSettings& s, std::string& why) {
   rx_.Clear();
   lastProgress_ = Now();
   lastService_ = lastProgress_ - kServiceMs;  // the first call looks at the line
-  lookAtClock_ = true;
-  callsSinceLook_ = 0;
   if (telnet_) {
     uint8_t offer[6];
     int n = telnetCodec_.Offer(offer);
@@ -84,23 +76,18 @@ bool SerialPort::HasRoom() const { return tx_.Free() >= kTelnetReserve + kWidest
 
 bool SerialPort::Stalled() const { return !tx_.Empty() && Now() - lastProgress_ >= kStallMs; }
 
-uint16_t SerialPort::StatusBits() const {
-  uint16_t ax = 0;
-  if (!rx_.Empty()) ax |= fossil::kDataReady;
+LineStatus SerialPort::Answer() const {
+  LineStatus status;
+  status.dataReady = !rx_.Empty();
   // A gone line takes everything (and drops it); a stalled one is let
-  // through to service 01h, which reports the time-out.
-  if (!carrier_ || HasRoom() || Stalled() || interrupted_) ax |= fossil::kRoomToSend;
-  if (tx_.Empty()) ax |= fossil::kSendEmpty;
-  if (carrier_) ax |= fossil::kCarrier;
-  return ax;
+  // through to Send, which reports the time-out.
+  status.roomToSend = !carrier_ || HasRoom() || Stalled() || interrupted_;
+  status.allSent = tx_.Empty();
+  status.carrier = carrier_;
+  return status;
 }
 
-bool SerialPort::ServiceDue() {
-  if (!lookAtClock_ && ++callsSinceLook_ < kCallsPerClockLook) return false;
-  lookAtClock_ = false;
-  callsSinceLook_ = 0;
-  return Now() - lastService_ >= kServiceMs;
-}
+bool SerialPort::ServiceDue() const { return Now() - lastService_ >= kServiceMs; }
 
 void SerialPort::Queue(uint8_t byte) {
   if (tx_.Empty()) lastProgress_ = Now();
@@ -112,20 +99,19 @@ inline void SerialPort::AfterQueue() {
   if ((tx_.Size() >= kFlushAt && !refused_) || ServiceDue()) Service();
 }
 
-uint16_t SerialPort::Send(uint8_t byte) {
+bool SerialPort::Send(uint8_t byte) {
   while (carrier_ && !HasRoom()) {
     // The program is ending: the byte is dropped, and no time-out answer
     // turns a hang-up's exit code into another.
-    if (interrupted_) return StatusBits();
+    if (interrupted_) return true;
     int64_t left = kStallMs - (Now() - lastProgress_);
-    if (left <= 0) return StatusBits() | fossil::kTimeout;
+    if (left <= 0) return false;
     Look(static_cast<int>(left < kAwaitSliceMs ? left : kAwaitSliceMs), true);
   }
-  if (!carrier_) return StatusBits();
-  if (tx_.Empty()) lookAtClock_ = true;
+  if (!carrier_) return true;
   Take(byte);
   AfterQueue();
-  return StatusBits();
+  return true;
 }
 
 void SerialPort::Take(uint8_t byte) {
@@ -156,10 +142,9 @@ size_t SerialPort::TakePlain(const uint8_t* bytes, size_t count, size_t most) {
   return tx_.Append(bytes, count);
 }
 
-uint16_t SerialPort::SendBlock(const uint8_t* bytes, uint16_t count) {
-  // A gone line takes everything and drops it, as service 01h does.
+size_t SerialPort::SendBlock(const uint8_t* bytes, size_t count) {
+  // A gone line takes everything and drops it, as Send does.
   if (!carrier_) return count;
-  if (tx_.Empty()) lookAtClock_ = true;
   const bool plain = !utf8_ && !telnet_;
   size_t taken = 0;
   // Half a buffer goes out at once, as it does byte by byte; once the line
@@ -185,23 +170,29 @@ uint16_t SerialPort::SendBlock(const uint8_t* bytes, uint16_t count) {
     taken += TakePlain(bytes + taken, count - taken, most);
   }
   if (!serviced && ServiceDue()) Service();
-  return static_cast<uint16_t>(taken);
+  return taken;
 }
 
-uint16_t SerialPort::Receive() {
+int SerialPort::Receive() {
   if (rx_.Empty() && carrier_) Look(0, false);
-  if (rx_.Empty()) return fossil::kTimeout;
+  if (rx_.Empty()) return -1;
   return rx_.Pop();
 }
 
-uint16_t SerialPort::Status() {
+LineStatus SerialPort::Status() {
   if (carrier_ && ServiceDue()) Service();
   if (carrier_ && !HasRoom() && !interrupted_) Look(kStatusWaitMs, true);
-  return StatusBits();
+  return Answer();
 }
 
-void SerialPort::FlowControl(uint8_t bits) {
-  if (device_) SetDeviceFlowControl(line_, bits);
+bool SerialPort::Carrier() {
+  // A wait that does not watch the line (a lock's) leaves it to this look.
+  if (carrier_ && ServiceDue()) Service();
+  return carrier_;
+}
+
+void SerialPort::FlowControl(bool rtsCts) {
+  if (device_) SetDeviceFlowControl(line_, rtsCts);
 }
 
 void SerialPort::Service() {
@@ -267,7 +258,6 @@ void SerialPort::LoseCarrier() {
 
 int SerialPort::WaitDescriptors(pollfd* fds, int max) const {
   if (state_ != State::Open || !carrier_) return 0;
-  lookAtClock_ = true;  // a wait follows: time has passed when it ends
   const short in = rx_.Free() > 0 ? POLLIN : 0;
   const short out = tx_.Empty() ? 0 : POLLOUT;
   if (line_.in == line_.out) {

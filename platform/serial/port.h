@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/serial/byte_queue.h"
+#include "platform/serial/driver.h"
 #include "platform/serial/port_settings.h"
 #include "platform/serial/line.h"
 #include "platform/serial/telnet_codec.h"
@@ -24,15 +25,16 @@ class SerialPort {
   bool Open(const PortSettings& settings, std::string& why);
   void MarkFailed() { state_ = State::Failed; }
 
-  // The answers of services 01h, 02h and 03h.
-  uint16_t Send(uint8_t byte);
-  uint16_t Receive();
-  uint16_t Status();
-  // Service 19h: takes what fits of the block into the transmit buffer,
-  // sending as a burst of 01h calls would; how many bytes it took.
-  uint16_t SendBlock(const uint8_t* bytes, uint16_t count);
-  // Service 0Fh: applies to a serial device only.
-  void FlowControl(uint8_t bits);
+  // The driver's calls on this port, as SerialDriver's.
+  bool Send(uint8_t byte);
+  int Receive();
+  LineStatus Status();
+  // Takes what fits of the block into the transmit buffer, sending as a
+  // burst of single sends would.
+  size_t SendBlock(const uint8_t* bytes, size_t count);
+  // Applies to a serial device only.
+  void FlowControl(bool rtsCts);
+  bool Carrier();
 
   // As SerialDriver's, for this port's descriptors.
   int WaitDescriptors(pollfd* fds, int max) const;
@@ -48,9 +50,9 @@ class SerialPort {
  private:
   bool HasRoom() const;
   bool Stalled() const;
-  uint16_t StatusBits() const;
-  // Time for the line's work, looking at the clock only now and then.
-  bool ServiceDue();
+  LineStatus Answer() const;
+  // Time for the line's work: the last was a tick ago.
+  bool ServiceDue() const;
   void Queue(uint8_t byte);
   // After bytes were queued: the line's work when half the buffer waits
   // (unless the line just refused bytes) or when it is due.
@@ -92,8 +94,6 @@ class SerialPort {
   Utf8ToCp437 utf8In_;
   uint8_t keys_[Utf8ToCp437::kMaxOut];
   int64_t lastService_ = 0;
-  mutable bool lookAtClock_ = true;  // set by the wait, which is const
-  int callsSinceLook_ = 0;
   int64_t lastProgress_ = 0;  // the line last took bytes, or the buffer filled from empty
   ByteQueue<4096> tx_;
   ByteQueue<2048> rx_;

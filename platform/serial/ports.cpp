@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// The real driver: COM1 to COM4 (DX 0-3) on the lines that FOSSIL_COM1 to
-// FOSSIL_COM4 name, each opened on first use.
+// The real driver: COM1 to COM4 (ports 0-3) on the lines that FOSSIL_COM1
+// to FOSSIL_COM4 name, each opened on first use. A port that cannot be
+// opened is a driver that does not answer: sends are dropped, the status
+// reports room and carrier, nothing is received.
 #include <cstdlib>
 #include <string>
 
@@ -14,18 +16,7 @@ namespace platform {
 namespace {
 
 constexpr int kPorts = 4;
-constexpr uint16_t kProbePort = 0x00FF;
 const char* const kVariables[kPorts] = {"FOSSIL_COM1", "FOSSIL_COM2", "FOSSIL_COM3", "FOSSIL_COM4"};
-
-// A port that cannot be opened is a driver that does not answer: sends
-// are dropped, status reports room and carrier, nothing is received.
-void NoAnswer(Int14Regs& r) {
-  if (r.ah() == fossil::kSendBlock) {
-    r.ax = r.cx;
-    return;
-  }
-  r.ax = r.ah() == fossil::kStatus ? fossil::kRoomToSend | fossil::kCarrier : 0;
-}
 
 std::string dropFileLines[kPorts];
 
@@ -38,63 +29,42 @@ std::string PortValue(int port) {
 
 class RealPortsDriver final : public SerialDriver {
  public:
-  void Int14(Int14Regs& r) override {
-    const uint8_t service = r.ah();
-    // Output makes a status call and a send per character or block: those
-    // on an open port come first.
-    if (r.dx < kPorts && ports_[r.dx].state() == SerialPort::State::Open) {
-      if (service == fossil::kStatus) {
-        r.ax = ports_[r.dx].Status();
-        return;
-      }
-      if (service == fossil::kSend) {
-        r.ax = ports_[r.dx].Send(r.al());
-        return;
-      }
-      if (service == fossil::kSendBlock) {
-        r.ax = ports_[r.dx].SendBlock(r.esdi, r.cx);
-        return;
-      }
-    }
-    const bool init = service == fossil::kInit || service == fossil::kInitExtended;
-    if (r.dx == kProbePort) {
-      // The driver itself is always there; only a port's answer decides.
-      r.ax = init ? kFossilSignature : 0;
-      return;
-    }
-    if (r.dx >= kPorts) return NoAnswer(r);
+  bool Initialise(int port) override { return Opened(port) != nullptr; }
+
+  bool Send(int port, uint8_t byte) override {
+    SerialPort* p = Opened(port);
+    return !p || p->Send(byte);
+  }
+
+  size_t SendBlock(int port, const uint8_t* bytes, size_t count) override {
+    SerialPort* p = Opened(port);
+    return p ? p->SendBlock(bytes, count) : count;
+  }
+
+  int Receive(int port) override {
+    SerialPort* p = Opened(port);
+    return p ? p->Receive() : -1;
+  }
+
+  LineStatus Status(int port) override {
+    SerialPort* p = Opened(port);
+    return p ? p->Status() : LineStatus{false, true, true, true};
+  }
+
+  void FlowControl(int port, bool rtsCts) override {
+    if (!Known(port)) return;
     // Asked at start-up for COM1 whatever the caller's port: kept until the
     // port is used, so that another node's line is never touched.
-    if (service == fossil::kFlowControl && ports_[r.dx].state() == SerialPort::State::Unopened) {
-      flowBits_[r.dx] = r.al();
+    if (ports_[port].state() == SerialPort::State::Unopened) {
+      flow_[port] = rtsCts ? 1 : 0;
       return;
     }
-    SerialPort* port = Opened(r.dx);
-    if (!port) return NoAnswer(r);
-    switch (service) {
-      case fossil::kInit:
-      case fossil::kInitExtended:
-        r.ax = kFossilSignature;
-        return;
-      case fossil::kSend:
-        r.ax = port->Send(r.al());
-        return;
-      case fossil::kSendBlock:
-        r.ax = port->SendBlock(r.esdi, r.cx);
-        return;
-      case fossil::kReceive:
-        r.ax = port->Receive();
-        return;
-      case fossil::kStatus:
-        r.ax = port->Status();
-        return;
-      case fossil::kFlowControl:
-        port->FlowControl(r.al());
-        return;
-      default:
-        r.ax = 0;
-        return;
-    }
+    if (ports_[port].state() == SerialPort::State::Open) ports_[port].FlowControl(rtsCts);
+  }
+
+  // Nothing is opened for it: a port not yet used has lost nothing.
+  bool Carrier(int port) override {
+    return !Known(port) || ports_[port].state() != SerialPort::State::Open || ports_[port].Carrier();
   }
 
   int WaitDescriptors(pollfd* fds, int max) override {
@@ -138,12 +108,17 @@ class RealPortsDriver final : public SerialDriver {
   void Reset() {
     for (SerialPort& p : ports_) p.Close();
     for (std::string& failure : failures_) failure.clear();
-    for (int& bits : flowBits_) bits = -1;
+    for (int& flow : flow_) flow = -1;
   }
 
  private:
+  static bool Known(int port) { return port >= 0 && port < kPorts; }
+
+  // The port, opened on its first use; nullptr when it does not answer.
   SerialPort* Opened(int index) {
+    if (!Known(index)) return nullptr;
     SerialPort& port = ports_[index];
+    if (port.state() == SerialPort::State::Open) return &port;
     if (port.state() == SerialPort::State::Unopened) Open(index);
     return port.state() == SerialPort::State::Open ? &port : nullptr;
   }
@@ -162,12 +137,12 @@ class RealPortsDriver final : public SerialDriver {
       failures_[index] = "COM" + std::to_string(index + 1) + " (" + variable + from + value + "): " + why;
       return;
     }
-    if (flowBits_[index] >= 0) port.FlowControl(static_cast<uint8_t>(flowBits_[index]));
+    if (flow_[index] >= 0) port.FlowControl(flow_[index] == 1);
   }
 
   SerialPort ports_[kPorts];
   std::string failures_[kPorts];
-  int flowBits_[kPorts] = {-1, -1, -1, -1};
+  int flow_[kPorts] = {-1, -1, -1, -1};  // asked before the port opened: -1 not asked, 0 off, 1 on
 };
 
 // At namespace scope, so that a fatal signal's handler finds it built.

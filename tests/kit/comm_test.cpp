@@ -1,44 +1,32 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "kit/base/caller.h"
 #include "kit/term/comm.h"
-#include "platform/serial/driver.h"
+#include "kit/term/input.h"
 #include "support/kit_world.h"
 
-namespace fossil = platform::fossil;
+using Name = platform::FakeSerial::Name;
 
 namespace {
-
-// The driver calls as "AH:AL:DX" words, for comparing and for reading.
-std::string Calls(const platform::FakeSerial& driver) {
-  std::string text;
-  for (const auto& c : driver.calls) {
-    char word[16];
-    std::snprintf(word, sizeof word, "%s%02X:%02X:%04X", text.empty() ? "" : " ", c.ah, c.al, c.dx);
-    text += word;
-  }
-  return text;
-}
 
 // A line whose output buffer is full until the given number of status
 // calls has been made, and whose carrier goes after another number.
 class FullLine : public platform::FakeSerial {
  public:
+  FullLine() { room = false; }
+
   int roomAfter = -1;     // status calls until room (-1: never)
   int carrierGoes = -1;   // status calls until the carrier drops (-1: never)
   int statusCalls = 0;
 
-  void Int14(platform::Int14Regs& r) override {
-    if (r.ah() == fossil::kStatus) {
-      ++statusCalls;
-      room = roomAfter >= 0 && statusCalls > roomAfter;
-      if (carrierGoes >= 0 && statusCalls > carrierGoes) carrier = false;
-    }
-    FakeSerial::Int14(r);
+  platform::LineStatus Status(int port) override {
+    ++statusCalls;
+    room = roomAfter >= 0 && statusCalls > roomAfter;
+    if (carrierGoes >= 0 && statusCalls > carrierGoes) carrier = false;
+    return FakeSerial::Status(port);
   }
 };
 
@@ -46,49 +34,35 @@ class FullLine : public platform::FakeSerial {
 
 class CommTest : public KitWorld {};
 
-struct ProbeCase {
-  bool answers1C, answers04;
-  const char* calls;
-  bool present;
-};
-void PrintTo(const ProbeCase& c, std::ostream* os) { *os << "1Ch " << c.answers1C << ", 04h " << c.answers04; }
-
-class ProbeTable : public CommTest, public ::testing::WithParamInterface<ProbeCase> {};
-
-TEST_P(ProbeTable, TheProbeChoosesTheServiceAndThePortCallDecides) {
-  RemoteCaller(false);
-  line.answers1C = GetParam().answers1C;
-  line.answers04 = GetParam().answers04;
-  InitFossil(2);
-  EXPECT_EQ(Calls(line), GetParam().calls);
-  EXPECT_EQ(FossilPresent(), GetParam().present);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Drivers, ProbeTable,
-    ::testing::Values(ProbeCase{true, true, "1C:00:00FF 1C:00:0002", true},
-                      ProbeCase{false, true, "1C:00:00FF 04:00:00FF 04:00:0002", true},
-                      ProbeCase{false, false, "1C:00:00FF 04:00:00FF 04:00:0002", false}));
-
-TEST_F(CommTest, FossilPresentInitialisesTheCallersPortAndAsksForFlowControlThere) {
+TEST_F(CommTest, FossilPresentIsTheDriversAnswerForTheCallersPortWhereFlowControlIsAskedAgain) {
   RemoteCaller(false);
   CallerInfo.ComPort = 1;
   SetFlowControl();
   EXPECT_TRUE(FossilPresent());
-  EXPECT_EQ(Calls(line), "0F:02:0001 1C:00:00FF 1C:00:0001 0F:02:0001");
+  EXPECT_EQ(line.Trace(), "flow:1=1 initialise:1 flow:1=1");
 
   line.calls.clear();
   Comm.noOutputWait = true;  // OUTBUFF=ON: no flow control asked for
   EXPECT_TRUE(FossilPresent());
-  EXPECT_EQ(line.CountCalls(0x0F), 0u);
+  EXPECT_EQ(line.Trace(), "initialise:1");
+
+  line.calls.clear();
+  line.present = false;
+  Comm.noOutputWait = false;
+  EXPECT_FALSE(FossilPresent());
+  EXPECT_EQ(line.Trace(), "initialise:1");  // no flow control for a driver that is not there
 }
 
 TEST_F(CommTest, LocalModeNeverTouchesTheDriver) {
-  line.answers1C = line.answers04 = false;
+  line.present = false;
+  line.carrier = false;
   EXPECT_TRUE(FossilPresent());
   SendChar('x');
+  SendBlock("block");
   SetFlowControl();
   EXPECT_FALSE(CharWaiting());
+  EXPECT_EQ(ReceiveChar(), 0);
+  EXPECT_TRUE(CarrierOn());
   EXPECT_TRUE(SendReady());
   EXPECT_TRUE(line.calls.empty());
 }
@@ -98,7 +72,7 @@ TEST_F(CommTest, EachCharacterIsOneStatusCallAndOneSend) {
   CallerInfo.ComPort = 3;
   SendChar('a');
   SendChar('b');
-  EXPECT_EQ(Calls(line), "03:00:0003 01:61:0003 03:00:0003 01:62:0003");
+  EXPECT_EQ(line.Trace(), "status:3 send:3=61 status:3 send:3=62");
 }
 
 TEST_F(CommTest, WithOutbuffOnEachCharacterIsExactlyOneDriverCall) {
@@ -107,23 +81,24 @@ TEST_F(CommTest, WithOutbuffOnEachCharacterIsExactlyOneDriverCall) {
   line.room = false;  // never asked
   for (char c : std::string("hello")) SendChar(c);
   EXPECT_EQ(line.calls.size(), 5u);
-  EXPECT_EQ(line.CountCalls(0x01), 5u);
+  EXPECT_EQ(line.Count(Name::kSend), 5u);
   EXPECT_EQ(line.sent, "hello");
 }
 
-TEST_F(CommTest, ABlockIsOneWaitForRoomAndOneDriverCall) {
+TEST_F(CommTest, ABlockIsOneDriverCallAfterALookAtTheCarrierThatCostsNone) {
   RemoteCaller(false);
   CallerInfo.ComPort = 2;
   SendBlock("hello");
-  EXPECT_EQ(Calls(line), "03:00:0002 19:00:0002");
-  EXPECT_EQ(line.calls.back().cx, 5);
+  EXPECT_EQ(line.Trace(), "block:2=5");
   EXPECT_EQ(line.sent, "hello");
 
+  // The caller hung up: the run is not sent and the door ends.
   line.calls.clear();
-  Comm.noOutputWait = true;  // OUTBUFF=ON: the block alone
-  SendBlock(" world");
-  EXPECT_EQ(Calls(line), "19:00:0002");
-  EXPECT_EQ(line.sent, "hello world");
+  line.carrier = false;
+  EXPECT_HALT(SendBlock(" world"), 1);
+  EXPECT_TRUE(CallerInfo.LocalMode);
+  EXPECT_TRUE(line.calls.empty());
+  EXPECT_EQ(line.sent, "hello");
 }
 
 TEST_F(CommTest, WhatTheDriverDoesNotTakeOfABlockGoesOnByTheCharactersRules) {
@@ -131,8 +106,8 @@ TEST_F(CommTest, WhatTheDriverDoesNotTakeOfABlockGoesOnByTheCharactersRules) {
   line.blockTakes = 4;
   SendBlock("a block in parts");
   EXPECT_EQ(line.sent, "a block in parts");
-  EXPECT_EQ(line.CountCalls(0x19), 4u);
-  EXPECT_EQ(line.CountCalls(0x01), 0u);
+  EXPECT_EQ(line.Count(Name::kSendBlock), 4u);
+  EXPECT_EQ(line.Count(Name::kSend), 0u);
 
   // A driver that takes nothing: each byte waits for room as SendChar does.
   line.sent.clear();
@@ -140,8 +115,7 @@ TEST_F(CommTest, WhatTheDriverDoesNotTakeOfABlockGoesOnByTheCharactersRules) {
   line.blockTakes = 0;
   SendBlock("xy");
   EXPECT_EQ(line.sent, "xy");
-  EXPECT_EQ(line.CountCalls(0x01), 2u);
-  EXPECT_EQ(line.CountCalls(0x03), 3u);  // the block's wait, then each character's
+  EXPECT_EQ(line.Trace(), "block:0=2 status:0 send:0=78 block:0=1 status:0 send:0=79");
 }
 
 TEST_F(CommTest, ABlockToALineWithNoRoomEndsWith7AfterAMinuteAndLocalModeSendsNothing) {
@@ -162,18 +136,46 @@ TEST_F(CommTest, ATransmitTimeOutEndsWith7) {
   EXPECT_HALT(SendChar('x'), 7);
 }
 
-TEST_F(CommTest, StatusBitsAnswerTheLineQuestions) {
+TEST_F(CommTest, AByteTheStatusAnnouncedWaitsUntilItIsReceived) {
   RemoteCaller(false);
   EXPECT_FALSE(CharWaiting());
-  line.Receive("k");
+  line.CallerSends("kl");
   EXPECT_TRUE(CharWaiting());
+  EXPECT_TRUE(CharWaiting());  // known already: no second status call
   EXPECT_EQ(ReceiveChar(), 'k');
+  EXPECT_TRUE(CharWaiting());
+  EXPECT_EQ(ReceiveChar(), 'l');
+  EXPECT_FALSE(CharWaiting());
+  EXPECT_EQ(line.Trace(), "status:0 status:0 receive:0 status:0 receive:0 status:0");
+  // Nothing waiting: the driver's answer stands for no character.
+  EXPECT_EQ(ReceiveChar(), 0);
+}
+
+TEST_F(CommTest, TheCarrierAndRoomAreTheDriversAndTheCarrierCostsNoCall) {
+  RemoteCaller(false);
   EXPECT_TRUE(CarrierOn());
   EXPECT_TRUE(SendReady());
   line.carrier = false;
   line.room = false;
   EXPECT_FALSE(CarrierOn());
   EXPECT_FALSE(SendReady());
+  EXPECT_EQ(line.Trace(), "status:0 status:0");
+}
+
+TEST_F(CommTest, ATypedLineCostsAtMostThreeDriverCallsAKey) {
+  RemoteCaller(false);
+  SettleWatch();
+  const std::string typed = "ten keys !\r";
+  line.CallerSends(typed);
+  EXPECT_EQ(InputLine(0, 40), "ten keys !");
+  EXPECT_EQ(line.sent, "ten keys !\r\n");
+  // A key: is a byte there, take it, echo it (Enter's echo is the line end).
+  EXPECT_LE(line.calls.size(), 3 * typed.size());
+  EXPECT_EQ(line.Count(Name::kStatus), typed.size());
+  EXPECT_EQ(line.Count(Name::kReceive), typed.size());
+  EXPECT_EQ(line.Count(Name::kSendBlock), typed.size());
+  line.calls.resize(3);
+  EXPECT_EQ(line.Trace(), "status:0 receive:0 block:0=1");
 }
 
 TEST_F(CommTest, TheWaitForRoomBlocksUntilTheDriverTakesTheCharacter) {

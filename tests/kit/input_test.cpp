@@ -56,13 +56,13 @@ TEST_F(InputTest, OnlyPrintableCharactersAreTaken) {
     const std::string shown = printable ? std::string(1, c) : "";
     if (code == 13) continue;
     line.sent.clear();
-    line.Receive(std::string("<") + c + ">\r");
+    line.CallerSends(std::string("<") + c + ">\r");
     const bool erases = code == 8 || code == 16 || code == 127;
     EXPECT_EQ(InputLine(0, 20), erases ? ">" : "<" + shown + ">");
     EXPECT_EQ(line.sent, erases ? "<" + Erased(1) + ">\r\n" : "<" + shown + ">\r\n");
 
     line.sent.clear();
-    line.Receive(std::string("<") + c + ">\r");
+    line.CallerSends(std::string("<") + c + ">\r");
     std::string wrapped = InputWrapped(75, 2, 15);
     if (code == 9)
       EXPECT_EQ(wrapped, "<  >");
@@ -80,9 +80,9 @@ TEST_F(InputTest, OnlyPrintableCharactersAreTaken) {
 TEST_F(InputTest, ControlSequencesTypedByACallerLeaveOnlyPlainText) {
   const std::string attack = "a\x1b]0;owned\x07" "b\x1b[6nc\x0c\x0b\x0a" "Login:\x1d\x1e\x1f" "d\r";
   const std::string kept = "a]0;ownedb[6ncLogin:d";
-  line.Receive(attack);
+  line.CallerSends(attack);
   EXPECT_EQ(InputLine(0, 80), kept);
-  line.Receive(attack);
+  line.CallerSends(attack);
   EXPECT_EQ(InputWrapped(75, 5, 15), kept);
   for (char c : line.sent) EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == '\r' || c == '\n') << int(c);
 }

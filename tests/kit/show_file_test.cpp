@@ -296,7 +296,7 @@ TEST_F(ShowFileTest, WithTheStatusLineOnTheTextStaysAboveIt) {
 TEST_F(ShowFileTest, LocalModeSendsNothingAndSnoopOffShowsNothing) {
   CallerInfo.LocalMode = true;
   Shown("local\r\n");
-  EXPECT_EQ(line.CountCalls(platform::fossil::kSend), 0u);
+  EXPECT_TRUE(line.calls.empty());
   EXPECT_EQ(Row(1), "local");
 
   RemoteCaller(false);

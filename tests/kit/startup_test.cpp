@@ -254,7 +254,7 @@ TEST_F(StartupTest, ADropFilesHandleThatCannotBeTheLineEndsTheDoorWith1AtOnce) {
     platform::ResetRealPorts();
     if (c.usable) {
       TakeDropFileLine(c.line);
-      EXPECT_EQ(platform::CallFossil(platform::fossil::kInit, 0, 0).ax, platform::kFossilSignature);
+      EXPECT_TRUE(platform::Fossil().Initialise(0));
     } else {
       EXPECT_HALT(TakeDropFileLine(c.line), exitcode::kCarrierLost);
     }

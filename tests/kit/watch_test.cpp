@@ -73,8 +73,8 @@ TEST_F(WatchTest, SilenceEndsAtTheFifthMinuteChangeWithThreeBellsAndASecond) {
 
 TEST_F(WatchTest, EveryGetKeyStartsTheSilenceCountAgain) {
   RemoteCaller(false);
-  line.Receive("a", 200000);
-  line.Receive("b", 400000);
+  line.CallerSends("a", 200000);
+  line.CallerSends("b", 400000);
   EXPECT_EQ(GetKey(), 'a');
   EXPECT_EQ(GetKey(), 'b');
   EXPECT_EQ(line.sent, "");
@@ -118,7 +118,7 @@ TEST_F(WatchTest, CarrierLostWhileWaitingForAKeyEndsWith1) {
 
 TEST_F(WatchTest, KeysFromTheLineComeBackUnchangedNulIncluded) {
   RemoteCaller(false);
-  line.Receive(std::string("\0\x1b[A", 4));
+  line.CallerSends(std::string("\0\x1b[A", 4));
   EXPECT_EQ(GetKey(), '\0');
   EXPECT_EQ(GetKey(), '\x1b');
   EXPECT_EQ(GetKey(), '[');
@@ -127,7 +127,7 @@ TEST_F(WatchTest, KeysFromTheLineComeBackUnchangedNulIncluded) {
 }
 
 TEST_F(WatchTest, InLocalModeOnlyLocalKeysArrive) {
-  line.Receive("r");
+  line.CallerSends("r");
   keys.Type("l", 2000);
   EXPECT_EQ(GetKey(), 'l');
   EXPECT_TRUE(line.calls.empty());
@@ -226,7 +226,7 @@ TEST_F(WatchTest, GetEitherKeyPrefersTheLineInTheSamePass) {
   RemoteCaller(false);
   SettleWatch();
   keys.Type("L", 1500);
-  line.Receive("R", 1500);
+  line.CallerSends("R", 1500);
   EXPECT_EQ(GetEitherKey(), 'R');
   EXPECT_TRUE(keys.Empty());  // the local key of that pass is lost
 }
@@ -234,10 +234,12 @@ TEST_F(WatchTest, GetEitherKeyPrefersTheLineInTheSamePass) {
 TEST_F(WatchTest, AKeyWaitBlocksOncePerClockSecond) {
   RemoteCaller(false);
   SettleWatch();
-  line.Receive("w", 200000);
+  line.CallerSends("w", 200000);
   EXPECT_EQ(GetKey(), 'w');
-  // 200 seconds of waiting; the status calls are the checks of each pass.
+  // 200 seconds of waiting: each pass asks the line once whether a byte
+  // waits, and its time and carrier checks ask nothing more.
   EXPECT_LE(clock.waits, 201u);
   EXPECT_GE(clock.waits, 199u);
-  EXPECT_LE(line.CountCalls(0x03), 3u * 201u);
+  EXPECT_LE(line.Count(platform::FakeSerial::Name::kStatus), clock.waits + 1);
+  EXPECT_EQ(line.calls.size(), line.Count(platform::FakeSerial::Name::kStatus) + 1);  // and one receive
 }

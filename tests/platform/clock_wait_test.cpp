@@ -19,7 +19,13 @@ class HungUpLine : public platform::SerialDriver {
     }
   }
   ~HungUpLine() override { close(fd_); }
-  void Int14(platform::Int14Regs&) override {}
+  bool Initialise(int) override { return true; }
+  bool Send(int, uint8_t) override { return true; }
+  size_t SendBlock(int, const uint8_t*, size_t count) override { return count; }
+  int Receive(int) override { return -1; }
+  platform::LineStatus Status(int) override { return platform::LineStatus{false, true, true, false}; }
+  void FlowControl(int, bool) override {}
+  bool Carrier(int) override { return false; }
   int WaitDescriptors(pollfd* fds, int max) override {
     if (max < 1 || fd_ < 0) return 0;
     fds[0] = pollfd{fd_, POLLIN, 0};

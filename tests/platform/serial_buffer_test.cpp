@@ -44,11 +44,6 @@ void CountLineCalls() {
   }
   sends = receives = polls = modemReads = 0;
 }
-int clockReads = 0;
-int64_t CountedFakeNow() {
-  ++clockReads;
-  return RealPortsTest::fakeNow;
-}
 
 class SerialBuffer : public RealPortsTest {
  protected:
@@ -65,10 +60,11 @@ class SerialBuffer : public RealPortsTest {
     return sv[0];
   }
 
-  // Sends with 01h while 03h reports room; returns how many were taken.
+  // Sends byte by byte while the status reports room; returns how many
+  // were taken.
   static size_t FillUntilNoRoom() {
     size_t sent = 0;
-    while ((Status() & fossil::kRoomToSend) && sent < 10000000) {
+    while (Status().roomToSend && sent < 10000000) {
       Send(static_cast<uint8_t>('a' + sent % 26));
       ++sent;
     }
@@ -79,11 +75,11 @@ class SerialBuffer : public RealPortsTest {
 TEST_F(SerialBuffer, ThousandCharactersCostAFewCallsAndNoReadOfNothing) {
   UseFakeTime();  // a burst shorter than the flush interval, on any machine
   int caller = SmallSocketLine();
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   CountLineCalls();
   std::string text;
   for (int i = 0; i < 1000; ++i) {
-    ASSERT_TRUE(Status() & fossil::kRoomToSend);
+    ASSERT_TRUE(Status().roomToSend);
     text += static_cast<char>('A' + i % 26);
     Send(static_cast<uint8_t>(text.back()));
   }
@@ -97,7 +93,7 @@ TEST_F(SerialBuffer, ThousandCharactersCostAFewCallsAndNoReadOfNothing) {
 TEST_F(SerialBuffer, ASlowLineCostsNoCallsPerByte) {
   UseFakeTime();
   int caller = SmallSocketLine();
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   // The kernel's buffer and the driver's are full, as on a slow line.
   FillUntilNoRoom();
   CountLineCalls();
@@ -109,41 +105,36 @@ TEST_F(SerialBuffer, ASlowLineCostsNoCallsPerByte) {
     char buf[512];
     ssize_t n = recv(caller, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) got.append(buf, static_cast<size_t>(n));
-    for (int i = 0; i < 1000 && (Status() & fossil::kRoomToSend); ++i, ++sent) Send('z');
+    for (int i = 0; i < 1000 && Status().roomToSend; ++i, ++sent) Send('z');
   }
   ASSERT_GT(sent, 10000u);
   EXPECT_LE(sends + polls, static_cast<int>(sent / 100)) << sends << " sends, " << polls << " polls";
   EXPECT_EQ(receives, 0);
 }
 
-TEST_F(SerialBuffer, ABurstLooksAtTheClockNowAndThenAndStillGoesOutOnTime) {
+TEST_F(SerialBuffer, ARunOfBlocksWaitsInTheBufferForTheNextTickAndGoesOutInOneWrite) {
   UseFakeTime();
   int caller = SmallSocketLine();
-  ASSERT_EQ(Init(), kFossilSignature);
-  Calls().nowMs = CountedFakeNow;
+  ASSERT_TRUE(Init());
+  Send('<');  // the first send on a quiet line goes out at once
   CountLineCalls();
-  clockReads = 0;
-  // A screen's characters: a status call and a send each.
-  for (int i = 0; i < 1000; ++i) {
-    ASSERT_TRUE(Status() & fossil::kRoomToSend);
-    Send('x');
+  // A screen's runs within the flush interval wait in the buffer...
+  std::string runs;
+  for (int i = 0; i < 50; ++i) {
+    runs += "run ";
+    ASSERT_EQ(SendBlock("run "), 4u);
   }
-  EXPECT_LE(clockReads, 100);
-  // Within the flush interval the burst waits in the buffer; once the
-  // interval has passed, a few more calls of the burst notice it.
   EXPECT_EQ(sends, 0);
+  // ...and the first call once it has passed sends them all.
   fakeNow += 25;
-  for (int i = 0; i < 32; ++i) {
-    Status();
-    Send('y');
-  }
+  SendBlock("end");
   EXPECT_EQ(sends, 1);
-  EXPECT_EQ(ReadPeer(caller, 1032), std::string(1000, 'x') + std::string(32, 'y'));
+  EXPECT_EQ(ReadPeer(caller, 1 + runs.size() + 3), "<" + runs + "end");
 }
 
 TEST_F(SerialBuffer, EchoAfterAPauseGoesOutAtOnce) {
   int caller = SmallSocketLine();
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   usleep(30000);
   Send('k');
   char c = 0;
@@ -154,11 +145,11 @@ TEST_F(SerialBuffer, EchoAfterAPauseGoesOutAtOnce) {
 
 TEST_F(SerialBuffer, FullBufferReportsNoRoomAndDrainsThroughTheWait) {
   int caller = SmallSocketLine();
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   const size_t sent = FillUntilNoRoom();
   // No room only once the driver's own buffer is all but full.
   ASSERT_GE(sent, 4000u);
-  EXPECT_FALSE(Status() & fossil::kRoomToSend);
+  EXPECT_FALSE(Status().roomToSend);
   EXPECT_TRUE(Carrier());
   // The caller reads; only the platform's wait moves the buffer on.
   std::string got;
@@ -170,39 +161,41 @@ TEST_F(SerialBuffer, FullBufferReportsNoRoomAndDrainsThroughTheWait) {
   }
   ASSERT_EQ(got.size(), sent);
   for (size_t i = 0; i < sent; ++i) ASSERT_EQ(got[i], static_cast<char>('a' + i % 26)) << i;
-  EXPECT_TRUE(Status() & fossil::kRoomToSend);
-  EXPECT_TRUE(Status() & fossil::kSendEmpty);
+  const LineStatus status = Status();
+  EXPECT_TRUE(status.roomToSend);
+  EXPECT_TRUE(status.allSent);
 }
 
 TEST_F(SerialBuffer, StalledLineTimesOutAfterTheBoundAndKeepsCarrier) {
   UseFakeTime();
   SmallSocketLine();
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   FillUntilNoRoom();
   const int64_t stalledAt = fakeNow;
   // A sender that polls for room is let through once the bound has passed,
   // and the send reports the time-out.
-  while (!(Status() & fossil::kRoomToSend)) ASSERT_LT(fakeNow - stalledAt, 60000);
-  uint16_t ax = Send('z');
-  EXPECT_TRUE(ax & fossil::kTimeout);
+  while (!Status().roomToSend) ASSERT_LT(fakeNow - stalledAt, 60000);
+  EXPECT_FALSE(Send('z'));
   EXPECT_GE(fakeNow - stalledAt, 25000);
-  EXPECT_TRUE(ax & fossil::kCarrier);
+  EXPECT_TRUE(Carrier());
 }
 
 TEST_F(SerialBuffer, CallerHangingUpDuringAFullBufferDropsWhatWaits) {
   int caller = SmallSocketLine();
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   FillUntilNoRoom();
   close(caller);
-  uint16_t ax = Send('z');
-  EXPECT_FALSE(ax & fossil::kTimeout);
-  EXPECT_FALSE(ax & fossil::kCarrier);
-  EXPECT_EQ(Status() & (fossil::kRoomToSend | fossil::kSendEmpty), fossil::kRoomToSend | fossil::kSendEmpty);
+  EXPECT_TRUE(Send('z'));  // no time-out
+  EXPECT_FALSE(Carrier());
+  const LineStatus status = Status();
+  EXPECT_TRUE(status.roomToSend);
+  EXPECT_TRUE(status.allSent);
+  EXPECT_FALSE(status.carrier);
 }
 
 TEST_F(SerialBuffer, ABlockTakesWhatFitsAndEverythingTakenArrivesInOrder) {
   int caller = SmallSocketLine();
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   std::string text;
   for (int i = 0; i < 60000; ++i) text += static_cast<char>('a' + i % 26);
   // The line and the buffer fill: the block is taken only in part, and
@@ -210,13 +203,13 @@ TEST_F(SerialBuffer, ABlockTakesWhatFitsAndEverythingTakenArrivesInOrder) {
   const size_t first = SendBlock(text);
   ASSERT_GE(first, 4000u);
   ASSERT_LT(first, text.size());
-  EXPECT_FALSE(Status() & fossil::kRoomToSend);
-  EXPECT_EQ(SendBlock(text.substr(first)), 0);
+  EXPECT_FALSE(Status().roomToSend);
+  EXPECT_EQ(SendBlock(text.substr(first)), 0u);
   // As the caller reads, the rest is taken in the blocks that follow.
   std::string got;
   size_t taken = first;
   for (int pass = 0; pass < 20000 && got.size() < text.size(); ++pass) {
-    if (taken < text.size() && (Status() & fossil::kRoomToSend)) taken += SendBlock(text.substr(taken, 65535));
+    if (taken < text.size() && Status().roomToSend) taken += SendBlock(text.substr(taken));
     char buf[8192];
     ssize_t n = recv(caller, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) got.append(buf, static_cast<size_t>(n));
@@ -228,17 +221,17 @@ TEST_F(SerialBuffer, ABlockTakesWhatFitsAndEverythingTakenArrivesInOrder) {
 
 TEST_F(SerialBuffer, ALineThatIsGoneTakesAWholeBlockAndDropsIt) {
   int caller = SmallSocketLine();
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   FillUntilNoRoom();
   close(caller);
   Send('z');  // finds the hang-up
-  EXPECT_EQ(SendBlock("never sent"), 10);
+  EXPECT_EQ(SendBlock("never sent"), 10u);
   EXPECT_FALSE(Carrier());
 }
 
 TEST_F(SerialBuffer, WaitWatchesForRoomOnlyWhileBytesWait) {
   SmallSocketLine();
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   pollfd fds[4];
   ASSERT_EQ(Fossil().WaitDescriptors(fds, 4), 1);
   EXPECT_EQ(fds[0].events, POLLIN);

@@ -83,12 +83,12 @@ class SerialExit : public RealPortsTest {
     setenv("FOSSIL_COM1", line.value.c_str(), 1);
     InterceptHalt(false);
     InstallSignalHandlers();
-    if (CallFossil(fossil::kInit, 0, 0).ax != kFossilSignature) _exit(98);
+    if (!Fossil().Initialise(0)) _exit(98);
   }
 
   // In a child: sends until the line and the driver's buffer are full.
   static void FillLine() {
-    while (CallFossil(fossil::kStatus, 0, 0).ax & fossil::kRoomToSend) CallFossil(fossil::kSend, 'x', 0);
+    while (Fossil().Status(0).roomToSend) Fossil().Send(0, 'x');
   }
 
   // Waits for the child's exit at most `ms`; its status, or -1.
@@ -131,10 +131,9 @@ TEST_F(SerialExit, HaltDrainsRestoresAndReportsTheUnopenablePort) {
     setenv("FOSSIL_COM1", "stdio", 1);
     setenv("FOSSIL_COM2", "/nonexistent", 1);
     InterceptHalt(false);
-    bool ok = CallFossil(fossil::kInit, 0, 0).ax == kFossilSignature &&
-              CallFossil(fossil::kInit, 0, 1).ax != kFossilSignature;
-    for (char c : std::string(3000, 'x')) CallFossil(fossil::kSend, static_cast<uint8_t>(c), 0);
-    CallFossil(fossil::kSend, '!', 0);
+    bool ok = Fossil().Initialise(0) && !Fossil().Initialise(1);
+    for (char c : std::string(3000, 'x')) Fossil().Send(0, static_cast<uint8_t>(c));
+    Fossil().Send(0, '!');
     Halt(ok ? 3 : 99);
   }
   close(err[1]);
@@ -187,7 +186,7 @@ TEST_F(SerialExit, ACallerThatStopsReadingNeverBlocksAWriteAndASignalStillEndsTh
       Calls().write = WatchedWrite;
       Calls().send = WatchedSend;
       FillLine();
-      for (;;) CallFossil(fossil::kSend, 'x', 0);  // waits for room
+      for (;;) Fossil().Send(0, 'x');  // waits for room
     }
     doors.push_back(child);
   }
@@ -222,7 +221,7 @@ TEST_F(SerialExit, ADoorKilledMidScreenLeavesTheBbsDescriptorsAsTheyWere) {
     if (child == 0) {
       OpenInChild(line);
       FillLine();
-      for (;;) CallFossil(fossil::kSend, 'x', 0);
+      for (;;) Fossil().Send(0, 'x');
     }
     ASSERT_TRUE(CallerHasBytes(line.caller, 5000));
     // While the door runs, and once it is killed without a chance to
@@ -260,7 +259,7 @@ TEST_F(SerialExit, OtherDeadlySignalsEndTheDoorWithTheLineRestored) {
     if (child == 0) {
       if (c.ignoredByTheBbs) signal(c.sig, SIG_IGN);
       OpenInChild(SharedLine{"", "stdio", {slave, slave}, master, true});
-      CallFossil(fossil::kSend, '>', 0);
+      Fossil().Send(0, '>');
       for (;;) {
         CheckSignals();
         SystemClock().WaitForInput(100);

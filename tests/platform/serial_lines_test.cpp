@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +41,15 @@ class SerialLines : public RealPortsTest {
     return ptsname(master);
   }
 
+  // The status of a driver that does not answer: room, carrier, nothing
+  // waiting either way.
+  static void ExpectNoAnswer(const LineStatus& status, const std::string& value) {
+    EXPECT_FALSE(status.dataReady) << value;
+    EXPECT_TRUE(status.roomToSend) << value;
+    EXPECT_TRUE(status.allSent) << value;
+    EXPECT_TRUE(status.carrier) << value;
+  }
+
   // A TCP listener on the loopback; its port in `port`.
   int Listener(int& port) {
     int fd = Keep(socket(AF_INET, SOCK_STREAM, 0));
@@ -57,33 +67,57 @@ class SerialLines : public RealPortsTest {
 
 TEST_F(SerialLines, SocketCarriesBytesBothWays) {
   int caller = SocketLine();
-  EXPECT_EQ(Init(), kFossilSignature);
+  EXPECT_TRUE(Init());
   EXPECT_TRUE(Carrier());
   SendText(std::string("Hi\xff\r\n", 5));
   EXPECT_EQ(ReadPeer(caller, 5), std::string("Hi\xff\r\n", 5));
   WritePeer(caller, std::string("a\xff\0b", 4));
   EXPECT_EQ(ReceiveFor(2000, 4), std::string("a\xff\0b", 4));
-  EXPECT_FALSE(Status() & fossil::kDataReady);
+  EXPECT_FALSE(Status().dataReady);
 }
 
 TEST_F(SerialLines, SocketPeerClosingLosesCarrierForGood) {
   int caller = SocketLine();
-  EXPECT_EQ(Init(), kFossilSignature);
+  EXPECT_TRUE(Init());
   WritePeer(caller, "bye");
   close(caller);
   ASSERT_TRUE(CarrierLostWithin(2000));
   // What the caller sent before hanging up is still there.
   EXPECT_EQ(ReceiveFor(100, 3), "bye");
   // Sends are dropped and never wait; the carrier stays lost.
-  EXPECT_EQ(Send('x') & fossil::kTimeout, 0);
-  EXPECT_TRUE(Status() & fossil::kRoomToSend);
+  EXPECT_TRUE(Send('x'));
+  const LineStatus status = Status();
+  EXPECT_TRUE(status.roomToSend);
+  EXPECT_FALSE(status.carrier);
   SystemClock().WaitForInput(30);
   EXPECT_FALSE(Carrier());
 }
 
+// The kit asks for the carrier at every check of its time, so asking makes
+// no status call: the wait keeps it current, and where no wait has watched
+// the line for a tick (as while the door waits for the wall's lock), the
+// line is looked at once.
+TEST_F(SerialLines, TheCarrierIsKeptByTheWaitOrLookedAtATickLaterWithoutOne) {
+  for (bool throughTheWait : {true, false}) {
+    SCOPED_TRACE(throughTheWait ? "through the wait" : "a tick later, no wait");
+    ResetRealPorts();
+    UseFakeTime();
+    int caller = SocketLine();
+    ASSERT_TRUE(Init());
+    ASSERT_TRUE(Carrier());
+    close(caller);
+    if (throughTheWait)
+      SystemClock().WaitForInput(1000);  // the hang-up ends it with no time passing
+    else
+      fakeNow += 25;
+    EXPECT_FALSE(Carrier());
+    EXPECT_FALSE(Status().carrier);
+  }
+}
+
 TEST_F(SerialLines, SocketResetWhileSendingLosesCarrier) {
   int caller = SocketLine();
-  EXPECT_EQ(Init(), kFossilSignature);
+  EXPECT_TRUE(Init());
   shutdown(caller, SHUT_RDWR);
   SendText("after the hang-up");
   Fossil().Drain(100);
@@ -98,7 +132,7 @@ TEST_F(SerialLines, PipesCarryBytesAndLoseCarrierWhenEitherEndCloses) {
     ASSERT_EQ(pipe(toDoor), 0);
     ASSERT_EQ(pipe(fromDoor), 0);
     SetCom1("fd:" + std::to_string(toDoor[0]) + ":" + std::to_string(fromDoor[1]));
-    EXPECT_EQ(Init(), kFossilSignature);
+    EXPECT_TRUE(Init());
     SendText("out");
     EXPECT_EQ(ReadPeer(fromDoor[0], 3), "out");
     WritePeer(toDoor[1], "in");
@@ -125,7 +159,7 @@ TEST_F(SerialLines, PipeEndsMustFaceTheRightWay) {
   Keep(p[0]);
   Keep(p[1]);
   SetCom1("fd:" + std::to_string(p[1]) + ":" + std::to_string(p[0]));
-  EXPECT_NE(Init(), kFossilSignature);
+  EXPECT_FALSE(Init());
 }
 
 TEST_F(SerialLines, PtyDeviceIsRawWithCarrierUntilTheMasterHangsUp) {
@@ -133,7 +167,7 @@ TEST_F(SerialLines, PtyDeviceIsRawWithCarrierUntilTheMasterHangsUp) {
   SetCom1(Pty(master));
   termios before;
   ASSERT_EQ(tcgetattr(master, &before), 0);
-  EXPECT_EQ(Init(), kFossilSignature);
+  EXPECT_TRUE(Init());
   termios during;
   ASSERT_EQ(tcgetattr(master, &during), 0);
   EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));
@@ -148,15 +182,47 @@ TEST_F(SerialLines, PtyDeviceIsRawWithCarrierUntilTheMasterHangsUp) {
   EXPECT_TRUE(CarrierLostWithin(2000));
 }
 
+// A modem's carrier is its DCD line, which no wait sees drop: it is read
+// when the line is looked at, once a tick at most.
+int dcd = TIOCM_CAR;
+int modemReads = 0;
+int ModemBits(int, int* bits) {
+  ++modemReads;
+  *bits = dcd;
+  return 0;
+}
+
+TEST_F(SerialLines, ADevicesCarrierIsItsDcdReadOnceATick) {
+  UseFakeTime();
+  Calls().modemBits = ModemBits;
+  dcd = TIOCM_CAR;
+  int master = -1;
+  SetCom1(Pty(master));
+  Keep(master);
+  ASSERT_TRUE(Init());
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(Carrier());
+  modemReads = 0;
+  dcd = 0;
+  EXPECT_TRUE(Carrier());  // within the tick the line is not asked again
+  EXPECT_EQ(modemReads, 0);
+  fakeNow += 25;
+  EXPECT_FALSE(Carrier());
+  EXPECT_EQ(modemReads, 1);
+  EXPECT_FALSE(Status().carrier);
+  dcd = TIOCM_CAR;  // a carrier lost stays lost
+  fakeNow += 25;
+  EXPECT_FALSE(Carrier());
+}
+
 TEST_F(SerialLines, PtyDeviceModeIsGivenBackAtExit) {
   int master = -1;
   SetCom1(Pty(master));
   Keep(master);
   termios before;
   ASSERT_EQ(tcgetattr(master, &before), 0);
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   // The port's own request for RTS/CTS is harmless on a pty.
-  CallFossil(fossil::kFlowControl, 0x02, 0);
+  Fossil().FlowControl(0, true);
   Fossil().Restore();
   termios after;
   ASSERT_EQ(tcgetattr(master, &after), 0);
@@ -182,7 +248,7 @@ TEST_F(SerialLines, StdioTerminalIsRawWhileOpenAndRestoredAtExit) {
   dup2(slave, 0);
   dup2(slave, 1);
   SetCom1("stdio");
-  uint16_t init = Init();
+  const bool init = Init();
   termios during;
   tcgetattr(slave, &during);
   SendText("hello");
@@ -197,7 +263,7 @@ TEST_F(SerialLines, StdioTerminalIsRawWhileOpenAndRestoredAtExit) {
   close(savedOut);
 
   EXPECT_TRUE(SerialUsesStdio());
-  EXPECT_EQ(init, kFossilSignature);
+  EXPECT_TRUE(init);
   EXPECT_FALSE(during.c_lflag & (ECHO | ICANON));
   EXPECT_EQ(ReadPeer(master, 5), "hello");
   EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -210,11 +276,11 @@ TEST_F(SerialLines, InheritedDescriptorKeepsItsFlags) {
   const int before = fcntl(fd, F_GETFL);
   ASSERT_FALSE(before & O_NONBLOCK);
   // Flow control alone, as kit start-up asks it, leaves the line untouched.
-  CallFossil(fossil::kFlowControl, 0x02, 0);
+  Fossil().FlowControl(0, true);
   EXPECT_EQ(fcntl(fd, F_GETFL), before);
   // The BBS shares the descriptor's flags: the door bounds its calls
   // instead of making it non-blocking.
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   SendText("hello");
   EXPECT_EQ(fcntl(fd, F_GETFL), before);
   Fossil().Restore();
@@ -225,13 +291,13 @@ TEST_F(SerialLines, TcpWithTelnetOffersCharacterModeAndSpeaksTelnet) {
   int port = 0;
   int listener = Listener(port);
   SetCom1("tcp:127.0.0.1:" + std::to_string(port) + ",telnet");
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   int bbs = Keep(accept(listener, nullptr, nullptr));
   ASSERT_GE(bbs, 0);
   EXPECT_EQ(ReadPeer(bbs, 6), "\xff\xfb\x01\xff\xfb\x03");
   SendText("A\xff" "B");
   EXPECT_EQ(ReadPeer(bbs, 4), "A\xff\xff" "B");
-  EXPECT_EQ(SendBlock("C\xff" "D"), 3);
+  EXPECT_EQ(SendBlock("C\xff" "D"), 3u);
   EXPECT_EQ(ReadPeer(bbs, 4), "C\xff\xff" "D");
   // Enter split across two reads is still one CR; a refused option is
   // answered; a doubled 255 arrives once.
@@ -246,11 +312,11 @@ TEST_F(SerialLines, TcpWithTelnetOffersCharacterModeAndSpeaksTelnet) {
 
 TEST_F(SerialLines, Utf8OverTelnetTranslatesBothWays) {
   int caller = SocketLine(",telnet,utf8");
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   EXPECT_EQ(ReadPeer(caller, 6), "\xff\xfb\x01\xff\xfb\x03");
   SendText("\xb0\xdb" "a\x1b[0m");
   EXPECT_EQ(ReadPeer(caller, 11), "\xe2\x96\x91\xe2\x96\x88" "a\x1b[0m");
-  EXPECT_EQ(SendBlock("\xdb\xff" "b"), 3);
+  EXPECT_EQ(SendBlock("\xdb\xff" "b"), 3u);
   EXPECT_EQ(ReadPeer(caller, 6), "\xe2\x96\x88\xc2\xa0" "b");  // 255 is a no-break space
   // A character split across reads still arrives whole.
   WritePeer(caller, "caf\xc3");
@@ -264,7 +330,7 @@ TEST_F(SerialLines, Utf8OverTelnetTranslatesBothWays) {
 // sends stays code page 437.
 TEST_F(SerialLines, Utf8KeysTakesUtf8AndCodePage437CallersAlikeAndSendsCodePage437) {
   int caller = SocketLine(",utf8keys");
-  ASSERT_EQ(Init(), kFossilSignature);
+  ASSERT_TRUE(Init());
   SendText("Caf\x82 \xdb");
   EXPECT_EQ(ReadPeer(caller, 6), "Caf\x82 \xdb");
   for (const char* typed : {"Caf\x82 \x81n\x8b\r", "Caf\xc3\xa9 \xc3\xbcn\xc3\xaf\r"}) {
@@ -279,7 +345,7 @@ TEST_F(SerialLines, Utf8KeysTakesUtf8AndCodePage437CallersAlikeAndSendsCodePage4
 
 // A port that cannot be opened is a driver that does not answer, and says
 // why once the program ends.
-TEST_F(SerialLines, UnopenablePortAnswersNoSignatureButRoomAndCarrier) {
+TEST_F(SerialLines, UnopenablePortIsNoDriverButAnswersRoomAndCarrier) {
   int closedPort = 0;
   close(Listener(closedPort));
   const std::string values[] = {"/nonexistent", "/dev/null", "fd:987", "bogus",
@@ -287,13 +353,13 @@ TEST_F(SerialLines, UnopenablePortAnswersNoSignatureButRoomAndCarrier) {
   for (const std::string& value : values) {
     ResetRealPorts();
     SetCom1(value);
-    EXPECT_EQ(CallFossil(fossil::kInitExtended, 0, 0x00FF).ax, kFossilSignature) << value;
-    EXPECT_NE(Init(), kFossilSignature) << value;
-    EXPECT_NE(CallFossil(fossil::kInit, 0, 0).ax, kFossilSignature) << value;
-    EXPECT_EQ(Send('x'), 0) << value;
-    EXPECT_EQ(SendBlock("dropped"), 7) << value;
-    EXPECT_EQ(Status(), fossil::kRoomToSend | fossil::kCarrier) << value;
-    EXPECT_EQ(CallFossil(fossil::kReceive, 0, 0).al(), 0) << value;
+    EXPECT_FALSE(Init()) << value;
+    EXPECT_FALSE(Init()) << value;  // asked again, still no driver
+    EXPECT_TRUE(Send('x')) << value;
+    EXPECT_EQ(SendBlock("dropped"), 7u) << value;
+    ExpectNoAnswer(Status(), value);
+    EXPECT_TRUE(Carrier()) << value;
+    EXPECT_EQ(Fossil().Receive(0), -1) << value;
     testing::internal::CaptureStderr();
     Fossil().Restore();
     Fossil().Restore();
@@ -322,7 +388,7 @@ TEST_F(SerialLines, AnInheritedDescriptorOfAFileOrDirectoryIsNoLineAndIsNotWritt
     SCOPED_TRACE(c.value);
     ResetRealPorts();
     SetCom1(c.value);
-    const bool line = Init() == kFossilSignature;
+    const bool line = Init();
     EXPECT_EQ(line, *c.why == '\0');
     SendBlock("\xff\xfb\x01\x1b[2J the title");
     testing::internal::CaptureStderr();
@@ -336,8 +402,9 @@ TEST_F(SerialLines, AnInheritedDescriptorOfAFileOrDirectoryIsNoLineAndIsNotWritt
 }
 
 TEST_F(SerialLines, PortsBeyondCom4DoNotAnswer) {
-  EXPECT_NE(Init(4), kFossilSignature);
-  EXPECT_EQ(Status(7), fossil::kRoomToSend | fossil::kCarrier);
+  EXPECT_FALSE(Init(4));
+  ExpectNoAnswer(Status(7), "COM8");
+  EXPECT_TRUE(Fossil().Carrier(7));
 }
 
 }  // namespace

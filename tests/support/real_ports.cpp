@@ -51,24 +51,19 @@ int RealPortsTest::Keep(int fd) {
   return fd;
 }
 
-uint16_t RealPortsTest::Init(uint16_t dx) { return CallFossil(fossil::kInitExtended, 0, dx).ax; }
-uint16_t RealPortsTest::Status(uint16_t dx) { return CallFossil(fossil::kStatus, 0, dx).ax; }
-uint16_t RealPortsTest::Send(uint8_t byte, uint16_t dx) { return CallFossil(fossil::kSend, byte, dx).ax; }
-
 void RealPortsTest::SendText(const std::string& text) {
   for (char c : text) Send(static_cast<uint8_t>(c));
 }
 
-uint16_t RealPortsTest::SendBlock(const std::string& bytes, uint16_t dx) {
-  return CallFossilBlock(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()), dx);
+size_t RealPortsTest::SendBlock(const std::string& bytes, int port) {
+  return Fossil().SendBlock(port, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::string RealPortsTest::ReceiveFor(unsigned ms, size_t want) {
   std::string got;
   const int64_t end = SteadyMs() + ms;
   while (got.size() < want && SteadyMs() < end) {
-    while (got.size() < want && (Status() & fossil::kDataReady))
-      got += static_cast<char>(CallFossil(fossil::kReceive, 0, 0).al());
+    while (got.size() < want && Status().dataReady) got += static_cast<char>(Fossil().Receive(0));
     if (got.size() < want) SystemClock().WaitForInput(50);
   }
   return got;

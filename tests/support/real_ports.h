@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// Drives the real serial driver through INT 14h against descriptors the
+// Drives the real serial driver through its calls against descriptors the
 // test holds the other end of; the environment and the driver are reset
 // around each test.
 #pragma once
@@ -18,13 +18,14 @@ class RealPortsTest : public ::testing::Test {
   // FOSSIL_COM1 for this test.
   static void SetCom1(const std::string& value);
 
-  static uint16_t Init(uint16_t dx = 0);
-  static uint16_t Status(uint16_t dx = 0);
-  static uint16_t Send(uint8_t byte, uint16_t dx = 0);
+  static bool Init(int port = 0) { return platform::Fossil().Initialise(port); }
+  static platform::LineStatus Status(int port = 0) { return platform::Fossil().Status(port); }
+  static bool Send(uint8_t byte, int port = 0) { return platform::Fossil().Send(port, byte); }
   static void SendText(const std::string& text);
-  // Service 19h with the bytes; how many it took.
-  static uint16_t SendBlock(const std::string& bytes, uint16_t dx = 0);
-  static bool Carrier() { return Status() & platform::fossil::kCarrier; }
+  // A block send of the bytes; how many it took.
+  static size_t SendBlock(const std::string& bytes, int port = 0);
+  // The carrier as the driver keeps it, without a status call.
+  static bool Carrier() { return platform::Fossil().Carrier(0); }
   // What the door receives within `ms`, waiting in the platform's wait.
   static std::string ReceiveFor(unsigned ms, size_t want);
   // Reads what `fd` receives until `want` bytes or `ms` have passed.

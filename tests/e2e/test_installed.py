@@ -215,22 +215,32 @@ class InstalledVisits(unittest.TestCase):
             self.fail("scrawl-telnet did not start")
         self.addCleanup(lambda: (os.killpg(launcher.pid, signal.SIGTERM), launcher.wait(timeout=10)))
 
-        caller = TelnetCaller(port)
-        self.addCleanup(caller.close)
-        caller.expect("Press any key...")
-        caller.send(" ")
-        caller.expect("Welcome to the Scrawlbox, ")
-        caller.expect("Telnet Caller")
-        caller.expect("Your Choice?\r\n")
-        caller.send("q")
-        caller.expect("Thanks for checking out the Scrawlbox!")
-        caller.expect_end()
+        def call(bbs):
+            caller = TelnetCaller(port)
+            self.addCleanup(caller.close)
+            caller.expect("Press any key...")
+            caller.send(" ")
+            caller.expect("Welcome to the Scrawlbox, ")
+            caller.expect("Telnet Caller")
+            caller.expect("Your Choice?\r\n")
+            caller.send("q")
+            caller.expect("Thanks for checking out the Scrawlbox!")
+            caller.expect("Now returning to %s\r\n" % bbs)
+            caller.expect_end()
 
+        call("Demo BBS")
         home = os.path.join(user_home, ".local", "share", "scrawlbox", "telnet-node")
         for name in SAMPLE_FILES:
             self.assertEqual(read(os.path.join(home, name)), read(os.path.join(SAMPLES, name)), name)
         log = os.path.join(home, "telnet-node.log")
         vs.wait_for(lambda: "node 1: exit 0" in read(log).decode(), "the call in the log")
+        # The names are the configuration's: the launcher's drop file leaves them out.
+        self.assertEqual(read(os.path.join(home, "bbs", "node1", "DORINFO1.DEF")).split(b"\r\n")[:4],
+                         [b"", b"", b"", b"COM1"])
+        edited = subprocess.run([os.path.join(BIN, "scrawlcfg"), "--set", "BbsName=Night Owl BBS"], cwd=home,
+                                capture_output=True, text=True, timeout=20)
+        self.assertEqual(edited.returncode, 0, edited.stderr)
+        call("Night Owl BBS")
 
     def test_the_editor_saves_the_sample_configuration_unchanged(self):
         node = self.door_home()

@@ -264,7 +264,7 @@ class Planted(unittest.TestCase):
                 lock, drop = (os.path.join(home.path, name) for name in names[:2])
                 self.assertTrue(stat.S_ISREG(os.lstat(lock).st_mode))
                 with open(drop, "rb") as f:
-                    self.assertEqual(f.read().split(b"\r\n")[0], b"SCRAWLBOX TELNET")
+                    self.assertEqual(f.read().split(b"\r\n")[3], b"COM1", "the launcher's own drop file")
 
         # The drop file's directory itself a link to the victim's: no call.
         bbs = os.path.join(home.path, "bbs", "node1")

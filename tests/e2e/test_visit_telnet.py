@@ -99,7 +99,7 @@ class TelnetNode(unittest.TestCase):
         # With the scrollback: the dead pane's notice may push the top row up.
         text = pane.run("capture-pane", "-p", "-S", "-5", "-t", "visit")
         self.assertIn("Thanks for checking out the Scrawlbox!", text)
-        self.assertIn("Now returning to SCRAWLBOX TELNET", text)
+        self.assertIn("Now returning to Demo BBS", text, "the name in the sample's scrawl.cfg")
         self.assertIn("Connection closed by foreign host.", text)
 
         entries = vs.entries(self.wall())

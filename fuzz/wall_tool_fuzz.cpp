@@ -3,7 +3,8 @@
 // entry shown, exported as text, JSON and an ANSI screen, and checked and
 // repaired. One byte comes first: the export's --last (0 for all). Whatever
 // the bytes, no control character of theirs reaches the output, the UTF-8
-// is well formed, the JSON parses, and the repair keeps every whole record.
+// is well formed, the JSON parses, and the repair keeps every whole record
+// of a wall without damaged ones, and the live undamaged ones of any other.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -214,14 +215,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(own);
   }
 
-  // The check and repair on the file itself: every whole record stays.
+  // The check and repair on the file itself: without damaged records every
+  // whole record stays; with them, they are erased and the wall tidied, so
+  // that the live undamaged records stay, in their order. Sound either way.
+  std::string mended;
+  for (uint32_t index = 0; index < records; ++index) {
+    const WallEntry& entry = wall.At(index);
+    if (health.damagedCount == 0 || (!IsErased(entry) && !walltool::IsDamaged(entry)))
+      mended.append(reinterpret_cast<const char*>(&entry), kRecord);
+  }
   held.Close();
   RemoveScratchFile(kTempName);
   std::string report;
   int exit = -1;
   FUZZ_CHECK(RunToEnd([&] { exit = walltool::CheckWall(walltool::FindWall(""), true, report); }) == kReturned);
-  FUZZ_CHECK(exit == (health.damagedCount == 0 ? 0 : 1));
-  FUZZ_CHECK(ReadScratchFile(kWallName) == file.substr(0, records * kRecord));
-  FUZZ_CHECK((report.find("\nsound\n") != std::string::npos) == (health.damagedCount == 0));
+  FUZZ_CHECK(exit == 0);
+  FUZZ_CHECK(ReadScratchFile(kWallName) == mended);
+  FUZZ_CHECK(report.size() >= 7 && report.compare(report.size() - 7, 7, "\nsound\n") == 0);
   return 0;
 }

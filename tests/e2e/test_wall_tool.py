@@ -83,7 +83,9 @@ WALLS = {
         "list": (0, "1  3/7/94  JOHN SMITH  Hello from the wall\n2  3/7/94  JOHN SMITH  two\n"),
         "show 2": (0, plain(2, "3/7/94", ["two"], "JOHN SMITH")),
         "check": (1, "wall: scrawl.dat\nrecords: 2\nlive: 2\nerased: 0\ndamaged: 0\n"
-                     "partial last record: 300 bytes\nnot sound\n"),
+                     "partial last record: 300 bytes\n"
+                     "to mend: scrawl-wall check --repair; it drops the partial last record of 300 bytes\n"
+                     "not sound\n"),
     }),
     "damaged lengths": (damaged(["A" * 75], "JOHN SMITH", line_length=200) + ENTRY_1
                         + damaged(["third"], "B" * 50, author_length=51), {
@@ -92,9 +94,10 @@ WALLS = {
                     "3  3/7/94  " + "B" * 50 + "  third\n"),
         "show 1": (0, plain(1, "3/7/94", ["A" * 75], "JOHN SMITH")),
         "check": (1, "wall: scrawl.dat\nrecords: 3\nlive: 3\nerased: 0\ndamaged: 2 (#1, #3)\n"
-                     "partial last record: none\nnot sound\n"),
-        "check --repair": (1, "wall: scrawl.dat\nrecords: 3\nlive: 3\nerased: 0\ndamaged: 2 (#1, #3)\n"
-                              "partial last record: none\nnot sound\n"),
+                     "partial last record: none\n"
+                     "to mend: scrawl-wall check --repair; it drops the 2 damaged entries (marked erased, then the "
+                     "wall tidied)\nnot sound\n"),
+
     }),
     "control codes": (record([EVIL_LINE, "plain"], EVIL_AUTHOR), {
         "list": (0, "1  3/7/94  Evil?]0;pwned? Guy  Hi ?[31mred? caf\u00e9 \u2588?\n"),
@@ -275,6 +278,36 @@ class WallToolTest(unittest.TestCase):
                 code, out, err = self.tool(*args)
                 self.assertEqual((code, out.decode(), err), (0, said, ""))
                 self.assertEqual(self.node.read("scrawl.dat"), b"".join(entries[n] for n in left))
+
+    def test_repair_erases_each_damaged_record_and_tidies_so_a_nightly_check_is_sound_again(self):
+        erased = record(["spam"], "<KILL>")
+        self.write_wall(WALLS["damaged lengths"][0] + erased + b"z" * 10)
+        code, out, err = self.tool("check", "--repair")
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(out.decode(), "wall: scrawl.dat\nrecords: 4\nlive: 3\nerased: 1\ndamaged: 2 (#1, #3)\n"
+                         "partial last record: 10 bytes, dropped\nmarked erased, as damaged:\n"
+                         "1  3/7/94  JOHN SMITH" + " " * 42 + "A" * 75 + "\n"
+                         "3  3/7/94  " + "B" * 50 + "  third\n"
+                         "dropped: 3 erased, 0 live, a partial last record of 10 bytes\nkept: 1\nsound\n")
+        self.assertEqual(self.node.read("scrawl.dat"), ENTRY_1)
+        self.assertEqual(self.tool("check"), (0, b"wall: scrawl.dat\nrecords: 1\nlive: 1\nerased: 0\ndamaged: 0\n"
+                                               b"partial last record: none\nsound\n", ""))
+
+    def test_check_says_what_repair_would_drop(self):
+        cases = [
+            (WALLS["damaged lengths"][0] + record(["spam"], "<KILL>") + b"z",
+             "the 2 damaged entries (marked erased, then the wall tidied, with the 1 erased entry) and the partial "
+             "last record of 1 byte"),
+            (damaged(["x"], "JOHN SMITH", line_length=76), "the 1 damaged entry (marked erased, then the wall tidied)"),
+        ]
+        for data, dropped in cases:
+            with self.subTest(dropped):
+                self.write_wall(data)
+                code, out, _ = self.tool("check")
+                self.assertEqual(code, 1)
+                self.assertTrue(out.decode().endswith("\nto mend: scrawl-wall check --repair; it drops %s\nnot sound\n"
+                                                      % dropped), out)
+                self.assertEqual(self.node.read("scrawl.dat"), data)
 
     def test_repair_drops_a_torn_record_through_the_link_keeping_the_walls_mode(self):
         shared = harness.NodeDir(screens=False)

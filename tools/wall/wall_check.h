@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The soundness of a wall: its records, live and erased, those whose length
 // bytes claim more than their field holds, and a record cut short at the
-// end, which the repair drops as the trim would write the wall.
+// end. The repair drops a record cut short; damaged records it marks erased
+// and then tidies the wall as the door's trim does, which drops them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,8 +28,9 @@ struct WallHealth {
 bool IsDamaged(const WallEntry& entry);
 WallHealth Examine(WallRecords& wall);
 
-// The report of the wall at `path`, repaired first when asked; the exit
-// code says whether the wall is sound now.
+// The report of the wall at `path`, repaired first when asked (one line for
+// each damaged entry erased); the exit code says whether the wall is sound
+// now, and the report of an unsound one ends with what --repair would drop.
 int CheckWall(const std::string& path, bool repair, std::string& out);
 
 }  // namespace walltool

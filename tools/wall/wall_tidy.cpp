@@ -26,9 +26,13 @@ TidyReport TidyHeld(ToolLock& lock, uint32_t keep) {
   return report;
 }
 
+std::string Counted(uint32_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 void ReportTidy(const TidyReport& report, std::string& out) {
   out += "dropped: " + std::to_string(report.erased) + " erased, " + std::to_string(report.live) + " live";
-  if (report.partialBytes != 0) out += ", a partial last record of " + std::to_string(report.partialBytes) + " bytes";
+  if (report.partialBytes != 0) out += ", a partial last record of " + Counted(report.partialBytes, "byte", "bytes");
   out += "\nkept: " + std::to_string(report.kept) + "\n";
 }
 

@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -26,6 +29,16 @@ bool AnswersHelpOrVersion(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "--version") == 0) {
     std::puts("scrawldoor (Scrawlbox) " SCRAWL_VERSION);
+    return true;
+  }
+  return false;
+}
+
+bool RefusesUnknownOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--", 2) != 0) continue;
+    const std::string shown = platform::VisibleText(argv[i]);
+    std::fprintf(stderr, "scrawldoor: unknown option %s (see scrawldoor --help)\n", shown.c_str());
     return true;
   }
   return false;

@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
-// scrawldoor --help and --version: answered before anything else, so that
-// neither is ever taken for the drop-file argument.
+// scrawldoor --help and --version, and a long option it does not know:
+// answered before anything else, so that none is ever taken for the
+// drop-file argument.
 #pragma once
+
+// The exit code of a command line the door does not take.
+constexpr int kUsageExit = 64;
 
 // True when the first argument asks for one of them, which is then printed.
 bool AnswersHelpOrVersion(int argc, char** argv);
+// True when an argument is a long option the door does not know (the
+// drop-file switches are DOS-style, /DSYS and -DSYS): one line says which,
+// on standard error, before anything else is done.
+bool RefusesUnknownOption(int argc, char** argv);

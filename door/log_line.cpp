@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "door/door_help.h"
 #include "platform/log_file.h"
 
 namespace {
 
 constexpr int kWritten = 0;
 constexpr int kNotWritten = 1;
-constexpr int kUsage = 64;
 
 int NotWritten(const std::string& path, const char* why) {
   std::fprintf(stderr, "scrawldoor: %s: %s\n", path.c_str(), why);
@@ -28,7 +28,7 @@ bool AsksForLogLine(int argc, char** argv) { return argc >= 2 && std::strcmp(arg
 int LogLine(int argc, char** argv) {
   if (argc != 4 || argv[2][0] == '\0') {
     std::fprintf(stderr, "usage: scrawldoor --log-line FILE TEXT\n");
-    return kUsage;
+    return kUsageExit;
   }
   const std::string path = argv[2];
   const char* refused = nullptr;

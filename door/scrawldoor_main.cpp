@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   if (AnswersHelpOrVersion(argc, argv)) return 0;
   if (AsksForLogLine(argc, argv)) return LogLine(argc, argv);
+  if (RefusesUnknownOption(argc, argv)) return kUsageExit;
   // Nothing is made or read in a node directory the home does not vouch for.
   platform::UseHomeOfCurrentDirectory();
   // A sysop may watch the door's local screen even where it has no console.

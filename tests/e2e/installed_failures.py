@@ -12,7 +12,7 @@ import unittest
 
 import harness
 import visit_support as vs
-from installed_support import (SAMPLE_FILES, SAMPLES, STAMP, as_other_user, door_home, give_to_other_user,
+from installed_support import (PREFIX, SAMPLE_FILES, SAMPLES, STAMP, as_other_user, door_home, give_to_other_user,
                                other_user_name, program, run, scratch, wrapper_visit)
 
 __all__ = ["DoorReasons", "WrapperAndLauncherReasons"]
@@ -113,6 +113,17 @@ class DoorReasons(unittest.TestCase):
             self.assertEqual(door.wait_exit(), 0)
 
 
+    def test_an_unknown_long_option_is_named_before_anything_else(self):
+        node = door_home(self)
+        for argv in (["--bogus"], ["/DSYS", "--bogus"], ["--bogus=1", "/D32"]):
+            with self.subTest(argv=argv):
+                result = run([program("scrawldoor")] + argv, cwd=node.path)
+                bogus = next(a for a in argv if a.startswith("--"))
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (64, "", "scrawldoor: unknown option %s (see scrawldoor --help)\n" % bogus))
+        self.assertFalse(os.path.exists(node.file("scrawl-errors.log")))
+
+
 class WrapperAndLauncherReasons(unittest.TestCase):
     def test_they_name_themselves_and_an_unknown_option(self):
         cases = [([program("scrawl-node"), "--hom", "/srv", "1", "DOOR.SYS"], "scrawl-node: unknown option --hom"),
@@ -127,6 +138,18 @@ class WrapperAndLauncherReasons(unittest.TestCase):
                 self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
                 self.assertTrue(result.stderr.startswith(reason), result.stderr)
 
+    def test_a_home_without_scrawl_cfg_names_the_installed_sample(self):
+        home = scratch(self)
+        bbs = scratch(self)
+        with open(os.path.join(bbs, "DOOR.SYS"), "wb") as f:
+            f.write(b"COM1:\r\n")
+        sample = os.path.join(os.path.abspath(SAMPLES), "scrawl.cfg")
+        self.assertTrue(os.path.isfile(sample), sample)
+        result = run([program("scrawl-node"), "--home", home, "1", os.path.join(bbs, "DOOR.SYS")])
+        self.assertEqual((result.returncode, result.stderr),
+                         (73, "scrawl-node: no scrawl.cfg in %s (copy the sample %s there and edit it with scrawlcfg)\n"
+                          % (home, sample)))
+
     def test_an_unwritable_home_is_one_line_saying_which_chown_mends_it(self):
         home = scratch(self, 0o755)
         for name in SAMPLE_FILES:
@@ -139,8 +162,11 @@ class WrapperAndLauncherReasons(unittest.TestCase):
             os.chmod(home, 0o555)
             self.addCleanup(os.chmod, home, 0o755)
         user = other_user_name()
-        wanted = ("scrawl-node: %s is not writable by %s: chown -R %s %s (or chgrp + chmod 2775, see README)\n"
-                  % (home, user, user, home))
+        # The page with the recipe, as installed beside the programs.
+        guide = os.path.join(os.path.abspath(PREFIX), "share", "doc", "scrawlbox", "docs", "door-home.md")
+        self.assertTrue(os.path.isfile(guide), guide)
+        wanted = ("scrawl-node: %s is not writable by %s: chown -R %s %s (or chgrp + chmod 2775, see %s)\n"
+                  % (home, user, user, home, guide))
         for line in ([], ["--line", "stdio"]):
             with self.subTest(line=line):
                 result = run(as_other_user([program("scrawl-node"), "--home", home] + line
@@ -158,6 +184,19 @@ class WrapperAndLauncherReasons(unittest.TestCase):
         self.assertEqual(result.returncode, 69)
         self.assertEqual(result.stderr, "scrawl-telnet: port %d is already taken on 127.0.0.1: give another PORT\n"
                          % port)
+
+    def test_a_privileged_port_is_refused_to_another_user_in_one_line_first(self):
+        with open("/proc/sys/net/ipv4/ip_unprivileged_port_start") as f:
+            first_free = int(f.read())
+        if first_free <= 80:
+            self.skipTest("port 80 is open to every user here (ip_unprivileged_port_start %d)" % first_free)
+        user_home = scratch(self)
+        give_to_other_user(user_home)
+        result = run(as_other_user([program("scrawl-telnet"), "80"]), env=dict(os.environ, HOME=user_home))
+        self.assertEqual((result.returncode, result.stderr),
+                         (77, "scrawl-telnet: port 80 is privileged (below %d): only root may listen there; give a "
+                              "PORT of %d or above\n" % (first_free, first_free)))
+        self.assertEqual(os.listdir(user_home), [], "nothing set up")
 
 
 if __name__ == "__main__":

@@ -128,6 +128,16 @@ class TelnetNode(unittest.TestCase):
         caller.send(" ")
         pane.wait("Your Choice?")
 
+    def test_one_node_is_one_node_in_the_listeners_line_and_to_the_caller_it_turns_away(self):
+        port = self.start_node("--nodes", "1")
+        self.assertEqual(self.node.stderr.readline().decode().split(" on 127.0.0.1")[0], "scrawl-telnet: 1 node")
+        first = TelnetCaller(port)
+        self.addCleanup(first.close)
+        first.expect("Press any key...")
+        second = TelnetCaller(port)
+        self.addCleanup(second.close)
+        second.expect("The node is busy; call again later.\r\n")
+
     def test_callers_on_two_nodes_share_the_wall_and_a_third_finds_them_busy(self):
         port = self.start_node("--nodes", "2")
         first, second = TelnetCaller(port), TelnetCaller(port)

@@ -4,7 +4,10 @@ docs/ is run on the installed programs (SCRAWL_INSTALLED, as
 test_installed). A block's opening fence carries its mark after the
 language: run=stdio, fd, tcp or door32 for a door command a BBS runs, with
 the caller on that line (drop=NAME when the command does not name the drop
-file); run=stdio-script for a wrapper script the BBS runs so; run=shell for
+file); run=stdio-script for a wrapper script the BBS runs so; run=magicka
+for a script Magicka runs as its doors.ini on the page says (magicka_bbs);
+run=enigma-event for an ENiGMA½ scheduled event, whose screen the page's
+art entry then shows a 24-line caller above its pause prompt; run=shell for
 commands a sysop types, which must succeed one after the other in the order
 of their page; run=none for a piece of a BBS's own configuration; test=NAME
 for commands that need what no test can give them as written (a terminal, a
@@ -29,6 +32,7 @@ import tempfile
 import unittest
 
 import harness
+import magicka_bbs
 import visit_support as vs
 from test_visit_door32 import door32
 
@@ -39,7 +43,8 @@ SAMPLE_FILES = ["scrawl.cfg", "scrawl.ans", "scrawl.asc", "scbkg.ans", "scbkg.as
 DOOR_SYS = os.path.join(harness.DATA, "dropfiles", "repo-cycon-1994-caps-sec255", "DOOR.SYS")
 TELNET_OFFER = b"\xff\xfb"  # IAC WILL: the door speaks telnet on the line
 FENCE = re.compile(r"^ *```(\S*)([^\n]*)\n(.*?)^ *```[ \t]*$", re.M | re.S)
-DOOR_KINDS = ("stdio", "fd", "tcp", "door32", "stdio-script")
+DOOR_KINDS = ("stdio", "fd", "tcp", "door32", "stdio-script", "magicka")
+OTHER_KINDS = ("shell", "none", "enigma-event")
 # The BBSes' codes, by what they stand for.
 NODE_CODES = ("%#", "%N", "{node}", "NODE")
 DROP_CODES = ("%f", "%R", "{dropFilePath}")
@@ -163,7 +168,7 @@ class Recipes(unittest.TestCase):
         self.assertEqual(indented_blocks(RECIPES), [], "commands the test cannot see: fence them, with a mark")
         for language, marks, text, line in blocks(RECIPES):
             with self.subTest(line=line):
-                self.assertTrue(marks.get("run") in DOOR_KINDS + ("shell", "none") or "test" in marks, marks)
+                self.assertTrue(marks.get("run") in DOOR_KINDS + OTHER_KINDS or "test" in marks, marks)
 
     def test_a_block_run_by_another_test_names_one_there_is(self):
         for page in sorted(os.listdir(DOCS)):
@@ -180,9 +185,22 @@ class Recipes(unittest.TestCase):
             for language, marks, text, line in blocks(page):
                 if marks.get("run") in DOOR_KINDS:
                     with self.subTest(page=page, line=line):
-                        self.visit(language, marks, text)
+                        if marks["run"] == "magicka":
+                            self.magicka(page, text)
+                        else:
+                            self.visit(language, marks, text)
                         ran += 1
         self.assertGreater(ran, 0, "no recipe found")
+
+    def test_an_enigma_event_writes_a_logon_screen_that_fits_above_the_pause_prompt(self):
+        ran = 0
+        for page in sorted(os.listdir(DOCS)):
+            for language, marks, text, line in blocks(page):
+                if marks.get("run") == "enigma-event":
+                    ran += 1
+                    with self.subTest(page=page, line=line):
+                        self.enigma_event(page, text)
+        self.assertGreater(ran, 0, "no event found")
 
     def test_the_sysops_commands_succeed_in_the_order_of_their_page(self):
         for page in sorted(os.listdir(DOCS)):
@@ -236,20 +254,85 @@ class Recipes(unittest.TestCase):
             door.attach(caller_sock)
             send, seen = door.type_caller, lambda: door.caller_bytes
         with door:
-            door.wait_until(lambda: b"Press any key..." in seen(), what="the title")
-            send(" ")
-            door.wait_until(lambda: b"Your Choice?" in seen(), what="the menu")
-            self.assertIn(b"Welcome to the Scrawlbox, ", seen())
-            send("q")
-            door.wait_until(lambda: b"Thanks for checking out the Scrawlbox!" in seen(), what="the goodbye")
-            self.assertEqual(door.wait_exit(), 0)
+            self.title_menu_and_quit(door, send, seen)
             if kind in ("fd", "tcp"):
                 line = next((word for word in argv if word.startswith(("fd:", "tcp:"))), "")
                 self.assertEqual(TELNET_OFFER in seen(), line.endswith(",telnet"), "telnet only on a telnet line")
+        self.no_error_on_the_way(bbs)
+
+    def title_menu_and_quit(self, door, send, seen):
+        door.wait_until(lambda: b"Press any key..." in seen(), what="the title")
+        send(" ")
+        door.wait_until(lambda: b"Your Choice?" in seen(), what="the menu")
+        self.assertIn(b"Welcome to the Scrawlbox, ", seen())
+        send("q")
+        door.wait_until(lambda: b"Thanks for checking out the Scrawlbox!" in seen(), what="the goodbye")
+        self.assertEqual(door.wait_exit(), 0)
+
+    def no_error_on_the_way(self, bbs):
         error_log = bbs.home.file("scrawl-errors.log")
         if os.path.exists(error_log):
             with open(error_log) as f:
                 self.assertEqual(f.read(), "", "no error on the way")
+
+    def magicka(self, page, text):
+        """The script as Magicka runs the door its doors.ini names: the
+        caller relayed from the pseudo-terminal, the socket inherited too."""
+        ini = [t for language, marks, t, line in blocks(page) if language == "ini" and "[Scrawlbox]" in t]
+        self.assertEqual(len(ini), 1, "one doors.ini section on the page")
+        settings = dict(re.findall(r"^(\w+)\s*=\s*(.*?)\s*$", ini[0], re.M))
+        self.assertEqual((settings.get("stdio"), settings.get("codepage")), ("true", "CP437"), settings)
+        bbs = Bbs(self)
+        magicka_dir = harness.NodeDir(screens=False)
+        self.addCleanup(magicka_dir.remove)
+        here = lambda words: bbs.places(words).replace("/srv/bbs/magicka", magicka_dir.path)
+        script = here(settings["command"])
+        self.assertTrue(script.startswith(magicka_dir.path + "/"), "the script lives in Magicka's directory")
+        with open(script, "w") as f:
+            f.write(here(text))
+        os.chmod(script, 0o755)
+        door = magicka_bbs.MagickaDoor(script, magicka_dir.path,
+                                       env={"PATH": os.path.join(PREFIX, "bin") + os.pathsep + os.environ["PATH"]})
+        self.addCleanup(door.close)
+        self.title_menu_and_quit(door, door.type_caller, lambda: door.received)
+        # DOOR.SYS names no BBS, and DOOR32.SYS's "Magicka 0.10" is none.
+        self.assertIn(b"Now returning to Demo BBS\r\n", door.received)
+        self.assertEqual(bytes(door.received), bytes(door.relayed),
+                         "the caller got only what Magicka relayed: the door left the socket alone")
+        # Magicka's menu follows on the socket the door was given too.
+        door.bbs_side.sendall(b"Magicka's menu")
+        door.wait_until(lambda: door.received.endswith(b"Magicka's menu"), "Magicka's menu after the door")
+        self.no_error_on_the_way(bbs)
+
+    def enigma_event(self, page, text):
+        """The event's command as ENiGMA½'s scheduler runs it, on a wall of 40
+        entries; then the screen the page's art entry shows, its pause
+        prompt on the last row of a 24-line caller."""
+        action = re.search(r"^\s*action:\s*@execute:(\S+)\s*$", text, re.M).group(1)
+        args = json.loads(re.search(r"^\s*args:\s*(\[.*\])\s*$", text, re.M).group(1))
+        [entry] = [t for language, marks, t, line in blocks(page) if re.search(r"^\s*art:", t, re.M)]
+        art = re.search(r"^\s*art:\s*(\w+)\s*$", entry, re.M).group(1)
+        self.assertRegex(entry, r"config:\s*\{\s*pause:\s*true\s*\}", "the screen waits for a key")
+        bbs = Bbs(self)
+        os.makedirs(bbs.home.file("wall"))
+        bbs.home.write("wall/scrawl.dat", b"".join(vs.record(["entry %d" % n, "its second line"], "MARY JONES",
+                                                            "12/31/93") for n in range(1, 41)))
+        enigma = harness.NodeDir(screens=False)
+        self.addCleanup(enigma.remove)
+        os.makedirs(enigma.file("art/general"))
+        args = [bbs.places(arg).replace("/opt/enigma-bbs", enigma.path) for arg in args]
+        done = subprocess.run([action] + args, cwd=enigma.path, capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(sorted(os.listdir(enigma.file("art/general"))), [art + ".ANS"], "no half-made file left")
+        shown = enigma.read("art/general/" + art + ".ANS")
+        first = re.sub(rb"\x1b\[[0-9;]*m", b"", shown.split(b"\r\n")[0]).decode("cp437")
+        self.assertRegex(first, r"^MARY JONES: entry \d+$")
+        self.assertLess(int(first.split()[-1]), 30, "the screen holds the newest entries that fit")
+        screen = vs.BbsScreen(rows=24)
+        screen.feed(b"\x1b[2J" + shown + b"Press any key to continue")
+        self.assertEqual(screen.row(24), "Press any key to continue")
+        self.assertEqual(screen.row(23), "MARY JONES: entry 40", "the newest entry above the prompt")
+        self.assertEqual(screen.row(1), first, "the oldest shown is not lost off the top")
 
     def script(self, bbs, text):
         """A wrapper script of the sysop's, its node directory made beforehand."""

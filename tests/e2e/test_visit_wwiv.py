@@ -3,8 +3,9 @@
 docs/bbs-packages.md's WWIV table, run as written (WWIV's codes filled in),
 each with a caller on the line that mode gives the door: the
 pseudo-terminal on standard input and output (STDIO), an inherited socket
-(default), and a door connecting to WWIV listening on a port (SOCK_PORT) or
-a Unix socket (SOCK_UNIX). In the socket modes standard input is /dev/null,
+(DOOR32 (Socket), the default), and a door connecting to WWIV listening on
+a port (Listen Socket Port) or a Unix socket (Listen UNIX Socket), as the
+chain editor names them. In the socket modes standard input is /dev/null,
 as the recipe runs wwivd."""
 
 import os
@@ -23,10 +24,14 @@ GUIDE = os.path.join(harness.REPO, "docs", "bbs-packages.md")
 MENU_END = b"Your Choice?\r\n"
 
 
+MODES = ("STDIO", "DOOR32 (Socket)", "Listen Socket Port", "Listen UNIX Socket")
+
+
 def wwiv_commands():
-    """The guide's WWIV table: exec mode -> command."""
+    """The guide's WWIV table: exec mode, in the chain editor's words -> command."""
+    labels = "|".join(re.escape(mode) for mode in MODES)
     with open(GUIDE) as f:
-        rows = re.findall(r"^\| (STDIO|default|SOCK_PORT|SOCK_UNIX)\b[^|]*\| `([^`]+)` \|$", f.read(), re.M)
+        rows = re.findall(r"^\| (%s)[ |][^|]*\| `([^`]+)` \|$" % labels, f.read(), re.M)
     return dict(rows)
 
 
@@ -99,8 +104,7 @@ class WwivExecModes(unittest.TestCase):
 
     def test_a_visit_in_each_exec_mode_with_the_guides_command(self):
         commands = wwiv_commands()
-        modes = [("STDIO", self.stdio), ("default", self.socket_handle), ("SOCK_PORT", self.tcp_listener),
-                 ("SOCK_UNIX", self.unix_listener)]
+        modes = list(zip(MODES, (self.stdio, self.socket_handle, self.tcp_listener, self.unix_listener)))
         self.assertEqual(sorted(commands), sorted(mode for mode, _ in modes))
         for node, (mode, start) in enumerate(modes, start=1):
             with self.subTest(mode):

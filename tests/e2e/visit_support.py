@@ -68,12 +68,12 @@ class _BbsPyteScreen(pyte.Screen):
 
 
 class BbsScreen(harness.Screen):
-    """What the caller's terminal shows: code page 437 bytes on an 80 x 25
-    ANSI-BBS terminal."""
+    """What the caller's terminal shows: code page 437 bytes on an ANSI-BBS
+    terminal of 80 x 25 (or `rows`)."""
 
-    def __init__(self):
+    def __init__(self, rows=25):
         super().__init__(cp437=True)
-        self.screen = _BbsPyteScreen(80, 25)
+        self.screen = _BbsPyteScreen(80, rows)
         self.stream = _BbsStream(self.screen)
 
 

@@ -429,8 +429,8 @@ class OptionPages(unittest.TestCase):
     def test_every_option_and_command_a_page_names_is_one_its_program_takes(self):
         self.assertEqual(refused_on_pages(self.helps, self.every, self.probe), [])
 
-    def test_the_tools_refuse_an_option_they_do_not_know_by_name(self):
-        for program in sorted(set(PAGES) - {"scrawldoor"}):
+    def test_the_programs_refuse_an_option_they_do_not_know_by_name(self):
+        for program in sorted(PAGES):
             with self.subTest(program=program):
                 self.assertTrue(self.probe.refuses(program, BOGUS))
                 self.assertFalse(self.probe.refuses(program, "--help"))
@@ -477,6 +477,7 @@ class PlantedFaults(unittest.TestCase):
             ("docs/ftn.md", "```sh\nscrawl-wall export --format atom > x\n```", "--format takes"),
             ("docs/door-home.md", "`scrawl-node --console pty`", "--console takes socket"),
             ("docs/drop-files.md", "start it with `/DSSY`", "the door's switches are"),
+            ("docs/trust.md", "written by `scrawldoor --log-lines FILE TEXT`", "not an option scrawldoor takes"),
             ("docs/wall.md", "`sudo cmake --install build && cp --remove-destination a b`", None),
             ("docs/telnet.md", '("scrawl-telnet: unknown option\n--nodez")', None),
             ("docs/scrawl-wall.md", "    $ scrawl-wall --wall /srv/bbs/scrawl/wall erase 2 --mark-only", None),

@@ -12,7 +12,7 @@ import unittest
 
 import harness
 import visit_support as vs
-from installed_support import (PREFIX, SAMPLE_FILES, SAMPLES, STAMP, as_other_user, door_home, give_to_other_user,
+from installed_support import (PREFIX, SAMPLE_FILES, SAMPLES, STAMP, as_other_user, reachable_prefix, door_home, give_to_other_user,
                                other_user_name, program, run, scratch, wrapper_visit)
 
 __all__ = ["DoorReasons", "WrapperAndLauncherReasons"]
@@ -163,7 +163,8 @@ class WrapperAndLauncherReasons(unittest.TestCase):
             self.addCleanup(os.chmod, home, 0o755)
         user = other_user_name()
         # The page with the recipe, as installed beside the programs.
-        guide = os.path.join(os.path.abspath(PREFIX), "share", "doc", "scrawlbox", "docs", "door-home.md")
+        prefix = reachable_prefix() if os.geteuid() == 0 else PREFIX
+        guide = os.path.join(os.path.abspath(prefix), "share", "doc", "scrawlbox", "docs", "door-home.md")
         self.assertTrue(os.path.isfile(guide), guide)
         wanted = ("scrawl-node: %s is not writable by %s: chown -R %s %s (or chgrp + chmod 2775, see %s)\n"
                   % (home, user, user, home, guide))

@@ -54,10 +54,19 @@ def scratch(test, mode=0o755):
     return path
 
 
+def reachable_prefix():
+    """The installed tree as another user reaches it: the prefix, or a copy
+    of it where a directory above it is closed to them."""
+    return vs.reachable_copy(PREFIX)
+
+
 def as_other_user(argv):
     """The command as a user who owns none of the test's files (root may
-    write anywhere, so a directory is unwritable only to someone else)."""
+    write anywhere, so a directory is unwritable only to someone else); an
+    installed program from a tree that user can reach."""
     if os.geteuid() == 0:
+        if os.path.dirname(os.path.abspath(argv[0])) == os.path.abspath(BIN):
+            argv = [os.path.join(reachable_prefix(), "bin", os.path.basename(argv[0]))] + list(argv[1:])
         return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + argv
     return argv
 

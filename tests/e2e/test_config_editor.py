@@ -9,6 +9,7 @@ import time
 import unittest
 
 import harness
+import visit_support as vs
 
 UP, DOWN, ENTER = b"\x1b[A", b"\x1b[B", b"\r"
 MENU_LABELS = ["System Information  ", "Sysop Security Level", "Dropfile Path       ",
@@ -145,7 +146,7 @@ class EditorTest(unittest.TestCase):
         if os.geteuid() == 0:
             # Root opens any file for writing: run as an ordinary user instead.
             os.chmod(self.node.path, 0o755)
-            argv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", harness.EDITOR]
+            argv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", vs.reachable_copy(harness.EDITOR)]
         program = self.start(argv)
         self.assertEqual(program.wait_exit(), 5)
         self.assertIn("Runtime error 5", program.console.text())

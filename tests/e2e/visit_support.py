@@ -4,11 +4,14 @@ it reads, how it hangs up), the caller's terminal as an ANSI-BBS terminal
 shows it, a door clock that starts at a fixed moment, the wall read and
 checked by its record layout, and the steps of a scripted visit."""
 
+import atexit
 import os
 import re
 import shutil
 import socket
 import subprocess
+import sys
+import tempfile
 import time
 
 import pyte
@@ -42,6 +45,45 @@ def share_with_group(path):
 def as_member(uid):
     """The start of a command line that runs the rest as `uid`, a member of the group."""
     return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--groups=%d" % BBS_GROUP]
+
+
+def reachable_by_others(path):
+    """Whether a user who owns none of the checkout (nobody, a group member)
+    may enter every directory down to `path`: not so for a clone under a
+    directory of mode 0700, such as root's home."""
+    here = os.path.dirname(os.path.abspath(path))
+    while True:
+        if not os.stat(here).st_mode & 0o001:
+            return False
+        if here == "/":
+            return True
+        here = os.path.dirname(here)
+
+
+_REACHABLE = {}
+
+
+def reachable_copy(path):
+    """`path` itself where other users reach it; otherwise a copy of it (a
+    file, or a directory tree) in a directory of its own under the system's
+    temporary directory, made once and removed when the tests end. What a
+    test runs as another user is taken from here."""
+    path = os.path.abspath(path)
+    if reachable_by_others(path):
+        return path
+    if path not in _REACHABLE:
+        place = tempfile.mkdtemp(prefix="scrawl-reachable-")
+        atexit.register(shutil.rmtree, place, True)
+        os.chmod(place, 0o755)
+        copy = os.path.join(place, os.path.basename(path))
+        if os.path.isdir(path):
+            shutil.copytree(path, copy, symlinks=True)
+        else:
+            shutil.copy2(path, copy)
+        print("note: %s is out of other users' reach (a directory above it is closed to them): their steps run %s"
+              % (path, copy), file=sys.stderr)
+        _REACHABLE[path] = copy
+    return _REACHABLE[path]
 
 
 def faketime(argv):

@@ -126,8 +126,13 @@ std::string ClientData(bool telnet, bool utf8) {
   std::string data;
   platform::Utf8ToCp437 decoder;
   auto deliver = [&](uint8_t byte) {
-    int b = utf8 ? decoder.Feed(byte) : byte;
-    if (b >= 0) data.push_back(static_cast<char>(b));
+    if (!utf8) {
+      data.push_back(static_cast<char>(byte));
+      return;
+    }
+    uint8_t out[platform::Utf8ToCp437::kMaxOut];
+    const int n = decoder.Feed(byte, out);
+    data.append(reinterpret_cast<const char*>(out), static_cast<size_t>(n));
   };
   for (size_t i = 0; i < wire.out.size(); ++i) {
     const uint8_t byte = static_cast<uint8_t>(wire.out[i]);

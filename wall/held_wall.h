@@ -32,6 +32,8 @@ class HeldWall {
   // none. Only kHeld has the file open.
   WallHold State() const { return state_; }
   platform::DosFile& File() { return file_; }
+  // The wall's directory, held open since before the lock was taken.
+  const platform::Directory& Dir() const { return lock_->Dir(); }
 
   // The trim's way of writing the wall: `fill` writes the new wall's
   // records into a temporary file beside it, which takes the held wall's

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "wall/erase_journal.h"
 #include "wall/held_wall.h"
 #include "wall/wall_paths.h"
 #include "wall/wall_reader.h"
@@ -12,8 +13,12 @@ namespace {
 
 bool SameRecord(const WallEntry& a, const WallEntry& b) { return std::memcmp(&a, &b, sizeof(WallEntry)) == 0; }
 
-void MarkAt(platform::DosFile& wall, uint32_t index, WallEntry& entry) {
+// Noted before it is marked: a crash between the two leaves the entry on
+// the wall, which the journal's reader sees, rather than an erase untold.
+void MarkAt(HeldWall& held, uint32_t index, WallEntry& entry) {
+  NoteErased(held.Dir(), entry);
   entry.Author = KillMark;
+  platform::DosFile& wall = held.File();
   wall.Seek(index);
   wall.Write(&entry);
   wall.Flush();
@@ -54,28 +59,29 @@ EraseResult EraseEntry(uint32_t number, const WallEntry& seen, const LockWatch& 
   HeldWall wall(WallPath(), watch, WallWant::kExisting, file);
   if (wall.State() == WallHold::kNoWall) return EraseResult::kGone;
   if (wall.State() == WallHold::kBusy) return EraseResult::kBusy;
-  bool erased = EraseHeldEntry(file, number, seen);
+  bool erased = EraseHeldEntry(wall, number, seen);
   file.Close();
   return erased ? EraseResult::kErased : EraseResult::kGone;
 }
 
-bool EraseHeldEntry(platform::DosFile& wall, uint32_t number, const WallEntry& seen) {
+bool EraseHeldEntry(HeldWall& held, uint32_t number, const WallEntry& seen) {
+  platform::DosFile& wall = held.File();
   WallEntry entry;
   if (number >= 1 && wall.ReadAt(number - 1, &entry, 1) == 1 && SameRecord(entry, seen)) {
-    MarkAt(wall, number - 1, entry);
+    MarkAt(held, number - 1, entry);
     return true;
   }
   // Byte-identical records are indistinguishable, so marking any one of
   // them leaves the same wall.
   WallEntry block[kWallBlockRecords];
   uint32_t first = 0;
-  while (uint32_t held = wall.ReadAt(first, block, kWallBlockRecords)) {
-    for (uint32_t i = 0; i < held; ++i) {
+  while (uint32_t read = wall.ReadAt(first, block, kWallBlockRecords)) {
+    for (uint32_t i = 0; i < read; ++i) {
       if (!SameRecord(block[i], seen)) continue;
-      MarkAt(wall, first + i, block[i]);
+      MarkAt(held, first + i, block[i]);
       return true;
     }
-    first += held;
+    first += read;
   }
   return false;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/files/files.h"
+#include "wall/held_wall.h"
 #include "wall/wall_entry.h"
 #include "wall/wall_lock.h"
 
@@ -26,6 +27,7 @@ void AppendHeldEntries(platform::DosFile& wall, const WallEntry* entries, uint32
 // is looked for where it stood and then anywhere else, byte for byte.
 enum class EraseResult { kErased, kGone, kBusy };
 EraseResult EraseEntry(uint32_t number, const WallEntry& seen, const LockWatch& watch);
-// The same on a wall held under its lock (HeldWall); false when the entry
-// is no longer on the wall unchanged and nothing was erased.
-bool EraseHeldEntry(platform::DosFile& wall, uint32_t number, const WallEntry& seen);
+// The same on a wall held under its lock; false when the entry is no
+// longer on the wall unchanged and nothing was erased. The entry as it was
+// goes to the erase journal first, where there is one (erase_journal.h).
+bool EraseHeldEntry(HeldWall& wall, uint32_t number, const WallEntry& seen);

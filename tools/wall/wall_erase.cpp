@@ -33,7 +33,7 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
     }
     // Under the lock the entry stands where it was read; the door's check
     // of it is kept all the same.
-    if (!EraseHeldEntry(lock.File(), number, seen)) {
+    if (!EraseHeldEntry(lock.Wall(), number, seen)) {
       lock.Release();
       ToolFailed(kExitNoWall, "entry #" + std::to_string(number) + " changed or gone: not erased");
     }

@@ -8,15 +8,38 @@
 namespace ftn {
 namespace {
 
-enum Key : uint8_t { kAddress, kArea, kOrigin, kOutbound, kInbound, kUplink, kPassword, kKeyCount };
-constexpr std::string_view kKeyNames[kKeyCount] = {"address", "area",   "origin",  "outbound",
-                                                  "inbound", "uplink", "password"};
+enum Key : uint8_t {
+  kAddress,
+  kArea,
+  kOrigin,
+  kOutbound,
+  kInbound,
+  kUplink,
+  kPassword,
+  kMostPerOrigin,
+  kMostPacketBytes,
+  kKeyCount
+};
+constexpr std::string_view kKeyNames[kKeyCount] = {"address", "area",     "origin",          "outbound",
+                                                  "inbound", "uplink",   "password",        "most_per_origin",
+                                                  "most_packet_bytes"};
 constexpr Key kRequired[] = {kAddress, kArea, kOrigin};
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
   return text;
+}
+
+// Decimal digits up to `most`; false for anything else.
+bool ParseCount(std::string_view text, uint64_t most, uint64_t& value) {
+  if (text.empty() || text.size() > 19) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value <= most;
 }
 
 bool Printable(std::string_view text) {
@@ -46,6 +69,19 @@ std::string Set(Config& config, Key key, std::string_view value) {
       if (value.size() > kPasswordBytes) return "a packet password is at most 8 characters";
       config.password = value;
       return {};
+    case kMostPerOrigin: {
+      uint64_t n = 0;
+      if (!ParseCount(value, UINT32_MAX, n)) return "not a number of messages: '" + std::string(value) + "'";
+      config.mostPerOrigin = static_cast<uint32_t>(n);
+      return {};
+    }
+    case kMostPacketBytes: {
+      uint64_t n = 0;
+      if (!ParseCount(value, UINT64_MAX / 2, n) || n < kHeaderBytes)
+        return "not a number of bytes a packet may hold: '" + std::string(value) + "'";
+      config.mostPacketBytes = n;
+      return {};
+    }
     case kKeyCount: break;
   }
   return {};

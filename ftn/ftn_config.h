@@ -3,6 +3,7 @@
 // comments and empty lines. Which directories exist is for the command
 // that uses them to check.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@
 namespace ftn {
 
 constexpr char kConfigName[] = "scrawl-ftn.conf";
+constexpr uint32_t kDefaultMostPerOrigin = 20;
+constexpr uint64_t kDefaultMostPacketBytes = 16u << 20;
 
 struct Config {
   Address address;       // this system
@@ -20,12 +23,17 @@ struct Config {
   std::string inbound;   // where import reads packets and *.MSG; empty when not set
   Address uplink;        // the packets' destination: this system when not set
   std::string password;  // the packets' password; may be empty
+  // Import's bounds: the messages taken from one system in one run (0 for
+  // no bound), so that a flood cannot push the local entries off the
+  // wall; the size of a packet it reads at all.
+  uint32_t mostPerOrigin = kDefaultMostPerOrigin;
+  uint64_t mostPacketBytes = kDefaultMostPacketBytes;
 };
 
 // False with `error` naming the line and what is wrong with it: an unknown
 // key, a key given twice, a bad address, an area tag with spaces, a
-// password longer than a packet holds, a required key missing (address,
-// area, origin).
+// password longer than a packet holds, a bound that is not a number, a
+// required key missing (address, area, origin).
 bool ParseConfig(std::string_view text, Config& config, std::string& error);
 
 }  // namespace ftn

@@ -35,6 +35,13 @@ std::string EchoBody(const EchoOut& m) {
   const std::string address = AddressText(m.from);
   std::string body = "AREA:" + m.area + "\r";
   body += "\x01MSGID: " + address + " " + SerialText(m.serial) + "\r";
+  if (!m.erases.empty()) {
+    body += "\x01REPLY: ";
+    body += m.erases;
+    body += "\r\x01" "ERASE: ";
+    body += m.erases;
+    body += '\r';
+  }
   body += "\x01" "CHRS: CP437 2\r";
   body += "\x01TZUTC: " + UtcOffsetText(m.utcOffsetMinutes) + "\r";
   for (std::string_view line : m.lines) {
@@ -73,6 +80,7 @@ EchoIn ReadEchoBody(std::string_view body, bool areaLine) {
       } else if (!part.empty() && part[0] == '\x01') {
         if (std::string_view v = KludgeValue(part, "MSGID"); !v.empty() && in.msgid.empty()) in.msgid = v;
         if (std::string_view v = KludgeValue(part, "CHRS"); !v.empty() && in.chrs.empty()) in.chrs = v;
+        if (std::string_view v = KludgeValue(part, "ERASE"); !v.empty() && in.erases.empty()) in.erases = v;
       } else if (!StartsWith(part, "SEEN-BY:")) {
         text.push_back(part);
       }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The text of an echomail message (FTS-0004): the AREA line first, the
-// kludge lines (MSGID of FTS-0009, CHRS of FTS-5003, TZUTC), the text, the
-// tear line and the origin line, then SEEN-BY and PATH. Lines end in CR.
+// kludge lines (MSGID and REPLY of FTS-0009, CHRS of FTS-5003, TZUTC, and
+// ERASE, the wall's own), the text, the tear line and the origin line, then
+// SEEN-BY and PATH. Lines end in CR.
 #pragma once
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ struct EchoOut {
   std::vector<std::string_view> lines;  // the text, code page 437, no control codes
   std::string_view tear;                // after "--- "
   std::string_view origin;              // the system's name
+  // An erase notice's: the MSGID of the entry it erases, carried by REPLY
+  // (so that readers of the area thread it) and ERASE (which import acts on).
+  std::string_view erases;
 };
 std::string EchoBody(const EchoOut& message);
 
@@ -28,6 +32,7 @@ struct EchoIn {
   std::string_view area;    // empty when the text has no AREA line
   std::string_view msgid;   // "21:1/101 0a1b2c3d", empty when it has none
   std::string_view chrs;    // "CP437 2", "UTF-8 4", ...; empty when none
+  std::string_view erases;  // an erase notice's MSGID to erase; empty for others
   std::string_view origin;  // the origin line's text, its address cut off
   Address originAddress;    // from the origin line; zone 0 when it has none
   std::vector<std::string_view> lines;  // the text: no kludge, tear, origin or SEEN-BY line

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// The few file operations the FTN exchange needs beyond the platform's: a
-// whole file read, a directory's names. (A file put in place as a whole and
-// a directory synced are the platform's ReplaceFile and SyncDirectory.)
+// The file operations of the FTN exchange beyond the platform's: a small
+// file read whole (its settings and state), and the inbound directory,
+// whose files come from the network and from whoever may write there.
+// The inbound is held open and every file in it is reached through it,
+// never through a link, and read only when it is a regular file of a size
+// the caller allows; so a link, a FIFO, a device or a sparse giant put in
+// the spool is named and passed over, and nothing it leads to is read.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +16,66 @@ namespace ftn {
 
 // False when there is no such file; a failed read is a run-time error.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
-// The names in `dir` (no "." or ".."), sorted; empty when it cannot be read.
-std::vector<std::string> DirectoryNames(const std::string& dir);
+
+// A file of the inbound, open for reading.
+class InboundFile {
+ public:
+  InboundFile() = default;
+  InboundFile(const InboundFile&) = delete;
+  InboundFile& operator=(const InboundFile&) = delete;
+  ~InboundFile();
+  int Descriptor() const { return fd_; }
+  uint64_t Bytes() const { return bytes_; }
+  // Back to its start.
+  void Rewind();
+  // All of it, which the caller has bounded by its size.
+  void ReadAll(std::string& bytes);
+  void Close();
+
+ private:
+  friend class Inbound;
+  int fd_ = -1;
+  uint64_t bytes_ = 0;
+  uint64_t device_ = 0, inode_ = 0;
+  std::string path_;
+};
+
+class Inbound {
+ public:
+  Inbound() = default;
+  Inbound(const Inbound&) = delete;
+  Inbound& operator=(const Inbound&) = delete;
+  ~Inbound();
+
+  // The directory at `path`; false with `why` when it cannot be opened.
+  bool Open(const std::string& path, std::string& why);
+  const std::string& Path() const { return path_; }
+  // Its names ("." and ".." left out), sorted; empty when it cannot be read.
+  std::vector<std::string> Names() const;
+
+  enum class Opened { kFile, kGone, kNotRegular, kTooLarge };
+  // `name` opened for reading without following a link (nor waiting for a
+  // FIFO's writer): kFile only for a regular file of at most `most` bytes;
+  // kGone when nothing stands there any more (another run took it).
+  Opened OpenFile(const std::string& name, uint64_t most, InboundFile& file) const;
+  // Why OpenFile refused, in words for a line.
+  static std::string Refused(Opened opened, uint64_t most);
+
+  // `name` moved into bad/ of this directory, under a name not taken
+  // there (",1", ",2"... added), bad/ made when there is none; the new
+  // name, or empty with `why` when bad/ is no directory of its own (a
+  // link, a file), and nothing moved.
+  std::string MoveToBad(const std::string& name, std::string& why) const;
+  // `name` removed when it is still the file open as `file` (a name
+  // swapped meanwhile is left), and the removal on the disk.
+  void Remove(const std::string& name, const InboundFile& file) const;
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// The bad packets' directory in the inbound.
+constexpr char kBadDir[] = "bad";
 
 }  // namespace ftn

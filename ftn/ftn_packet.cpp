@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ftn/ftn_packet.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/halt.h"
+
 namespace ftn {
 namespace {
 
@@ -9,6 +17,10 @@ constexpr uint16_t kMessageType = 2;
 constexpr uint16_t kCapability = 0x0001;  // type 2+; its copy is byte-swapped
 constexpr uint8_t kProductCode = 0xFE;    // none assigned
 constexpr uint16_t kPointNet = 0xFFFF;    // a point's net, the real one in auxNet
+// The most a packed message can take: its fixed part, four header texts
+// and its longest text, each with its NUL, and the end word after it.
+constexpr size_t kMessageSpan = 14 + kDateBytes + 2 * kNameBytes + kSubjectBytes + kMostMessageBytes + 5 + 2;
+constexpr size_t kBufferBytes = 4 * kMessageSpan;
 
 void PutWord(std::string& out, uint16_t value) {
   out += static_cast<char>(value & 0xFF);
@@ -101,6 +113,33 @@ bool ReadPacketHeader(std::string_view bytes, PacketHeader& h, std::string& why)
   return true;
 }
 
+MessageReader::MessageReader(int fd, std::string path) : fd_(fd), path_(std::move(path)), at_(0), ended_(false) {
+  buffer_.resize(kBufferBytes);
+  bytes_ = std::string_view(buffer_.data(), 0);
+  Ensure(kHeaderBytes);
+  at_ = std::min(bytes_.size(), kHeaderBytes);
+  header_ = std::string(bytes_.substr(0, at_));
+}
+
+void MessageReader::Ensure(size_t want) {
+  if (ended_ || bytes_.size() - at_ >= want) return;
+  // What is left moves to the front, and the rest of the buffer is filled.
+  size_t left = bytes_.size() - at_;
+  std::memmove(buffer_.data(), buffer_.data() + at_, left);
+  at_ = 0;
+  while (left < buffer_.size()) {
+    ssize_t got = read(fd_, buffer_.data() + left, buffer_.size() - left);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) platform::RunError(100, path_);
+    if (got == 0) {
+      ended_ = true;
+      break;
+    }
+    left += static_cast<size_t>(got);
+  }
+  bytes_ = std::string_view(buffer_.data(), left);
+}
+
 bool MessageReader::Fail(std::string why) {
   why_ = std::move(why);
   return false;
@@ -108,8 +147,14 @@ bool MessageReader::Fail(std::string why) {
 
 bool MessageReader::TakeText(size_t most, std::string_view& text) {
   size_t end = bytes_.find('\0', at_);
-  if (end == std::string_view::npos) return false;
-  if (end - at_ > most) return Fail("header strings too long in message " + std::to_string(count_));
+  if (end == std::string_view::npos || end - at_ > most) {
+    // No end before the bytes run out is a packet cut short.
+    if (end == std::string_view::npos && bytes_.size() - at_ <= most) return false;
+    if (most == kMostMessageBytes)
+      return Fail("message " + std::to_string(count_) + " longer than " + std::to_string(kMostMessageBytes) +
+                  " bytes");
+    return Fail("header strings too long in message " + std::to_string(count_));
+  }
   text = bytes_.substr(at_, end - at_);
   at_ = end + 1;
   return true;
@@ -117,6 +162,7 @@ bool MessageReader::TakeText(size_t most, std::string_view& text) {
 
 bool MessageReader::Next(MessageView& m) {
   if (Failed()) return false;
+  Ensure(kMessageSpan);
   const std::string cutShort = "packet cut short in message " + std::to_string(count_ + 1);
   if (bytes_.size() < at_ + 2) return Fail(cutShort);
   uint16_t type = Word(bytes_, at_);
@@ -127,7 +173,7 @@ bool MessageReader::Next(MessageView& m) {
   m.attribute = Word(bytes_, at_ + 10);
   at_ += 14;
   if (!TakeText(kDateBytes, m.dateTime) || !TakeText(kNameBytes, m.to) || !TakeText(kNameBytes, m.from) ||
-      !TakeText(kSubjectBytes, m.subject) || !TakeText(std::string_view::npos, m.body))
+      !TakeText(kSubjectBytes, m.subject) || !TakeText(kMostMessageBytes, m.body))
     return Failed() ? false : Fail(cutShort);
   return true;
 }

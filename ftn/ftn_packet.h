@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The FTS-0001 packet with the FSC-0048 type 2+ header: a 58-byte header,
-// packed messages, and a zero word at the end. Written into a byte string
-// as a whole; read from one with every length checked, so that a damaged or
-// cut-short file is refused with the reason rather than read past its end.
+// packed messages, and a zero word at the end. Written into a byte string;
+// read from one, or from the file a buffer at a time, with every length
+// checked, so that a damaged or cut-short file is refused with the reason
+// rather than read past its end.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -55,25 +56,48 @@ void AppendPacketEnd(std::string& out);
 // of type 2.
 bool ReadPacketHeader(std::string_view bytes, PacketHeader& header, std::string& why);
 
+// The longest text of a message import reads, in a packet or stored.
+constexpr size_t kMostMessageBytes = 64 * 1024;
+
 // The messages after the header, one at a time: Next gives each in turn
 // and false at the zero word that ends the packet, or at damage, which
-// `why` then names (Failed tells which). The strings point into `bytes`.
+// `why` then names (Failed tells which): a packet cut short, a header text
+// past its field, a message text longer than kMostMessageBytes. The
+// strings point into the packet's bytes, or into the reader's buffer for a
+// packet read from its file, where they hold until the next call.
 struct MessageView {
   uint16_t attribute = 0;
   std::string_view dateTime, to, from, subject, body;
 };
 class MessageReader {
  public:
-  explicit MessageReader(std::string_view bytes) : bytes_(bytes), at_(kHeaderBytes) {}
+  explicit MessageReader(std::string_view bytes) : bytes_(bytes), at_(kHeaderBytes), ended_(true) {}
+  // The packet open as `fd` at its start, read a buffer at a time, so that
+  // a packet of any size takes the memory of its longest message; a failed
+  // read is a run-time error naming `path`.
+  MessageReader(int fd, std::string path);
+  // The packet's first kHeaderBytes (fewer when it is shorter), for
+  // ReadPacketHeader.
+  std::string_view HeaderBytes() const { return fd_ < 0 ? bytes_.substr(0, kHeaderBytes) : header_; }
   bool Next(MessageView& message);
   bool Failed() const { return !why_.empty(); }
   const std::string& Why() const { return why_; }
+  // The messages read so far.
+  uint32_t Count() const { return count_; }
 
  private:
   bool Fail(std::string why);
   bool TakeText(size_t most, std::string_view& text);
+  // At least `want` bytes from the reading place on in `bytes_`, or all the
+  // packet has left.
+  void Ensure(size_t want);
+  int fd_ = -1;
+  std::string path_;
+  std::string header_;
+  std::string buffer_;
   std::string_view bytes_;
   size_t at_;
+  bool ended_;  // nothing more to read into the buffer
   uint32_t count_ = 0;
   std::string why_;
 };

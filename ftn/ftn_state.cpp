@@ -1,31 +1,74 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ftn/ftn_state.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "ftn/ftn_echomail.h"
 #include "ftn/ftn_files.h"
+#include "ftn/ftn_packed.h"
 #include "platform/files/files.h"
 
 namespace ftn {
 namespace {
 
 constexpr std::string_view kHeading = "# scrawl-wall ftn: sent, imported and seen; rewritten by each run\n";
+// A packed list is written in lines of this many characters, each under
+// the same name, read back as one.
+constexpr size_t kPackedLine = 76;
+// The longest origin line kept for an imported entry.
+constexpr size_t kOriginMost = 79;
 
-bool ParseSerialText(std::string_view text, uint32_t& value) {
-  if (text.size() != 8) return false;
+template <typename Number>
+bool ParseHex(std::string_view text, Number& value) {
+  if (text.empty() || text.size() > 2 * sizeof(Number)) return false;
   value = 0;
   for (char c : text) {
     int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
     if (digit < 0) return false;
-    value = value << 4 | static_cast<uint32_t>(digit);
+    value = static_cast<Number>(value << 4 | static_cast<Number>(digit));
   }
   return true;
+}
+
+bool ParseDecimal(std::string_view text, uint64_t& value) {
+  if (text.empty() || text.size() > 19) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return true;
+}
+
+std::string WideText(uint64_t n) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(n));
+  return text;
 }
 
 bool Clean(std::string_view text) {
   for (unsigned char c : text)
     if (c < 0x20) return false;
   return true;
+}
+
+// The first word of `rest`, which then holds what follows its space.
+std::string_view Word(std::string_view& rest) {
+  size_t space = rest.find(' ');
+  std::string_view word = rest.substr(0, space);
+  rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+  return word;
+}
+
+void PutPacked(std::string& text, std::string_view name, const std::string& packed) {
+  for (size_t at = 0; at < packed.size(); at += kPackedLine) {
+    text += name;
+    text += ' ';
+    text.append(packed, at, kPackedLine);
+    text += '\n';
+  }
 }
 
 }  // namespace
@@ -36,87 +79,206 @@ uint32_t ContentSerial(std::string_view bytes) {
   return hash;
 }
 
+uint64_t ContentId(uint64_t id, std::string_view more) {
+  auto mix = [](uint64_t x) {
+    x *= 0x9E3779B97F4A7C15ull;
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    return x ^ (x >> 32);
+  };
+  size_t at = 0;
+  for (; at + 8 <= more.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, more.data() + at, 8);
+    id = mix(id ^ word);
+  }
+  // The last bytes with their count, so that trailing NULs count too.
+  uint64_t last = static_cast<uint64_t>(more.size() - at) << 56;
+  for (size_t i = 0; at + i < more.size(); ++i) last |= static_cast<uint64_t>(static_cast<unsigned char>(more[at + i])) << (8 * i);
+  return mix(id ^ last);
+}
+
+uint64_t ContentId(std::string_view bytes) { return ContentId(14695981039346656037ull, bytes); }
+
 void State::Load(std::string_view text) {
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    size_t space = line.find(' ');
-    if (space == std::string_view::npos) continue;
-    std::string_view kind = line.substr(0, space), rest = line.substr(space + 1);
-    uint32_t serial = 0;
-    if (kind == "sent" && ParseSerialText(rest, serial))
-      AddSent(serial);
-    else if (kind == "imported" && ParseSerialText(rest.substr(0, 8), serial))
-      AddImported(serial, rest.size() > 9 ? rest.substr(9) : std::string_view());
-    else if (kind == "seen" && !rest.empty())
-      AddSeen(rest);
-    else if (kind == "stored")
-      LoadStored(rest);
+    std::string_view rest = line;
+    std::string_view kind = Word(rest);
+    LoadLine(kind, rest);
+  }
+  // What of a damaged packed list came before the damage still counts.
+  std::vector<uint32_t> sent;
+  UnpackSorted(sentText_, sent);
+  sent.insert(sent.end(), sent_.begin(), sent_.end());
+  SetSent(std::move(sent));
+  std::vector<uint64_t> seen;
+  UnpackWide(seenText_, seen);
+  for (uint64_t id : seen) AddSeenId(id);
+  sentText_.clear();
+  seenText_.clear();
+}
+
+void State::LoadLine(std::string_view kind, std::string_view rest) {
+  uint64_t n = 0, m = 0;
+  uint32_t serial = 0;
+  if (kind == "mark") {
+    if (ParseDecimal(Word(rest), n) && n <= UINT32_MAX && ParseHex(rest, m)) mark_ = {static_cast<uint32_t>(n), m};
+  } else if (kind == "sent-serials") {
+    sentText_ += rest;
+  } else if (kind == "sent") {
+    // The older state's list of sent serials, one a line.
+    if (rest.size() == 8 && ParseHex(rest, serial)) sent_.push_back(serial);
+  } else if (kind == "moved") {
+    if (ParseHex(Word(rest), m) && ParseHex(rest, serial)) moved_[m] = serial;
+  } else if (kind == "seen-ids") {
+    seenText_ += rest;
+  } else if (kind == "seen") {
+    if (!rest.empty()) AddSeen(rest);
+  } else if (kind == "entry") {
+    uint64_t key = 0, msgid = 0;
+    if (ParseHex(Word(rest), key) && ParseHex(Word(rest), msgid) && Clean(rest)) AddImportedRecord(key, msgid, rest);
+  } else if (kind == "stored") {
+    std::string_view number = Word(rest);
+    if (ParseDecimal(number, n) && n != 0 && n <= UINT32_MAX && !rest.empty() && Clean(rest))
+      stored_ = {static_cast<uint32_t>(n), std::string(rest)};
+  } else if (kind == "kept") {
+    std::string_view name = Word(rest);
+    if (ParseDecimal(Word(rest), n) && ParseDecimal(rest, m) && m != 0 && m <= UINT32_MAX && !name.empty() &&
+        Clean(name))
+      SetKept(name, n, static_cast<uint32_t>(m));
   }
 }
 
 std::string State::Text() const {
   std::string text(kHeading);
-  for (uint32_t serial : sent_) text += "sent " + SerialText(serial) + "\n";
-  for (uint32_t serial : importedOrder_) {
-    text += "imported " + SerialText(serial);
-    if (const std::string& origin = imported_.at(serial); !origin.empty()) text += " " + origin;
+  if (mark_.id != 0) text += "mark " + std::to_string(mark_.index) + " " + WideText(mark_.id) + "\n";
+  PutPacked(text, "sent-serials", PackSorted(sent_));
+  std::vector<std::pair<uint64_t, uint32_t>> moved(moved_.begin(), moved_.end());
+  std::sort(moved.begin(), moved.end());
+  for (const auto& [id, serial] : moved) text += "moved " + WideText(id) + " " + SerialText(serial) + "\n";
+  for (size_t i = 0; i < imported_.size(); ++i) {
+    const Imported& r = imported_[(importedFirst_ + i) % imported_.size()];
+    text += "entry " + WideText(r.key) + " " + WideText(r.msgid);
+    if (!r.origin.empty()) text += " " + r.origin;
     text += "\n";
   }
-  for (const std::string& msgid : seen_) text += "seen " + msgid + "\n";
-  if (stored_.number != 0 && Clean(stored_.key)) text += "stored " + std::to_string(stored_.number) + " " + stored_.key + "\n";
+  PutPacked(text, "seen-ids", PackWide(std::vector<uint64_t>(seen_.begin(), seen_.end())));
+  if (stored_.number != 0 && Clean(stored_.key))
+    text += "stored " + std::to_string(stored_.number) + " " + stored_.key + "\n";
+  for (const KeptPacket& k : kept_)
+    text += "kept " + k.name + " " + std::to_string(k.bytes) + " " + std::to_string(k.handled) + "\n";
   return text;
 }
 
-void State::LoadStored(std::string_view rest) {
-  size_t space = rest.find(' ');
-  if (space == 0 || space == std::string_view::npos || space > 9 || space + 1 == rest.size()) return;
-  uint32_t number = 0;
-  for (char c : rest.substr(0, space)) {
-    if (c < '0' || c > '9') return;
-    number = number * 10 + static_cast<uint32_t>(c - '0');
-  }
-  stored_ = {number, std::string(rest.substr(space + 1))};
+bool State::WasSent(uint32_t serial) const { return std::binary_search(sent_.begin(), sent_.end(), serial); }
+
+void State::SetSent(std::vector<uint32_t> serials) {
+  std::sort(serials.begin(), serials.end());
+  serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
+  if (serials.size() > kMostSent) serials.erase(serials.begin(), serials.end() - kMostSent);
+  Change(sent_, std::move(serials));
 }
 
-void State::AddSent(uint32_t serial) {
-  if (!sentSet_.insert(serial).second) return;
-  sent_.push_back(serial);
-  if (sent_.size() > kMostSerials) {
-    sentSet_.erase(sent_.front());
-    sent_.pop_front();
-  }
-}
-
-std::string_view State::ImportedOrigin(uint32_t serial) const {
-  auto found = imported_.find(serial);
-  return found == imported_.end() ? std::string_view() : std::string_view(found->second);
-}
-
-void State::AddImported(uint32_t serial, std::string_view origin) {
-  if (!Clean(origin)) origin = {};
-  if (!imported_.emplace(serial, std::string(origin)).second) return;
-  importedOrder_.push_back(serial);
-  if (importedOrder_.size() > kMostSerials) {
-    imported_.erase(importedOrder_.front());
-    importedOrder_.pop_front();
-  }
+bool State::MovedSerial(uint64_t id, uint32_t& serial) const {
+  auto found = moved_.find(id);
+  if (found == moved_.end()) return false;
+  serial = found->second;
+  return true;
 }
 
 void State::AddSeen(std::string_view msgid) {
-  if (!Clean(msgid) || !seenSet_.insert(std::string(msgid)).second) return;
-  seen_.emplace_back(msgid);
+  if (Clean(msgid)) AddSeenId(ContentId(msgid));
+}
+
+void State::AddSeenId(uint64_t id) {
+  if (!seenSet_.Insert(id)) return;
+  ++changes_;
+  seen_.push_back(id);
   if (seen_.size() > kMostSeen) {
-    seenSet_.erase(seen_.front());
+    seenSet_.Erase(seen_.front());
     seen_.pop_front();
   }
 }
 
-State LoadState(const std::string& path) {
+void State::AddImported(uint64_t key, uint64_t msgid, std::string_view origin) {
+  AddImportedRecord(key, msgid, Clean(origin) ? origin.substr(0, kOriginMost) : std::string_view());
+}
+
+void State::AddImportedRecord(uint64_t key, uint64_t msgid, std::string_view origin) {
+  ++changes_;
+  indexed_ = false;
+  if (imported_.size() < kMostImported) {
+    imported_.push_back({key, msgid, std::string(origin)});
+    return;
+  }
+  Imported& oldest = imported_[importedFirst_];
+  oldest.key = key;
+  oldest.msgid = msgid;
+  oldest.origin.assign(origin);
+  importedFirst_ = (importedFirst_ + 1) % imported_.size();
+}
+
+void State::Index() const {
+  if (indexed_) return;
+  importedByKey_.clear();
+  importedByMsgid_.clear();
+  for (size_t i = 0; i < imported_.size(); ++i) {
+    const size_t at = (importedFirst_ + i) % imported_.size();
+    importedByKey_[imported_[at].key] = at;
+    if (imported_[at].msgid != 0) importedByMsgid_[imported_[at].msgid] = imported_[at].key;
+  }
+  indexed_ = true;
+}
+
+std::string_view State::ImportedOrigin(uint64_t key) const {
+  Index();
+  auto found = importedByKey_.find(key);
+  return found == importedByKey_.end() ? std::string_view() : std::string_view(imported_[found->second].origin);
+}
+
+bool State::ImportedEntry(std::string_view msgid, uint64_t& key) const {
+  Index();
+  auto found = importedByMsgid_.find(ContentId(msgid));
+  if (found == importedByMsgid_.end() || found->second == 0) return false;
+  key = found->second;
+  return true;
+}
+
+const KeptPacket* State::Kept(std::string_view name, uint64_t bytes) const {
+  for (const KeptPacket& k : kept_)
+    if (k.name == name && k.bytes == bytes) return &k;
+  return nullptr;
+}
+
+void State::SetKept(std::string_view name, uint64_t bytes, uint32_t handled) {
+  auto named = std::find_if(kept_.begin(), kept_.end(), [&](const KeptPacket& k) { return k.name == name; });
+  if (handled == 0 ? named == kept_.end() : named != kept_.end() && named->bytes == bytes && named->handled == handled)
+    return;
+  ++changes_;
+  if (named != kept_.end()) kept_.erase(named);
+  if (handled == 0 || !Clean(name) || name.find(' ') != std::string_view::npos) return;
+  kept_.push_back({std::string(name), bytes, handled});
+  if (kept_.size() > kMostKept) kept_.erase(kept_.begin());
+}
+
+void State::KeepOnly(const std::vector<std::string>& names) {
+  auto gone = std::remove_if(kept_.begin(), kept_.end(), [&](const KeptPacket& k) {
+    return !std::binary_search(names.begin(), names.end(), k.name);
+  });
+  if (gone == kept_.end()) return;
+  kept_.erase(gone, kept_.end());
+  ++changes_;
+}
+
+State LoadState(const std::string& path, bool* found) {
   State state;
   std::string text;
-  if (ReadWholeFile(path, text)) state.Load(text);
+  const bool there = ReadWholeFile(path, text);
+  if (there) state.Load(text);
+  if (found != nullptr) *found = there;
   return state;
 }
 

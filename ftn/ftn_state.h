@@ -1,26 +1,38 @@
 // SPDX-License-Identifier: Apache-2.0
-// What makes export and import idempotent, kept beside the wall: the
-// serials of the entries export sent, those import wrote (with the origin
-// line they came with), and the MSGIDs import has seen. Each list keeps
-// its newest items up to a bound, so that the file stays small.
+// What makes export and import idempotent, kept beside the wall. For
+// export: the place and identity of the newest entry it sent (everything
+// of this system after it on the wall is new, whatever a trim dropped
+// before it), the serials of the sent entries still on the wall (to tell
+// which erased entry was sent), and the serials moved on past a taken one.
+// For import: the MSGIDs it has seen, the entries it wrote with the MSGID
+// and origin line each came with, where it stands in the stored messages
+// and in a packet it kept. Every list is bounded, so that the file stays
+// small however large the wall or the area.
 #pragma once
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
+
+#include "ftn/ftn_id_set.h"
 
 namespace ftn {
 
 constexpr char kStateName[] = "scrawl-ftn.state";
-constexpr size_t kMostSerials = 4096;  // sent and imported, each; a wall holds far fewer
-constexpr size_t kMostSeen = 20000;    // MSGIDs: more than a tosser's area keeps
+constexpr size_t kMostImported = 4096;  // the newest entries import wrote; a wall holds far fewer
+constexpr size_t kMostSeen = 20000;     // MSGIDs: more than a tosser's area keeps
+constexpr size_t kMostSent = 262144;    // sent entries still on the wall
+constexpr size_t kMostKept = 64;        // packets kept for a later run
 
-// A serial for an entry from its bytes (FNV-1a): the same entry has the
-// same serial on every run and after any trim, as nothing else of a
-// record stays put.
+// Digests of bytes: the 32-bit one (FNV-1a) is the MSGID serial of an
+// entry; the 64-bit one, taken a word at a time, what tells two entries
+// or two MSGIDs apart.
 uint32_t ContentSerial(std::string_view bytes);
+uint64_t ContentId(std::string_view bytes);
+// The same digest taken on over more bytes.
+uint64_t ContentId(uint64_t id, std::string_view more);
 
 // The stored message import read last in a tosser's *.MSG directory, and
 // its MSGID (or digest): while that message still stands under that
@@ -33,37 +45,103 @@ struct StoredMark {
   bool operator==(const StoredMark&) const = default;
 };
 
+// The newest entry export sent: its record number then and its identity.
+struct SentMark {
+  uint32_t index = 0;
+  uint64_t id = 0;  // 0: nothing sent yet
+  bool operator==(const SentMark&) const = default;
+};
+
+// A packet import kept because some of its messages were left for a later
+// run: its first `handled` messages are done.
+struct KeptPacket {
+  std::string name;
+  uint64_t bytes = 0;
+  uint32_t handled = 0;
+};
+
 class State {
  public:
   // Lines it does not know are skipped: a damaged line costs at most a
-  // message sent twice, which its MSGID makes every tosser drop.
+  // message sent twice, which its MSGID makes every tosser drop. The
+  // lines of the older state (a list of sent serials, MSGIDs as text) are
+  // read too.
   void Load(std::string_view text);
   std::string Text() const;
 
-  bool Sent(uint32_t serial) const { return sentSet_.count(serial) != 0; }
-  void AddSent(uint32_t serial);
-  bool Imported(uint32_t serial) const { return imported_.count(serial) != 0; }
-  // The origin line an imported entry came with; empty for others.
-  std::string_view ImportedOrigin(uint32_t serial) const;
-  void AddImported(uint32_t serial, std::string_view origin);
-  bool Seen(std::string_view msgid) const { return seenSet_.count(std::string(msgid)) != 0; }
+  // Export's side.
+  const SentMark& Mark() const { return mark_; }
+  void SetMark(const SentMark& mark) { Change(mark_, mark); }
+  bool WasSent(uint32_t serial) const;
+  // Sorted and distinct; at most kMostSent are kept, the first dropped.
+  void SetSent(std::vector<uint32_t> serials);
+  const std::vector<uint32_t>& SentSerials() const { return sent_; }
+  // The serial an entry was given in place of its taken digest.
+  bool MovedSerial(uint64_t id, uint32_t& serial) const;
+  void SetMoved(std::unordered_map<uint64_t, uint32_t> moved) { Change(moved_, std::move(moved)); }
+  const std::unordered_map<uint64_t, uint32_t>& Moved() const { return moved_; }
+
+  // Import's side. A MSGID is kept as its ContentId.
+  bool Seen(std::string_view msgid) const { return SeenId(ContentId(msgid)); }
+  bool SeenId(uint64_t id) const { return seenSet_.Contains(id); }
   void AddSeen(std::string_view msgid);
+  void AddSeenId(uint64_t id);
+  // An entry import wrote: the digest of its author, date and lines, the
+  // ContentId of the MSGID it came with (0 for none) and its origin line.
+  void AddImported(uint64_t key, uint64_t msgid, std::string_view origin);
+  // The origin line the entry of that digest came with; empty for others.
+  std::string_view ImportedOrigin(uint64_t key) const;
+  // The digest of the entry a MSGID became, false when none is known.
+  bool ImportedEntry(std::string_view msgid, uint64_t& key) const;
   const StoredMark& Stored() const { return stored_; }
-  void SetStored(const StoredMark& mark) { stored_ = mark; }
+  void SetStored(const StoredMark& mark) { Change(stored_, mark); }
+  // The kept packet of that name and size, or null.
+  const KeptPacket* Kept(std::string_view name, uint64_t bytes) const;
+  // Counts every change, so that a caller can tell whether to save.
+  uint64_t Changes() const { return changes_; }
+  // `handled` 0 forgets it.
+  void SetKept(std::string_view name, uint64_t bytes, uint32_t handled);
+  // Forgets the kept packets whose names are not among `names`.
+  void KeepOnly(const std::vector<std::string>& names);
 
  private:
-  void LoadStored(std::string_view rest);
-  std::deque<uint32_t> sent_;
-  std::unordered_set<uint32_t> sentSet_;
-  std::deque<uint32_t> importedOrder_;
-  std::unordered_map<uint32_t, std::string> imported_;
-  std::deque<std::string> seen_;
-  std::unordered_set<std::string> seenSet_;
+  struct Imported {
+    uint64_t key;
+    uint64_t msgid;
+    std::string origin;
+  };
+  template <typename T>
+  void Change(T& field, T value) {
+    if (field == value) return;
+    field = std::move(value);
+    ++changes_;
+  }
+  void LoadLine(std::string_view kind, std::string_view rest);
+  void AddImportedRecord(uint64_t key, uint64_t msgid, std::string_view origin);
+  // The lookups by entry and by MSGID, made again once records changed.
+  void Index() const;
+
+  SentMark mark_;
+  std::vector<uint32_t> sent_;  // sorted
+  std::unordered_map<uint64_t, uint32_t> moved_;
+  std::deque<uint64_t> seen_;
+  IdSet seenSet_;
+  // The newest kMostImported, oldest first from `importedFirst_` on: a
+  // ring, whose records and their texts are used again.
+  std::vector<Imported> imported_;
+  size_t importedFirst_ = 0;
+  mutable bool indexed_ = true;
+  mutable std::unordered_map<uint64_t, size_t> importedByKey_;  // the newest record of each
+  mutable std::unordered_map<uint64_t, uint64_t> importedByMsgid_;
+  uint64_t changes_ = 0;
   StoredMark stored_;
+  std::vector<KeptPacket> kept_;
+  std::string sentText_, seenText_;  // packed lines being read
 };
 
-// The state at `path`; an empty one when there is no file.
-State LoadState(const std::string& path);
+// The state at `path`; an empty one when there is no file, and `found`
+// says which.
+State LoadState(const std::string& path, bool* found = nullptr);
 // Written beside `path`, flushed, renamed over it, and the directory
 // flushed, so that the file is whole at every moment and on the disk
 // before the caller goes on (a packet removed after it, say).

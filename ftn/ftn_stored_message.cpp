@@ -28,6 +28,10 @@ bool ReadStoredMessage(std::string_view bytes, StoredMessage& m, std::string& wh
   return true;
 }
 
+bool IsHighWaterMark(const StoredMessage& message) {
+  return message.body.find_first_not_of("\r\n ") == std::string_view::npos;
+}
+
 uint32_t StoredMessageNumber(std::string_view name) {
   if (name.size() < 5 || name.size() > 14) return 0;
   std::string_view ext = name.substr(name.size() - 4);

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: Apache-2.0
-// What reaches scrawl-wall ftn import from the network: an echomail packet
-// (first byte even) or a tosser's stored *.MSG message (first byte odd),
-// any bytes after it. Reading never goes past the input; each message read
-// is written again and reads back the same; the entry made of it has no
-// control code, at most ten lines, none wider than the wall.
+// What reaches scrawl-wall ftn import from the network or the spool: an
+// echomail packet, a tosser's stored *.MSG message or the state file, as
+// the first byte picks, any bytes after it. Reading never goes past the
+// input; a packet read from its file gives what it gives read whole; each
+// message read is written again and reads back the same; the entry made
+// of it has no control code, at most ten lines, none wider than the wall;
+// the state's text reads back as itself.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "ftn/ftn_echomail.h"
 #include "ftn/ftn_packet.h"
+#include "ftn/ftn_state.h"
 #include "ftn/ftn_stored_message.h"
 #include "fuzz_world.h"
 #include "tools/wall/ftn_entries.h"
@@ -65,6 +71,41 @@ void Packet(std::string_view bytes) {
   FUZZ_CHECK(count == 0 && !back.Next(b) && !back.Failed());
 }
 
+// The same packet read from a file a buffer at a time: its messages made
+// many, so that the buffer is filled again and again.
+void PacketFile(std::string_view input) {
+  std::string big(input);
+  while (big.size() > ftn::kHeaderBytes && big.size() < 1000000) big += input.substr(ftn::kHeaderBytes);
+  std::string_view bytes = big;
+  int fd = memfd_create("packet", 0);
+  if (fd < 0) return;
+  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || lseek(fd, 0, SEEK_SET) != 0) {
+    close(fd);
+    return;
+  }
+  ftn::MessageReader whole(bytes), file(fd, "packet");
+  FUZZ_CHECK(file.HeaderBytes() == whole.HeaderBytes());
+  ftn::MessageView a, b;
+  for (bool more = true; more;) {
+    more = whole.Next(a);
+    FUZZ_CHECK(file.Next(b) == more);
+    if (more)
+      FUZZ_CHECK(a.from == b.from && a.to == b.to && a.subject == b.subject && a.dateTime == b.dateTime &&
+                 a.body == b.body && a.attribute == b.attribute);
+  }
+  FUZZ_CHECK(whole.Why() == file.Why());
+  close(fd);
+}
+
+void StateText(std::string_view bytes) {
+  ftn::State state;
+  state.Load(bytes);
+  const std::string text = state.Text();
+  ftn::State again;
+  again.Load(text);
+  FUZZ_CHECK(again.Text() == text);
+}
+
 void Stored(std::string_view bytes) {
   ftn::StoredMessage m;
   std::string why;
@@ -79,9 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   FuzzWorld world;
   std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] & 1)
-    Stored(bytes);
-  else
-    Packet(bytes);
+  switch (data[0] % 4) {
+    case 0: Packet(bytes); break;
+    case 1: Stored(bytes); break;
+    case 2: PacketFile(bytes); break;
+    default: StateText(bytes);
+  }
   return 0;
 }

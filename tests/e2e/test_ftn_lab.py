@@ -488,6 +488,9 @@ class WithHub(Layouts, unittest.TestCase):
         return done
 
     def test_a_kill_at_any_moment_of_the_import_loses_and_duplicates_nothing(self):
+        # Each round brings 2000 messages of one system at once.
+        with open(os.path.join(self.net.by_name["b"].wall, "scrawl-ftn.conf"), "a") as f:
+            f.write("most_per_origin = 0\n")
         killed_running = 0
         for round_, delay in enumerate((0.0, 0.001, 0.002, 0.004, 0.007, 0.01, 0.015, 0.02, 0.03, 0.04)):
             path, _ = self.write_packet("b", 2000, "", 0x10000 * (round_ + 1), "round %d" % round_)

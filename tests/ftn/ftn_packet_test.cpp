@@ -55,7 +55,7 @@ TEST(FtnPacketTest, HeaderLiesWhereTossersReadIt) {
 
 TEST(FtnPacketTest, RoundTrip) {
   EchoOut echo{"SCRAWLBOX", {21, 1, 101, 0}, 0x0a1b2c3d, -330, {"Hello wall", "second \x82 line"}, "Scrawlbox",
-               "Lab BBS A"};
+               "Lab BBS A", {}};
   std::string bytes = Packet({Message("Alice", EchoBody(echo)), Message("Bob", "AREA:OTHER\rhi\r")});
   PacketHeader header;
   std::string why;
@@ -87,7 +87,7 @@ TEST(FtnPacketTest, RoundTrip) {
 
 TEST(FtnPacketTest, ALongOriginIsCutToTheLine) {
   std::string origin(100, 'x');
-  EchoOut echo{"A", {21, 1, 101, 0}, 1, 0, {"t"}, "T", origin};
+  EchoOut echo{"A", {21, 1, 101, 0}, 1, 0, {"t"}, "T", origin, {}};
   std::string body = EchoBody(echo);
   size_t start = body.find(" * Origin: ");
   size_t end = body.find('\r', start);

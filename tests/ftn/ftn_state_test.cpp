@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
-// The state survives its own text, keeps its bounds, and is replaced whole.
+// The state survives its own text and the older state's, keeps its bounds
+// and its size at a wall of 100,000 entries, and is replaced whole.
 #include "ftn/ftn_state.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <unordered_set>
+
+#include "ftn/ftn_id_set.h"
+
+#include "ftn/ftn_packed.h"
 #include "platform/files/files.h"
 #include "support/fake_world.h"
 #include "support/temp_dir.h"
@@ -11,27 +18,116 @@
 namespace ftn {
 namespace {
 
-TEST(FtnStateTest, TextRoundTripAndBounds) {
+TEST(FtnStateTest, TextRoundTrip) {
   State state;
-  state.AddSent(0x01020304);
-  state.AddImported(0xdeadbeef, "Lab BBS B (21:1/102)");
-  state.AddSeen("21:1/102 00000001");
+  state.SetMark({41, 0x0123456789abcdefull});
+  state.SetSent({7, 0xffffffffu, 0, 0x01020304});
+  state.SetMoved({{0xfeedfacecafebeefull, 0x01020305}});
+  state.AddImported(0x1111222233334444ull, ContentId("21:1/102 00000001"), "Lab BBS B (21:1/102)");
   state.AddSeen("21:1/102 00000001");
   state.SetStored({42, "21:1/103 0000002a"});
+  state.SetKept("0000000a.pkt", 1234, 17);
   State back;
-  back.Load(state.Text() + "garbage line\nsent nothex\n");
+  back.Load(state.Text() + "garbage line\nsent-serials !!\nmark x y\nkept a b c\n");
   EXPECT_EQ(back.Text(), state.Text());
-  EXPECT_TRUE(back.Sent(0x01020304));
-  EXPECT_EQ(back.ImportedOrigin(0xdeadbeef), "Lab BBS B (21:1/102)");
+  EXPECT_EQ(back.Mark(), (SentMark{41, 0x0123456789abcdefull}));
+  EXPECT_EQ(back.SentSerials(), (std::vector<uint32_t>{0, 7, 0x01020304, 0xffffffffu}));
+  uint32_t serial = 0;
+  EXPECT_TRUE(back.MovedSerial(0xfeedfacecafebeefull, serial));
+  EXPECT_EQ(serial, 0x01020305u);
+  EXPECT_EQ(back.ImportedOrigin(0x1111222233334444ull), "Lab BBS B (21:1/102)");
+  uint64_t key = 0;
+  EXPECT_TRUE(back.ImportedEntry("21:1/102 00000001", key));
+  EXPECT_EQ(key, 0x1111222233334444ull);
+  EXPECT_FALSE(back.ImportedEntry("21:1/102 00000002", key));
   EXPECT_TRUE(back.Seen("21:1/102 00000001"));
   EXPECT_FALSE(back.Seen("21:1/102 00000002"));
   EXPECT_EQ(back.Stored(), (StoredMark{42, "21:1/103 0000002a"}));
+  ASSERT_NE(back.Kept("0000000a.pkt", 1234), nullptr);
+  EXPECT_EQ(back.Kept("0000000a.pkt", 1234)->handled, 17u);
+  EXPECT_EQ(back.Kept("0000000a.pkt", 999), nullptr) << "another packet under that name";
+}
 
-  for (uint32_t i = 0; i <= kMostSeen; ++i) back.AddSeen("21:1/102 " + std::to_string(i));
-  EXPECT_FALSE(back.Seen("21:1/102 00000001"));  // the oldest went first
+TEST(FtnStateTest, ReadsTheOlderState) {
+  State state;
+  state.Load(
+      "# scrawl-wall ftn: sent, imported and seen; rewritten by each run\n"
+      "sent 01020304\nsent 0000000a\n"
+      "seen 21:1/102 00000001\n"
+      "stored 42 21:1/103 0000002a\n");
+  EXPECT_TRUE(state.WasSent(0x01020304));
+  EXPECT_TRUE(state.WasSent(0x0a));
+  EXPECT_FALSE(state.WasSent(0x0b));
+  EXPECT_EQ(state.Mark(), SentMark{});
+  EXPECT_TRUE(state.Seen("21:1/102 00000001"));
+  EXPECT_EQ(state.Stored(), (StoredMark{42, "21:1/103 0000002a"}));
+}
+
+TEST(FtnStateTest, BoundedAndSmallAtAHundredThousandEntries) {
+  State state;
+  std::mt19937 random(7);
+  std::vector<uint32_t> serials(100000);
+  for (uint32_t& s : serials) s = static_cast<uint32_t>(random());
+  state.SetSent(serials);
+  for (uint32_t i = 0; i < kMostImported + 10; ++i)
+    state.AddImported(i + 1, ContentId("21:1/102 " + std::to_string(i)), "Lab BBS B (21:1/102)");
+  for (uint32_t i = 0; i <= kMostSeen; ++i) state.AddSeen("21:1/102 " + std::to_string(i));
+  const std::string text = state.Text();
+  EXPECT_LT(text.size(), 1000000u);
+  State back;
+  back.Load(text);
+  for (uint32_t s : serials) ASSERT_TRUE(back.WasSent(s));
+  // The oldest of each list went first.
   EXPECT_FALSE(back.Seen("21:1/102 0"));
   EXPECT_TRUE(back.Seen("21:1/102 1"));
   EXPECT_TRUE(back.Seen("21:1/102 " + std::to_string(kMostSeen)));
+  uint64_t key = 0;
+  EXPECT_FALSE(back.ImportedEntry("21:1/102 9", key));
+  EXPECT_TRUE(back.ImportedEntry("21:1/102 10", key));
+  EXPECT_EQ(back.ImportedOrigin(10), "");
+  EXPECT_EQ(back.ImportedOrigin(11), "Lab BBS B (21:1/102)");
+
+  State sentOnly;
+  sentOnly.SetSent(serials);
+  EXPECT_LT(sentOnly.Text().size(), 512u * 1024) << "the sent list of 100,000 entries";
+}
+
+TEST(FtnPackedTest, NumbersComeBackAndDamageStopsTheList) {
+  std::mt19937_64 random(3);
+  std::vector<uint64_t> wide = {0, 1, 31, 32, UINT64_MAX};
+  for (int i = 0; i < 1000; ++i) wide.push_back(random());
+  std::vector<uint64_t> wideBack;
+  ASSERT_TRUE(UnpackWide(PackWide(wide), wideBack));
+  EXPECT_EQ(wideBack, wide);
+  std::vector<uint32_t> sorted = {0, 1, 2, 40, 1u << 20, UINT32_MAX - 1, UINT32_MAX};
+  std::vector<uint32_t> sortedBack;
+  ASSERT_TRUE(UnpackSorted(PackSorted(sorted), sortedBack));
+  EXPECT_EQ(sortedBack, sorted);
+  sortedBack.clear();
+  EXPECT_FALSE(UnpackSorted(PackSorted(sorted) + "!", sortedBack));
+  EXPECT_EQ(sortedBack, sorted) << "what came before the damage";
+  sortedBack.clear();
+  EXPECT_FALSE(UnpackSorted(PackSorted({UINT32_MAX}) + "A", sortedBack)) << "past 32 bits";
+}
+
+TEST(FtnIdSetTest, AgreesWithAPlainSetThroughInsertsAndErases) {
+  std::mt19937_64 random(5);
+  IdSet set;
+  std::unordered_set<uint64_t> plain;
+  for (int round = 0; round < 200000; ++round) {
+    // Few distinct values, so that inserts, finds and erases meet, 0 among them.
+    const uint64_t id = random() % 5000 * 0x100000001ull;
+    switch (random() % 3) {
+      case 0: ASSERT_EQ(set.Insert(id), plain.insert(id).second); break;
+      case 1:
+        set.Erase(id);
+        plain.erase(id);
+        break;
+      default: ASSERT_EQ(set.Contains(id), plain.count(id) != 0);
+    }
+    ASSERT_EQ(set.Size(), plain.size());
+  }
+  for (uint64_t id : plain) EXPECT_TRUE(set.Contains(id));
 }
 
 class FtnStateFileTest : public FakeWorld {};
@@ -39,15 +135,18 @@ class FtnStateFileTest : public FakeWorld {};
 TEST_F(FtnStateFileTest, SavedBesideAndRenamed) {
   TempDir dir;
   const std::string path = dir.Path() + "/scrawl-ftn.state";
-  EXPECT_EQ(LoadState(path).Text(), State().Text());
+  bool found = true;
+  EXPECT_EQ(LoadState(path, &found).Text(), State().Text());
+  EXPECT_FALSE(found);
   State state;
-  state.AddSent(7);
+  state.SetSent({7});
   SaveState(path, state);
-  EXPECT_TRUE(LoadState(path).Sent(7));
+  EXPECT_TRUE(LoadState(path, &found).WasSent(7));
+  EXPECT_TRUE(found);
   EXPECT_FALSE(platform::EntryExists(path + ".tmp"));
   // A failed write leaves the old state as it was.
   State more = state;
-  more.AddSent(8);
+  more.SetSent({7, 8});
   platform::SetFileFault([](platform::FileOp op, const std::string& p) {
     return op == platform::FileOp::kFlush && p.find(".tmp") != std::string::npos ? EIO : 0;
   });

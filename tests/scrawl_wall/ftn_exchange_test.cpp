@@ -7,67 +7,15 @@
 #include <filesystem>
 
 #include "ftn/ftn_echomail.h"
-#include "ftn/ftn_packet.h"
+#include "ftn_world.h"
 #include "tools/wall/ftn_entries.h"
-#include "tools/wall/wall_tool.h"
-#include "wall/wall_world.h"
 
 namespace walltool {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FtnExchangeTest : public WallWorld {
- protected:
-  void SetUp() override {
-    WallWorld::SetUp();
-    for (const char* d : {"a", "b", "a/out", "b/in"}) fs::create_directory(dir + "/" + d);
-    Conf("a", "address = 21:1/101\narea = SCRAWLBOX\norigin = Lab BBS A\noutbound = out\nuplink = 21:1/100\n");
-    Conf("b", "address = 21:1/102\narea = scrawlbox\norigin = Lab BBS B\ninbound = in\npassword = PktA101\n");
-  }
-  void Conf(const std::string& system, const std::string& text) {
-    WriteBytes(dir + "/" + system + "/scrawl-ftn.conf", text);
-  }
-  // The tool's exit code, its output in `out`.
-  int Run(std::vector<const char*> words) {
-    words.insert(words.begin(), "scrawl-wall");
-    out.clear();
-    return RunWallTool(static_cast<int>(words.size()), words.data(), out);
-  }
-  int Export(const char* system) { return Run({"--wall", system, "ftn", "export"}); }
-  int Import(const char* system) { return Run({"--wall", system, "ftn", "import"}); }
-  std::vector<std::string> Packets(const std::string& where) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir + "/" + where))
-      if (e.is_regular_file()) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  // A's packets carried to B's inbound, as a tosser and mailer would.
-  void Carry() {
-    for (const std::string& name : Packets("a/out")) fs::rename(dir + "/a/out/" + name, dir + "/b/in/" + name);
-  }
-  static std::string PacketOf(const std::vector<std::string>& bodies, const std::string& password = "PktA101",
-                              ftn::Address from = {21, 1, 103, 0}) {
-    std::string bytes;
-    ftn::AppendPacketHeader({from, {21, 1, 102, 0}, password, {2027, 0, 1, 0, 0, 0}, true}, bytes);
-    for (const std::string& body : bodies) {
-      ftn::PackedMessage m;
-      m.dateTime = "02 Jan 27  10:00:00";
-      m.from = "Carol";
-      m.to = "All";
-      m.body = body;
-      ftn::AppendPackedMessage(m, bytes);
-    }
-    ftn::AppendPacketEnd(bytes);
-    return bytes;
-  }
-  static std::string Body(const std::string& text, const std::string& msgid, const std::string& area = "SCRAWLBOX") {
-    return "AREA:" + area + "\r\x01MSGID: " + msgid + "\r" + text + "\r--- x\r * Origin: Lab BBS C (21:1/103)\r";
-  }
-
-  std::string out;
-};
+using FtnExchangeTest = FtnWorld;
 
 TEST_F(FtnExchangeTest, AnEntryWrittenOnAReachesBOnceAndNeverComesBack) {
   WallEntry local = Entry("Hello from A", "ALICE", "1/1/27");
@@ -75,7 +23,7 @@ TEST_F(FtnExchangeTest, AnEntryWrittenOnAReachesBOnceAndNeverComesBack) {
   WallEntry erased = Entry("gone", "<KILL>");
   WriteWall({local, erased}, "a/scrawl.dat");
   ASSERT_EQ(Export("a"), 0);
-  std::vector<std::string> sent = Packets("a/out");
+  std::vector<std::string> sent = Files("a/out");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].size(), 12u);
   EXPECT_EQ(sent[0].find_first_not_of("0123456789abcdef"), 8u);
@@ -83,17 +31,18 @@ TEST_F(FtnExchangeTest, AnEntryWrittenOnAReachesBOnceAndNeverComesBack) {
   EXPECT_EQ(out, "1 entry sent in a/out/" + sent[0] + "\n");
   ASSERT_EQ(Export("a"), 0);
   EXPECT_EQ(out, "nothing to send\n");
-  EXPECT_EQ(Packets("a/out").size(), 1u);
+  EXPECT_EQ(Files("a/out").size(), 1u);
 
   // B's password is A's packets' (its uplink's, as a hub would repack them).
   Conf("a", "address = 21:1/101\narea = SCRAWLBOX\norigin = Lab BBS A\noutbound = out\npassword = PktA101\n");
   fs::remove(dir + "/a/out/" + sent[0]);
   fs::remove(dir + "/a/scrawl-ftn.state");
   ASSERT_EQ(Export("a"), 0);
+  StartB();
   Carry();
   ASSERT_EQ(Import("b"), 0) << out;
   EXPECT_EQ(out, "1 entry imported from 1 packet and the stored messages\n");
-  EXPECT_TRUE(Packets("b/in").empty());
+  EXPECT_TRUE(Files("b/in").empty());
   std::vector<WallEntry> wall = ReadWallFile("b/scrawl.dat");
   ASSERT_EQ(wall.size(), 1u);
   EXPECT_EQ(wall[0].Author.View(), "ALICE@Lab BBS A");
@@ -114,6 +63,7 @@ TEST_F(FtnExchangeTest, AnEntryWrittenOnAReachesBOnceAndNeverComesBack) {
 }
 
 TEST_F(FtnExchangeTest, SkipsSeenOwnAndOtherAreasMessages) {
+  StartB();
   WriteBytes(dir + "/b/in/00000001.pkt",
              PacketOf({Body("first", "21:1/103 00000001"), Body("other area", "21:1/103 00000002", "OTHER"),
                        Body("my own, back", "21:1/102 00000003"), Body("first", "21:1/103 00000001")}));
@@ -129,6 +79,7 @@ TEST_F(FtnExchangeTest, SkipsSeenOwnAndOtherAreasMessages) {
 }
 
 TEST_F(FtnExchangeTest, BadPacketsGoToBadAndTheOthersGoOn) {
+  StartB();
   std::string good = PacketOf({Body("good one", "21:1/103 00000010")});
   std::string wrongType = good;
   wrongType[18] = 1;
@@ -149,19 +100,21 @@ TEST_F(FtnExchangeTest, BadPacketsGoToBadAndTheOthersGoOn) {
             "scrawl-wall: 0000000c.pkt moved to bad/: not a type 2 packet (type 1)\n");
   EXPECT_EQ(out, "1 entry imported from 1 packet and the stored messages; 3 moved to bad/\n");
   EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"good one"}));
-  EXPECT_EQ(Packets("b/in/bad"),
+  EXPECT_EQ(Files("b/in/bad"),
             (std::vector<std::string>{"0000000a.pkt", "0000000a.pkt,1", "0000000b.pkt", "0000000c.pkt"}));
   EXPECT_EQ(Bytes(dir + "/b/in/bad/0000000b.pkt"), cut);
-  EXPECT_TRUE(Packets("b/in").empty());
+  EXPECT_TRUE(Files("b/in").empty());
 }
 
 TEST_F(FtnExchangeTest, ARunCutShortBetweenWallAndStateDuplicatesNothing) {
+  StartB();
+  const std::string before = Bytes(dir + "/b/scrawl-ftn.state");
   const std::string packet = PacketOf({Body("once", "21:1/103 00000020"), Body("twice", "21:1/103 00000021")});
   WriteBytes(dir + "/b/in/00000020.pkt", packet);
   ASSERT_EQ(Import("b"), 0);
   // As if killed after the wall was written: the state and the packet as
   // they were before.
-  fs::remove(dir + "/b/scrawl-ftn.state");
+  WriteBytes(dir + "/b/scrawl-ftn.state", before);
   WriteBytes(dir + "/b/in/00000020.pkt", packet);
   ASSERT_EQ(Import("b"), 0);
   EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"once", "twice"}));
@@ -169,16 +122,12 @@ TEST_F(FtnExchangeTest, ARunCutShortBetweenWallAndStateDuplicatesNothing) {
   WriteBytes(dir + "/b/in/00000020.pkt", packet);
   ASSERT_EQ(Import("b"), 0);
   EXPECT_EQ(Names("b/scrawl.dat").size(), 2u);
-  EXPECT_TRUE(Packets("b/in").empty());
+  EXPECT_TRUE(Files("b/in").empty());
 }
 
 TEST_F(FtnExchangeTest, StoredMessagesAboveTheHighWaterMark) {
-  auto stored = [](const std::string& from, const std::string& body) {
-    std::string bytes(190, '\0');
-    bytes.replace(0, from.size(), from);
-    bytes.replace(144, 19, "03 Mar 27  01:02:03");
-    return bytes + body + '\0';
-  };
+  StartB();
+  auto stored = [](const std::string& from, const std::string& body) { return Stored(from, body); };
   WriteBytes(dir + "/b/in/1.msg", stored("CrashMail II", ""));
   WriteBytes(dir + "/b/in/3.msg", stored("Dave", "\x01MSGID: 21:1/104 1\rthird\r * Origin: D (21:1/104)\r"));
   WriteBytes(dir + "/b/in/10.msg", stored("Eve", "\x01MSGID: 21:1/105 1\rtenth\r"));
@@ -205,6 +154,29 @@ TEST_F(FtnExchangeTest, StoredMessagesAboveTheHighWaterMark) {
   WriteBytes(dir + "/b/in/3.msg", stored("Hal", "\x01MSGID: 21:1/108 1\rafter the pack\r"));
   ASSERT_EQ(Import("b"), 0);
   EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"third", "tenth", "eleventh", "after the pack"}));
+}
+
+TEST_F(FtnExchangeTest, TheFirstStoredMessageIsTakenAHighWaterMarkIsNot) {
+  struct Case {
+    const char* area;  // in tests/data/ftn-msg
+    std::vector<std::string> authors;
+  } cases[] = {
+      {"first-message-area", {"First Poster@Husky Lab BBS", "Second Poster@Husky Lab BBS"}},
+      {"crashmail-area", {"Alice@Lab BBS A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    fs::remove_all(dir + "/b");
+    fs::create_directories(dir + "/b/in");
+    Conf("b", "address = 21:1/102\narea = SCRAWLBOX\norigin = Lab BBS B\ninbound = in\n");
+    StartB();
+    for (const char* name : {"1.msg", "2.msg"})
+      fs::copy_file(std::string(SCRAWL_TEST_DATA) + "/ftn-msg/" + c.area + "/" + name, dir + "/b/in/" + name);
+    ASSERT_EQ(Import("b"), 0);
+    std::vector<std::string> authors;
+    for (const WallEntry& entry : ReadWallFile("b/scrawl.dat")) authors.push_back(entry.Author.Str());
+    EXPECT_EQ(authors, c.authors);
+  }
 }
 
 TEST_F(FtnExchangeTest, SettingsErrorsNameWhatIsWrong) {
@@ -246,7 +218,25 @@ TEST(FtnEntryTest, MessageTextBecomesTheWallsLines) {
        {std::string(70, 'a'), "bbbbbbbbbb ccc"}},
       {"a word longer than a line is cut", std::string(80, 'w') + "\r", {std::string(75, 'w'), "wwwww"}},
       {"control codes out, tabs as spaces, empty lines dropped", "a\x1b[31mb\tc\r\r\x7f\r", {"a[31mb c"}},
-      {"at most ten lines", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      {"at most ten lines, the last marked where the text went on", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10 [...]"}},
+      {"ten lines that end the text are not marked", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r\r",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      {"one blank line between paragraphs, none first or last",
+       "\r\rfirst\r\r\r\rsecond\r  \rthird\r\r",
+       {"first", " ", "second", " ", "third"}},
+      {"no blank as the tenth line: the text takes it", "1\r2\r3\r4\r5\r6\r7\r8\r9\r\r10\r",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      {"a cut inside a wrapped paragraph", std::string(9, 'p') + "\r\r" + std::string(5, 'w') + " " + std::string(70, 'x') +
+       "\r2\r3\r4\r5\r6\r7\r8\r",
+       {std::string(9, 'p'), " ", "wwwww", std::string(70, 'x'), "2", "3", "4", "5", "6", "7 [...]"}},
+      {"the mark takes the end of a full line, at a space",
+       "1\r2\r3\r4\r5\r6\r7\r8\r9\r" + std::string(50, 'a') + " " + std::string(24, 'b') + "\r11\r",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", std::string(50, 'a') + " [...]"}},
+      {"a full line without a space is cut for the mark",
+       "1\r2\r3\r4\r5\r6\r7\r8\r9\r" + std::string(75, 'z') + "\r11\r",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", std::string(69, 'z') + " [...]"}},
+      {"nothing but blank lines is no text", "\r \r\t\r", {}},
       {"UTF-8 by its CHRS into code page 437", "\x01" "CHRS: UTF-8 4\rcaf\xc3\xa9 \xe2\x95\x94 \xe2\x82\xac\r",
        {"caf\x82 \xc9 ?"}},
       {"code page 437 kept", "\x01" "CHRS: CP437 2\rcaf\x82\r", {"caf\x82"}},

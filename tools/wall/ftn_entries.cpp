@@ -18,6 +18,12 @@ constexpr size_t kAuthorWidth = decltype(WallEntry::Author)::kCapacity;
 constexpr char kTear[] = "Scrawlbox";
 constexpr char kSubject[] = "Scrawlbox wall";
 constexpr char kToAll[] = "All";
+constexpr char kNoticeSubject[] = "Scrawlbox wall: entry erased";
+// What ends the last line of a message cut to the wall's ten.
+constexpr std::string_view kCutMark = " [...]";
+// A blank line between paragraphs: not empty, as an empty line ends an
+// entry's text for every reader of the wall.
+constexpr std::string_view kBlankLine = " ";
 
 ftn::Date Today() {
   platform::DosTime now = platform::SystemClock().Now();
@@ -30,6 +36,15 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 // where the message says it is UTF-8.
 std::string CleanText(std::string_view text, bool utf8) {
   std::string clean;
+  clean.reserve(text.size());
+  if (!utf8) {
+    for (unsigned char c : text)
+      if (c == '\t')
+        clean += ' ';
+      else if (!IsControl(c))
+        clean += static_cast<char>(c);
+    return clean;
+  }
   platform::Utf8Decoder decoder;
   for (unsigned char c : text) {
     if (c == '\t') c = ' ';
@@ -77,20 +92,54 @@ bool IsUtf8(std::string_view chrs) {
          chrs[3] == '-' && chrs[4] == '8';
 }
 
-}  // namespace
-
-uint32_t EntrySerial(const WallEntry& entry) {
-  return ftn::ContentSerial(std::string_view(reinterpret_cast<const char*>(&entry), sizeof entry));
+// The message's text in the wall's lines: paragraphs apart by one blank
+// line, none first or last, and at most ten lines, the last one marked
+// when more text was left out.
+std::vector<std::string> Layout(const std::vector<std::string_view>& text, bool utf8) {
+  std::vector<std::string> lines;
+  bool blank = false, cut = false;
+  for (std::string_view line : text) {
+    std::string clean = CleanText(line, utf8);
+    if (TrimmedRight(clean).empty()) {
+      blank = !lines.empty();
+      continue;
+    }
+    if (lines.size() >= kEntryLines) {
+      cut = true;
+      break;
+    }
+    // A blank as the tenth line would only push text off the wall.
+    if (blank && lines.size() + 1 < kEntryLines) lines.emplace_back(kBlankLine);
+    blank = false;
+    Wrap(clean, lines);
+  }
+  if (lines.size() > kEntryLines) {
+    cut = true;
+    lines.resize(kEntryLines);
+  }
+  while (!lines.empty() && lines.back() == kBlankLine) lines.pop_back();
+  if (cut && !lines.empty()) {
+    std::string& last = lines.back();
+    if (last.size() + kCutMark.size() > kWallWidth) {
+      // Room for the mark, at a space where there is one.
+      size_t room = kWallWidth - kCutMark.size();
+      size_t space = last.rfind(' ', room);
+      last.resize(space != std::string::npos && space > room / 2 ? space : room);
+      last = std::string(TrimmedRight(last));
+    }
+    last += kCutMark;
+  }
+  return lines;
 }
 
-ftn::PackedMessage EntryMessage(const WallEntry& entry, const ftn::Config& config, int utcOffsetMinutes) {
-  // Control codes as '?', as the door shows them, so that none breaks the
-  // message's lines.
-  std::vector<std::string> text;
-  for (const auto& line : entry.Lines)
-    if (!line.Empty()) text.push_back(platform::VisibleText(line.View()));
-  std::vector<std::string_view> lines(text.begin(), text.end());
-  ftn::EchoOut echo{config.area, config.address, EntrySerial(entry), utcOffsetMinutes, lines, kTear, config.origin};
+// Each text and then its length, so that where one ends and the next
+// begins counts.
+uint64_t Append(uint64_t digest, std::string_view text) {
+  const uint64_t length = text.size();
+  return ftn::ContentId(ftn::ContentId(digest, text), std::string_view(reinterpret_cast<const char*>(&length), 8));
+}
+
+ftn::PackedMessage Packed(const WallEntry& entry, const ftn::Config& config, std::string body) {
   ftn::PackedMessage message;
   message.orig = config.address;
   message.dest = config.uplink;
@@ -98,9 +147,63 @@ ftn::PackedMessage EntryMessage(const WallEntry& entry, const ftn::Config& confi
   if (!ftn::ParseWallDate(entry.Date.View(), date)) date = Today();
   message.dateTime = ftn::FtnDateText(date);
   message.to = kToAll;
-  message.from = platform::VisibleText(entry.Author.View()).substr(0, ftn::kNameBytes);
   message.subject = kSubject;
-  message.body = ftn::EchoBody(echo);
+  message.body = std::move(body);
+  return message;
+}
+
+}  // namespace
+
+uint32_t EntrySerial(const WallEntry& entry) {
+  return ftn::ContentSerial(std::string_view(reinterpret_cast<const char*>(&entry), sizeof entry));
+}
+
+uint64_t EntryId(const WallEntry& entry) {
+  return ftn::ContentId(std::string_view(reinterpret_cast<const char*>(&entry), sizeof entry));
+}
+
+uint64_t EntryKey(const WallEntry& entry) {
+  uint64_t digest = Append(ftn::ContentId(std::string_view()), entry.Author.View());
+  digest = Append(digest, entry.Date.View());
+  for (const auto& line : entry.Lines) digest = Append(digest, line.View());
+  return digest;
+}
+
+bool SameText(const WallEntry& a, const WallEntry& b) {
+  if (a.Author.View() != b.Author.View() || a.Date.View() != b.Date.View()) return false;
+  for (int i = 0; i < kEntryLines; ++i)
+    if (a.Lines[i].View() != b.Lines[i].View()) return false;
+  return true;
+}
+
+ftn::PackedMessage EntryMessage(const WallEntry& entry, uint32_t serial, const ftn::Config& config,
+                                int utcOffsetMinutes) {
+  // Control codes as '?', as the door shows them, so that none breaks the
+  // message's lines.
+  std::vector<std::string> text;
+  for (const auto& line : entry.Lines)
+    if (!line.Empty()) text.push_back(platform::VisibleText(line.View()));
+  std::vector<std::string_view> lines(text.begin(), text.end());
+  ftn::EchoOut echo{config.area, config.address, serial, utcOffsetMinutes, lines, kTear, config.origin, {}};
+  ftn::PackedMessage message = Packed(entry, config, ftn::EchoBody(echo));
+  message.from = platform::VisibleText(entry.Author.View()).substr(0, ftn::kNameBytes);
+  return message;
+}
+
+ftn::PackedMessage EraseNotice(const WallEntry& erased, uint32_t erasedSerial, uint32_t serial,
+                               const ftn::Config& config, int utcOffsetMinutes) {
+  const std::string msgid = ftn::AddressText(config.address) + " " + ftn::SerialText(erasedSerial);
+  std::string words = "The wall entry by " + platform::VisibleText(erased.Author.View()) + " of " +
+                      platform::VisibleText(erased.Date.View()) + " (MSGID " + msgid + ") was erased on " +
+                      config.origin + ".";
+  if (!erased.Lines[0].Empty()) words += " It began: " + platform::VisibleText(erased.Lines[0].View());
+  std::vector<std::string> text;
+  Wrap(words, text);
+  std::vector<std::string_view> lines(text.begin(), text.end());
+  ftn::EchoOut echo{config.area, config.address, serial, utcOffsetMinutes, lines, kTear, config.origin, msgid};
+  ftn::PackedMessage message = Packed(erased, config, ftn::EchoBody(echo));
+  message.from = std::string_view(config.origin).substr(0, ftn::kNameBytes);
+  message.subject = kNoticeSubject;
   return message;
 }
 
@@ -114,12 +217,8 @@ WallEntry MessageEntry(std::string_view from, std::string_view dateTime, const f
   entry.Author = std::string_view(author).substr(0, kAuthorWidth);
   ftn::Date date;
   entry.Date = ftn::WallDateText(ftn::ParseFtnDate(dateTime, date) ? date : Today());
-  std::vector<std::string> lines;
-  for (std::string_view line : text.lines) {
-    Wrap(CleanText(line, utf8), lines);
-    if (lines.size() >= kEntryLines) break;
-  }
-  for (size_t i = 0; i < lines.size() && i < kEntryLines; ++i) entry.Lines[i] = lines[i];
+  std::vector<std::string> lines = Layout(text.lines, utf8);
+  for (size_t i = 0; i < lines.size(); ++i) entry.Lines[i] = lines[i];
   return entry;
 }
 

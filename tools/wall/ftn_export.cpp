@@ -3,18 +3,22 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 
 #include "ftn/ftn_state.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/shown_text.h"
 #include "tools/wall/ftn_entries.h"
+#include "tools/wall/ftn_sent.h"
 #include "tools/wall/wall_target.h"
 #include "tools/wall/wall_tool_exit.h"
+#include "wall/erase_journal.h"
 
 namespace walltool {
 namespace {
+
+// The packet goes to its file in pieces of about this size.
+constexpr size_t kWriteBytes = 64 * 1024;
 
 ftn::PacketTime PacketNow() {
   platform::DosTime now = platform::SystemClock().Now();
@@ -37,44 +41,70 @@ std::string FreePacketName(const std::string& dir) {
   }
 }
 
+std::string Counted(size_t n, const char* one, const char* more) { return std::to_string(n) + (n == 1 ? one : more); }
+
+// The plan's messages as one packet, written beside and renamed into place.
+std::string WritePacket(const ExportPlan& plan, WallRecords& wall, const ftn::Config& config) {
+  const std::string name = FreePacketName(config.outbound);
+  const std::string path = config.outbound + "/" + name + ".pkt";
+  const int utcOffset = LocalUtcOffsetMinutes();
+  platform::DosFile none;
+  platform::ReplaceFile(path, name + ".tmp", 1, none, [&](platform::DosFile& file) {
+    std::string bytes;
+    auto put = [&](bool last) {
+      if (bytes.size() < kWriteBytes && !last) return;
+      file.WriteRecords(bytes.data(), static_cast<uint32_t>(bytes.size()));
+      bytes.clear();
+    };
+    ftn::AppendPacketHeader({config.address, config.uplink, config.password, PacketNow(), true}, bytes);
+    for (const ExportPlan::Send& send : plan.entries) {
+      ftn::AppendPackedMessage(EntryMessage(wall.At(send.index), send.serial, config, utcOffset), bytes);
+      put(false);
+    }
+    for (const ExportPlan::Notice& notice : plan.notices) {
+      ftn::AppendPackedMessage(EraseNotice(notice.erased, notice.erasedSerial, notice.serial, config, utcOffset),
+                               bytes);
+      put(false);
+    }
+    ftn::AppendPacketEnd(bytes);
+    put(true);
+  });
+  return path;
+}
+
 }  // namespace
 
 int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::string& out) {
-  const ftn::Config& config = settings.config;
   // No wall yet is nothing to send, and makes none.
-  std::optional<ToolLock> lock;
-  std::optional<WallRecords> wall;
-  if (platform::KindOf(wallPath) != platform::EntryKind::kNone) {
-    lock.emplace(wallPath);
-    wall.emplace(lock->File());
-  }
-  ftn::State state = ftn::LoadState(settings.statePath);
-  ftn::PacketHeader header{config.address, config.uplink, config.password, PacketNow(), true};
-  std::string packet;
-  ftn::AppendPacketHeader(header, packet);
-  const int utcOffset = LocalUtcOffsetMinutes();
-  std::vector<uint32_t> sent;
-  for (uint32_t index = 0; wall && index < wall->Count(); ++index) {
-    const WallEntry& entry = wall->At(index);
-    // "NAME@BBS" is an entry that came from another system: were the state
-    // lost, it must still not go out again as this system's own.
-    if (IsErased(entry) || entry.Author.View().find('@') != std::string_view::npos) continue;
-    uint32_t serial = EntrySerial(entry);
-    if (state.Sent(serial) || state.Imported(serial)) continue;
-    ftn::AppendPackedMessage(EntryMessage(entry, config, utcOffset), packet);
-    sent.push_back(serial);
-    state.AddSent(serial);
-  }
-  if (sent.empty()) {
+  if (platform::KindOf(wallPath) == platform::EntryKind::kNone) {
     out += "nothing to send\n";
     return kExitOk;
   }
-  ftn::AppendPacketEnd(packet);
-  const std::string name = FreePacketName(config.outbound);
-  const std::string path = config.outbound + "/" + name + ".pkt";
-  platform::ReplaceFile(path, name + ".tmp", packet);
-  ftn::SaveState(settings.statePath, state);
-  out += std::to_string(sent.size()) + (sent.size() == 1 ? " entry" : " entries") + " sent in " + platform::VisibleText(path) + "\n";
+  ToolLock lock(wallPath);
+  ftn::State state = ftn::LoadState(settings.statePath);
+  const std::string before = state.Text();
+  const std::vector<WallEntry> erased = TakeErased(lock.Wall().Dir(), lock.File());
+  WallRecords wall(lock.File());
+  const ExportPlan plan = PlanExport(wall, state, erased);
+  std::string path;
+  if (!plan.entries.empty() || !plan.notices.empty()) path = WritePacket(plan, wall, settings.config);
+  state.SetMark(plan.mark);
+  state.SetSent(plan.sentSerials);
+  state.SetMoved(plan.moved);
+  // Once the packet is in place: a kill before sends the same MSGIDs again,
+  // which tossers drop.
+  if (state.Text() != before) ftn::SaveState(settings.statePath, state);
+  if (!erased.empty()) ClearErased(lock.Wall().Dir(), lock.File());
+  lock.Release();
+  if (path.empty()) {
+    out += "nothing to send\n";
+    return kExitOk;
+  }
+  std::string what;
+  if (!plan.entries.empty()) what = Counted(plan.entries.size(), " entry", " entries");
+  if (!plan.entries.empty() && !plan.notices.empty()) what += " and ";
+  if (!plan.notices.empty()) what += Counted(plan.notices.size(), " erase notice", " erase notices");
+  out += what + " sent in " + platform::VisibleText(path) + "\n";
   return kExitOk;
 }
 

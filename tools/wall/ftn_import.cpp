@@ -1,40 +1,27 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/wall/ftn_import.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <unordered_set>
 #include <vector>
 
 #include "ftn/ftn_files.h"
 #include "ftn/ftn_packet.h"
-#include "ftn/ftn_state.h"
 #include "ftn/ftn_stored_message.h"
-#include "platform/files/files.h"
 #include "platform/shown_text.h"
-#include "tools/wall/ftn_entries.h"
-#include "tools/wall/wall_target.h"
+#include "tools/wall/ftn_intake.h"
 #include "tools/wall/wall_tool_exit.h"
-#include "wall/wall_file.h"
 
 namespace walltool {
 namespace {
 
-constexpr char kBadDir[] = "bad";
-
-// One message of the area as it arrived; its texts point into the bytes
-// of its file, which the caller keeps.
-struct Arrival {
-  std::string_view from, dateTime;
-  ftn::EchoIn text;
-  std::string key;  // the MSGID, or a digest of the message for one without
-};
+// The most a stored message takes: its header, its longest text, its NUL.
+constexpr uint64_t kMostStoredBytes = ftn::kStoredHeaderBytes + ftn::kMostMessageBytes + 1;
 
 struct Tally {
-  uint32_t imported = 0, packets = 0, bad = 0;
+  uint32_t packets = 0, bad = 0;
+  // Taken as seen in a run without a state.
+  uint32_t seenMessages = 0, seenPackets = 0, seenStored = 0;
 };
 
 bool SameTag(std::string_view a, std::string_view b) { return ftn::SamePassword(a, b); }
@@ -43,161 +30,193 @@ bool HasExtension(const std::string& name, std::string_view ext) {
   return name.size() > ext.size() && SameTag(std::string_view(name).substr(name.size() - ext.size()), ext);
 }
 
-Arrival MakeArrival(std::string_view from, std::string_view dateTime, std::string_view body, bool areaLine) {
-  Arrival a{from, dateTime, ftn::ReadEchoBody(body, areaLine), {}};
-  if (!a.text.msgid.empty())
-    a.key = a.text.msgid;
-  else
-    a.key = "-" + ftn::SerialText(ftn::ContentSerial(std::string(from) + '\0' + std::string(dateTime) + '\0' + std::string(body)));
-  return a;
-}
+std::string Counted(uint32_t n, const char* one, const char* more) { return std::to_string(n) + (n == 1 ? one : more); }
 
-std::string OriginLine(const ftn::EchoIn& text) {
-  std::string origin(text.origin);
-  if (text.originAddress.zone != 0) origin += " (" + ftn::AddressText(text.originAddress) + ")";
-  return origin;
-}
-
-bool OwnMessage(const Arrival& a, const ftn::Address& self) {
-  if (!a.text.msgid.empty()) return ftn::MsgidAddress(a.text.msgid) == self;
-  return a.text.originAddress == self;
-}
-
-// The arrivals appended to the wall under its lock, the state saved after
-// them; each step on the disk before the next.
-// `mark`, when given, is the stored messages' new mark, saved with them.
-uint32_t ImportArrivals(const std::string& wallPath, const FtnSettings& settings, const std::vector<Arrival>& arrivals,
-                        const ftn::StoredMark* mark = nullptr) {
-  if (arrivals.empty()) return 0;
-  ToolLock lock(wallPath, true);
-  ftn::State state = ftn::LoadState(settings.statePath);
-  std::vector<WallEntry> arriving;
-  std::unordered_set<uint32_t> serials;
-  bool changed = mark != nullptr && !(state.Stored() == *mark);
-  if (mark != nullptr) state.SetStored(*mark);
-  for (const Arrival& a : arrivals) {
-    if (state.Seen(a.key)) continue;
-    changed = true;
-    state.AddSeen(a.key);
-    if (OwnMessage(a, settings.config.address)) continue;
-    WallEntry entry = MessageEntry(a.from, a.dateTime, a.text);
-    uint32_t serial = EntrySerial(entry);
-    state.AddImported(serial, OriginLine(a.text));
-    if (serials.insert(serial).second) arriving.push_back(entry);
+class Run {
+ public:
+  Run(const std::string& wallPath, const FtnSettings& settings, bool fromStart)
+      : settings_(settings), intake_(wallPath, settings, fromStart), fromStart_(fromStart) {
+    // Without a state the area is taken as it stands now, so that what
+    // was erased here does not come back, nor anything old twice.
+    asSeen_ = !intake_.HadState() && !fromStart;
   }
-  // Those already on the wall are found by one pass over it, a block at a
-  // time, whatever its size.
-  std::unordered_set<uint32_t> onWall;
-  WallRecords wall(lock.File());
-  for (uint32_t index = 0; index < wall.Count() && !arriving.empty(); ++index) {
-    uint32_t serial = EntrySerial(wall.At(index));
-    if (serials.count(serial) != 0) onWall.insert(serial);
+
+  bool Open(std::string& why) { return inbound_.Open(settings_.config.inbound, why); }
+  std::vector<std::string> Names() const { return inbound_.Names(); }
+
+  void Packets(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+      if (HasExtension(name, ".pkt")) Packet(name);
+    intake_.State().KeepOnly(inbound_.Names());
   }
-  std::vector<WallEntry> entries;
-  for (const WallEntry& entry : arriving)
-    if (onWall.count(EntrySerial(entry)) == 0) entries.push_back(entry);
-  if (!entries.empty()) AppendHeldEntries(lock.File(), entries.data(), static_cast<uint32_t>(entries.size()));
-  if (changed) ftn::SaveState(settings.statePath, state);
-  return static_cast<uint32_t>(entries.size());
+  void Stored(const std::vector<std::string>& names);
+  int Finish(std::string& out);
+
+ private:
+  void Packet(const std::string& name);
+  void Bad(const std::string& name, const std::string& why);
+  // The stored message `name` read into `bytes`; false when it is not one
+  // to read (with a line for a file that is no message), or the tosser's
+  // high-water mark.
+  bool ReadStored(uint32_t number, const std::string& name, std::string& bytes, ftn::StoredMessage& message);
+
+  const FtnSettings& settings_;
+  Intake intake_;
+  bool fromStart_;
+  bool asSeen_ = false;
+  ftn::Inbound inbound_;
+  Tally tally_;
+};
+
+void Run::Bad(const std::string& name, const std::string& why) {
+  std::string refused;
+  std::string moved = inbound_.MoveToBad(name, refused);
+  if (moved.empty()) {
+    std::fprintf(stderr, "%s: %s left in place: %s; it was refused: %s\n", kProgram,
+                 platform::VisibleText(name).c_str(), refused.c_str(), platform::VisibleText(why).c_str());
+  } else {
+    std::fprintf(stderr, "%s: %s moved to %s/: %s\n", kProgram, platform::VisibleText(name).c_str(), ftn::kBadDir,
+                 platform::VisibleText(why).c_str());
+  }
+  ++tally_.bad;
 }
 
-// `name` moved from the inbound to its bad/, under a name not taken there.
-void MoveToBad(const std::string& inbound, const std::string& name, const std::string& why) {
-  const std::string badDir = inbound + "/" + kBadDir;
-  if (platform::KindOf(badDir) == platform::EntryKind::kNone) mkdir(badDir.c_str(), 0777);
-  std::string target = badDir + "/" + name;
-  for (int n = 1; platform::KindOf(target) != platform::EntryKind::kNone; ++n)
-    target = badDir + "/" + name + "," + std::to_string(n);
-  platform::RenameFile(inbound + "/" + name, target);
-  platform::SyncDirectory(badDir);
-  platform::SyncDirectory(inbound);
-  std::fprintf(stderr, "%s: %s moved to %s/: %s\n", kProgram, platform::VisibleText(name).c_str(), kBadDir,
-               platform::VisibleText(why).c_str());
-}
-
-// The packet's messages of the area, or false with why it is refused.
-bool ReadPacket(std::string_view bytes, const ftn::Config& config, std::vector<Arrival>& arrivals, std::string& why) {
-  ftn::PacketHeader header;
-  if (!ftn::ReadPacketHeader(bytes, header, why)) return false;
-  if (!config.password.empty() && !ftn::SamePassword(header.password, config.password)) {
-    why = "wrong password from " + ftn::AddressText(header.orig);
-    return false;
+void Run::Packet(const std::string& name) {
+  const ftn::Config& config = settings_.config;
+  ftn::InboundFile file;
+  switch (ftn::Inbound::Opened opened = inbound_.OpenFile(name, config.mostPacketBytes, file)) {
+    case ftn::Inbound::Opened::kFile: break;
+    case ftn::Inbound::Opened::kGone: return;  // taken by another run meanwhile
+    default:
+      Bad(name, ftn::Inbound::Refused(opened, config.mostPacketBytes) +
+                    (opened == ftn::Inbound::Opened::kTooLarge ? " (most_packet_bytes)" : ""));
+      return;
   }
-  ftn::MessageReader reader(bytes);
+  const std::string path = inbound_.Path() + "/" + name;
+  std::string why;
+  {
+    // The whole packet checked before anything of it is taken: a damaged
+    // one brings in nothing.
+    ftn::MessageReader check(file.Descriptor(), path);
+    ftn::PacketHeader header;
+    if (!ftn::ReadPacketHeader(check.HeaderBytes(), header, why)) return Bad(name, why);
+    if (!config.password.empty() && !ftn::SamePassword(header.password, config.password))
+      return Bad(name, "wrong password from " + ftn::AddressText(header.orig));
+    ftn::MessageView m;
+    while (check.Next(m)) {
+    }
+    if (check.Failed()) return Bad(name, check.Why());
+  }
+  file.Rewind();
+  const ftn::KeptPacket* kept = intake_.State().Kept(name, file.Bytes());
+  const uint32_t handled = kept != nullptr ? kept->handled : 0;
+  uint32_t left = 0;  // the number of the first message left for a later run
+  ftn::MessageReader reader(file.Descriptor(), path);
   ftn::MessageView m;
   while (reader.Next(m)) {
-    Arrival a = MakeArrival(m.from, m.dateTime, m.body, true);
-    if (SameTag(a.text.area, config.area)) arrivals.push_back(std::move(a));
+    if (reader.Count() <= handled) continue;
+    ftn::EchoIn text = ftn::ReadEchoBody(m.body, true);
+    if (!SameTag(text.area, config.area)) continue;
+    const std::string key = MessageKey(m.from, m.dateTime, m.body, text);
+    if (asSeen_) {
+      intake_.State().AddSeen(key);
+      ++tally_.seenMessages;
+    } else if (!intake_.Take(m.from, m.dateTime, text, key) && left == 0) {
+      left = reader.Count();
+    }
   }
-  why = reader.Why();
-  return !reader.Failed();
+  if (reader.Failed()) ToolFailed(kExitNotAFile, platform::VisibleText(path) + " changed while it was read");
+  intake_.State().SetKept(name, file.Bytes(), left == 0 ? 0 : left - 1);
+  intake_.Commit();
+  // Removed only once its entries are on the disk and the state has them.
+  if (left == 0) inbound_.Remove(name, file);
+  ++tally_.packets;
+  if (asSeen_) ++tally_.seenPackets;
 }
 
-void ImportPacket(const std::string& wallPath, const FtnSettings& settings, const std::string& name, Tally& tally) {
-  const std::string& inbound = settings.config.inbound;
-  std::string bytes, why;
-  if (!ftn::ReadWholeFile(inbound + "/" + name, bytes)) return;  // taken by another run meanwhile
-  std::vector<Arrival> arrivals;
-  if (!ReadPacket(bytes, settings.config, arrivals, why)) {
-    MoveToBad(inbound, name, why);
-    ++tally.bad;
-    return;
-  }
-  tally.imported += ImportArrivals(wallPath, settings, arrivals);
-  platform::EraseFile(inbound + "/" + name);
-  platform::SyncDirectory(inbound);
-  ++tally.packets;
-}
-
-// The stored messages above the high-water mark's number, in their order.
-void ImportStored(const std::string& wallPath, const FtnSettings& settings, const std::vector<std::string>& names,
-                  Tally& tally) {
-  std::vector<std::pair<uint32_t, std::string>> numbered;
-  for (const std::string& name : names)
-    if (uint32_t n = ftn::StoredMessageNumber(name); n > ftn::kHighWaterNumber) numbered.emplace_back(n, name);
-  std::sort(numbered.begin(), numbered.end());
-  std::vector<std::string> files(numbered.size());
-  auto read = [&](size_t i, Arrival& arrival) {
-    ftn::StoredMessage m;
-    std::string why;
-    // A damaged one is the tosser's to mend; nothing of it is taken.
-    if (!ftn::ReadWholeFile(settings.config.inbound + "/" + numbered[i].second, files[i]) ||
-        !ftn::ReadStoredMessage(files[i], m, why))
+bool Run::ReadStored(uint32_t number, const std::string& name, std::string& bytes, ftn::StoredMessage& message) {
+  ftn::InboundFile file;
+  switch (ftn::Inbound::Opened opened = inbound_.OpenFile(name, kMostStoredBytes, file)) {
+    case ftn::Inbound::Opened::kFile: break;
+    case ftn::Inbound::Opened::kGone: return false;
+    default:
+      // The tosser's, so left where it is; the messages after it are read.
+      std::fprintf(stderr, "%s: %s skipped: %s\n", kProgram, platform::VisibleText(name).c_str(),
+                   ftn::Inbound::Refused(opened, kMostStoredBytes).c_str());
       return false;
-    arrival = MakeArrival(m.from, m.dateTime, m.body, false);
-    return true;
-  };
-  // Past the mark when its message still stands there.
-  const ftn::StoredMark last = ftn::LoadState(settings.statePath).Stored();
-  size_t first = 0;
-  for (size_t i = 0; i < numbered.size(); ++i)
-    if (Arrival a; numbered[i].first == last.number && read(i, a) && a.key == last.key) first = i + 1;
-  std::vector<Arrival> arrivals;
-  ftn::StoredMark mark = last;
-  for (size_t i = first; i < numbered.size(); ++i) {
-    Arrival a;
-    if (!read(i, a)) continue;
-    mark = {numbered[i].first, a.key};
-    arrivals.push_back(std::move(a));
   }
-  tally.imported += ImportArrivals(wallPath, settings, arrivals, &mark);
+  file.ReadAll(bytes);
+  std::string why;
+  // A damaged one is the tosser's to mend; nothing of it is taken.
+  if (!ftn::ReadStoredMessage(bytes, message, why)) return false;
+  return number != ftn::kHighWaterNumber || !ftn::IsHighWaterMark(message);
+}
+
+void Run::Stored(const std::vector<std::string>& names) {
+  std::vector<std::pair<uint32_t, const std::string*>> numbered;
+  for (const std::string& name : names)
+    if (uint32_t n = ftn::StoredMessageNumber(name); n != 0) numbered.emplace_back(n, &name);
+  std::sort(numbered.begin(), numbered.end());
+  ftn::State& state = intake_.State();
+  std::string bytes;
+  ftn::StoredMessage m;
+  // Past the mark when its message still stands there.
+  const ftn::StoredMark last = state.Stored();
+  size_t first = 0;
+  if (!fromStart_ && last.number != 0)
+    for (size_t i = 0; i < numbered.size(); ++i)
+      if (numbered[i].first == last.number) {
+        if (ReadStored(numbered[i].first, *numbered[i].second, bytes, m) &&
+            MessageKey(m.from, m.dateTime, m.body, ftn::ReadEchoBody(m.body, false)) == last.key)
+          first = i + 1;
+        break;
+      }
+  ftn::StoredMark mark = fromStart_ ? ftn::StoredMark{} : last;
+  bool leaving = false;  // a message was left for a later run: the mark stays before it
+  for (size_t i = first; i < numbered.size(); ++i) {
+    if (!ReadStored(numbered[i].first, *numbered[i].second, bytes, m)) continue;
+    ftn::EchoIn text = ftn::ReadEchoBody(m.body, false);
+    const std::string key = MessageKey(m.from, m.dateTime, m.body, text);
+    if (asSeen_) {
+      state.AddSeen(key);
+      ++tally_.seenStored;
+    } else if (!intake_.Take(m.from, m.dateTime, text, key)) {
+      leaving = true;
+    }
+    if (!leaving) mark = {numbered[i].first, key};
+  }
+  // Kept while a message left before it still waits.
+  if (mark.number != 0 || fromStart_) state.SetStored(mark);
+  intake_.Commit();
+}
+
+int Run::Finish(std::string& out) {
+  intake_.Finish(out);
+  if (asSeen_ && tally_.seenStored + tally_.seenMessages > 0)
+    out += "no " + std::string(ftn::kStateName) + ": the area's " + Counted(tally_.seenStored, " stored message", " stored messages") +
+           " and " + Counted(tally_.seenMessages, " message", " messages") + " in " +
+           Counted(tally_.seenPackets, " packet", " packets") +
+           " taken as seen; ftn import --from-start takes the stored ones\n";
+  out += Counted(intake_.Imported(), " entry", " entries") + " imported from " +
+         Counted(tally_.packets, " packet", " packets") + " and the stored messages";
+  if (intake_.ErasedByNotices() > 0)
+    out += "; " + Counted(intake_.ErasedByNotices(), " erased by its system's notice", " erased by their systems' notices");
+  if (tally_.bad > 0) out += "; " + std::to_string(tally_.bad) + " moved to bad/";
+  out += "\n";
+  return tally_.bad > 0 ? kExitUnsound : kExitOk;
 }
 
 }  // namespace
 
-int FtnImport(const std::string& wallPath, const FtnSettings& settings, std::string& out) {
-  const std::string& inbound = settings.config.inbound;
-  std::vector<std::string> names = ftn::DirectoryNames(inbound);
-  Tally tally;
-  for (const std::string& name : names)
-    if (HasExtension(name, ".pkt") && platform::KindOf(inbound + "/" + name) == platform::EntryKind::kFile)
-      ImportPacket(wallPath, settings, name, tally);
-  ImportStored(wallPath, settings, names, tally);
-  out += std::to_string(tally.imported) + (tally.imported == 1 ? " entry" : " entries") + " imported from " +
-         std::to_string(tally.packets) + (tally.packets == 1 ? " packet" : " packets") + " and the stored messages";
-  if (tally.bad > 0) out += "; " + std::to_string(tally.bad) + " moved to bad/";
-  out += "\n";
-  return tally.bad > 0 ? kExitUnsound : kExitOk;
+int FtnImport(const std::string& wallPath, const FtnSettings& settings, bool fromStart, std::string& out) {
+  Run run(wallPath, settings, fromStart);
+  std::string why;
+  if (!run.Open(why))
+    ToolFailed(kExitNoWall, "inbound directory " + platform::VisibleText(settings.config.inbound) + ": " + why);
+  const std::vector<std::string> names = run.Names();
+  run.Packets(names);
+  run.Stored(names);
+  return run.Finish(out);
 }
 
 }  // namespace walltool

@@ -24,8 +24,8 @@ void AppendJsonString(std::string& out, std::string_view stored) {
 
 // Where an imported entry came from: the origin line it came with, or the
 // BBS its author names when the state no longer has it.
-std::string_view Origin(const WallEntry& entry, uint32_t id, const ftn::State& state) {
-  if (std::string_view origin = state.ImportedOrigin(id); !origin.empty()) return origin;
+std::string_view Origin(const WallEntry& entry, const ftn::State& state) {
+  if (std::string_view origin = state.ImportedOrigin(EntryKey(entry)); !origin.empty()) return origin;
   std::string_view author = entry.Author.View();
   size_t at = author.rfind('@');
   return at == std::string_view::npos ? std::string_view() : author.substr(at + 1);
@@ -73,7 +73,7 @@ void ExportJson(WallRecords& wall, const Chosen& chosen, const ftn::State& state
     AppendJsonString(out, entry.Author.View());
     out += ", \"anonymous\": ";
     out += entry.Author == kAnonymous ? "true" : "false";
-    if (std::string_view origin = Origin(entry, id, state); !origin.empty()) {
+    if (std::string_view origin = Origin(entry, state); !origin.empty()) {
       out += ", \"origin\": ";
       AppendJsonString(out, origin);
     }

@@ -127,7 +127,7 @@ int RunTidy(const ToolArgs& args, const std::string& path, std::string& out) {
 int RunFtn(const ToolArgs& args, const std::string& path, std::string& out) {
   if (args.ftnAction == FtnAction::kExport)
     return FtnExport(path, LoadFtnSettings(path, args.ftnFile, FtnDirection::kExport), out);
-  return FtnImport(path, LoadFtnSettings(path, args.ftnFile, FtnDirection::kImport), out);
+  return FtnImport(path, LoadFtnSettings(path, args.ftnFile, FtnDirection::kImport), args.fromStart, out);
 }
 
 // Each command on the wall it names; `mayBeNew` for those that run before

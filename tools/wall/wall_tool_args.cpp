@@ -29,7 +29,7 @@ constexpr CommandRule kCommands[] = {
     {"tidy", Command::kTidy, Words::kNone},
 };
 
-enum OptionId { kOptWall = 1000, kOptFtn, kOptAll, kOptRepair, kOptCp437, kOptFormat, kOptLast, kOptCompact, kOptRows, kOptKeep, kOptMarkOnly };
+enum OptionId { kOptWall = 1000, kOptFtn, kOptAll, kOptRepair, kOptCp437, kOptFormat, kOptLast, kOptCompact, kOptRows, kOptKeep, kOptMarkOnly, kOptFromStart };
 
 // Each option, the commands it goes with, and what is said when it is
 // given to another: a word or option that belongs to another command is
@@ -42,6 +42,7 @@ struct OptionRule {
 constexpr OptionRule kOptions[] = {
     {{"wall", true, kOptWall}, kAnyCommand, nullptr},
     {{"ftn", true, kOptFtn}, Bit(Command::kFtn), "--ftn goes with ftn"},
+    {{"from-start", false, kOptFromStart}, Bit(Command::kFtn), "--from-start goes with ftn import"},
     {{"all", false, kOptAll}, Bit(Command::kList), "--all goes with list"},
     {{"repair", false, kOptRepair}, Bit(Command::kCheck), "--repair goes with check"},
     {{"cp437", false, kOptCp437}, Bit(Command::kList) | Bit(Command::kShow) | Bit(Command::kExport),
@@ -89,6 +90,7 @@ void TakeOption(ToolArgs& args, int id, const std::string& value) {
       break;
     case kOptCompact: args.compact = true; break;
     case kOptMarkOnly: args.markOnly = true; break;
+    case kOptFromStart: args.fromStart = true; break;
     case kOptKeep:
       if (!ParseCount(value, args.keep)) UsageFailed("--keep takes a number of entries from 1 up, not " + Quoted(value));
       break;
@@ -132,6 +134,7 @@ void TakeWords(ToolArgs& args, Words kind, const std::vector<std::string>& words
   if (kind == Words::kOneNumber && args.numbers.size() != 1) UsageFailed("show takes one entry number");
   if (kind == Words::kNumbers && args.numbers.empty()) UsageFailed("erase takes one entry number or more");
   if (kind == Words::kFtnAction && args.ftnAction == FtnAction::kNone) UsageFailed("ftn takes export or import");
+  if (args.fromStart && args.ftnAction != FtnAction::kImport) UsageFailed("--from-start goes with ftn import");
 }
 
 }  // namespace

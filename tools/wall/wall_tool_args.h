@@ -28,6 +28,7 @@ struct ToolArgs {
   uint32_t rows = 0;     // --rows: the lines the compact screen may fill; 0 for a screen's
   FtnAction ftnAction = FtnAction::kNone;  // ftn export, ftn import
   std::string ftnFile;                     // --ftn: the FTN settings; empty for those beside the wall
+  bool fromStart = false;                  // ftn import --from-start: the whole area, seen or not
 };
 
 ToolArgs ParseToolArgs(int argc, const char* const* argv);

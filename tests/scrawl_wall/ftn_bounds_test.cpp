@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: Apache-2.0
+// The exchange at a network's size and against what a spool may hold:
+// 100,000 entries sent once through trims and restarts, entries whose
+// digests collide kept apart both ways, a flood from one system taken a
+// share at a time, and files in the inbound that are no messages (giants,
+// FIFOs, links, directories) named and passed over while the rest come in.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "ftn/ftn_echomail.h"
+#include "ftn_world.h"
+#include "tools/wall/ftn_entries.h"
+
+namespace walltool {
+namespace {
+
+namespace fs = std::filesystem;
+
+using FtnBoundsTest = FtnWorld;
+
+// Two numbers whose entries `make` makes share their serial.
+template <typename Make>
+std::pair<int, int> CollidingPair(Make make) {
+  std::unordered_map<uint32_t, int> seen;
+  for (int i = 0;; ++i)
+    if (auto [at, fresh] = seen.emplace(EntrySerial(make(i)), i); !fresh) return {at->second, i};
+}
+
+std::vector<std::string> Msgids(const std::vector<std::string>& bodies) {
+  std::vector<std::string> ids;
+  for (const std::string& body : bodies) ids.emplace_back(ftn::ReadEchoBody(body, true).msgid);
+  return ids;
+}
+
+TEST_F(FtnBoundsTest, AHundredThousandEntriesAreSentOnceThroughTrimsAndRestarts) {
+  constexpr int kEntries = 100000;
+  std::vector<WallEntry> wall;
+  for (int i = 0; i < kEntries; ++i) wall.push_back(Entry("entry " + std::to_string(i), "ALICE"));
+  WriteWall(wall, "a/scrawl.dat");
+  ASSERT_EQ(Export("a"), 0);
+  EXPECT_EQ(out.rfind("100000 entries sent in a/out/", 0), 0u) << out;
+  std::vector<std::string> ids = Msgids(SentBodies());
+  ASSERT_EQ(ids.size(), static_cast<size_t>(kEntries));
+  EXPECT_EQ(std::unordered_set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+  EXPECT_LT(fs::file_size(dir + "/a/scrawl-ftn.state"), 512u * 1024);
+  for (const std::string& name : Files("a/out")) fs::remove(dir + "/a/out/" + name);
+
+  ASSERT_EQ(Export("a"), 0);
+  EXPECT_EQ(out, "nothing to send\n");
+  // A trim drops the oldest and the newest sent ones with the erased ones;
+  // what nodes write after is all that goes.
+  ASSERT_EQ(Run({"--wall", "a", "erase", "--mark-only", "99999", "100000"}), 0);
+  ASSERT_EQ(Run({"--wall", "a", "tidy", "--keep", "60000"}), 0);
+  ASSERT_EQ(Export("a"), 0);
+  EXPECT_EQ(out.rfind("2 erase notices sent in", 0), 0u) << out;
+  for (const std::string& name : Files("a/out")) fs::remove(dir + "/a/out/" + name);
+  wall = ReadWallFile("a/scrawl.dat");
+  ASSERT_EQ(wall.size(), 60000u);
+  for (int i = 0; i < 3; ++i) wall.push_back(Entry("new " + std::to_string(i), "BOB"));
+  WriteWall(wall, "a/scrawl.dat");
+  ASSERT_EQ(Export("a"), 0);
+  EXPECT_EQ(out.rfind("3 entries sent in", 0), 0u) << out;
+  ASSERT_EQ(Export("a"), 0);
+  EXPECT_EQ(out, "nothing to send\n");
+}
+
+TEST_F(FtnBoundsTest, EntriesWhoseDigestsCollideAreTwoEntriesBothWays) {
+  // Export: the later of two entries whose digest is one serial moves to
+  // the next free one, and keeps it, also once the first is gone.
+  auto local = [](int i) { return Entry("collide " + std::to_string(i), "ALICE"); };
+  const auto [p, q] = CollidingPair(local);
+  WriteWall({local(p), local(q)}, "a/scrawl.dat");
+  ASSERT_EQ(Export("a"), 0);
+  std::vector<std::string> first = Msgids(SentBodies());
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0], "21:1/101 " + ftn::SerialText(EntrySerial(local(p))));
+  EXPECT_EQ(first[1], "21:1/101 " + ftn::SerialText(EntrySerial(local(p)) + 1));
+  for (const std::string& name : Files("a/out")) fs::remove(dir + "/a/out/" + name);
+  ASSERT_EQ(Run({"--wall", "a", "erase", "1"}), 0);
+  ASSERT_EQ(Export("a"), 0);
+  ASSERT_EQ(Run({"--wall", "a", "erase", "1"}), 0);
+  ASSERT_EQ(Export("a"), 0);
+  std::vector<std::string> notices;
+  for (const std::string& body : SentBodies()) notices.emplace_back(ftn::ReadEchoBody(body, true).erases);
+  EXPECT_EQ(notices, first) << "each erased under the MSGID it was sent with";
+
+  // Import: a packet of 100,000 messages, two of which make entries of one
+  // digest, and two more of one author, day and text apart by their MSGIDs.
+  auto message = [](int i) { return Body("message " + std::to_string(i), "21:1/103 " + ftn::SerialText(i)); };
+  const auto [m, n] = CollidingPair([&](int i) {
+    return MessageEntry("Carol", "02 Jan 27  10:00:00", ftn::ReadEchoBody(message(i), true));
+  });
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 99998; ++i) bodies.push_back(message(i == m || i == n ? 100000 + i : i));
+  bodies.push_back(message(m));
+  bodies.push_back(message(n));
+  bodies.push_back(Body("the same", "21:1/103 f0000001"));
+  bodies.push_back(Body("the same", "21:1/103 f0000002"));
+  StartB();
+  WriteBytes(dir + "/b/in/00000001.pkt", PacketOf(bodies));
+  ASSERT_EQ(Import("b"), 0) << out;
+  EXPECT_EQ(out, "100002 entries imported from 1 packet and the stored messages\n");
+  std::vector<std::string> names = Names("b/scrawl.dat");
+  ASSERT_EQ(names.size(), 100002u);
+  EXPECT_EQ(names[99998], "message " + std::to_string(m));
+  EXPECT_EQ(names[99999], "message " + std::to_string(n));
+  EXPECT_EQ(names[100001], "the same");
+}
+
+TEST_F(FtnBoundsTest, AFloodFromOneSystemIsTakenAShareARun) {
+  std::vector<WallEntry> local;
+  for (int i = 0; i < 27; ++i) local.push_back(Entry("local " + std::to_string(i), "ALICE"));
+  WriteWall(local, "b/scrawl.dat");
+  Conf("b", "address = 21:1/102\narea = SCRAWLBOX\norigin = Lab BBS B\ninbound = in\n");
+  StartB();
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 10000; ++i) bodies.push_back(Body("flood " + std::to_string(i), "21:1/103 " + ftn::SerialText(i)));
+  for (int i = 0; i < 3; ++i)
+    bodies.push_back(Body("from D " + std::to_string(i), "21:1/104 " + ftn::SerialText(i), "SCRAWLBOX", "D (21:1/104)"));
+  WriteBytes(dir + "/b/in/0000f100.pkt", PacketOf(bodies, ""));
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(out,
+            "9980 messages from 21:1/103 left for the next run (most_per_origin 20)\n"
+            "23 entries imported from 1 packet and the stored messages\n");
+  EXPECT_TRUE(fs::exists(dir + "/b/in/0000f100.pkt")) << "kept for the next run";
+  // The next caller's trim to 50 leaves every local entry.
+  ASSERT_EQ(Run({"--wall", "b", "tidy", "--keep", "50"}), 0);
+  std::vector<std::string> names = Names("b/scrawl.dat");
+  ASSERT_EQ(names.size(), 50u);
+  EXPECT_EQ(names[0], "local 0") << "the flood's share and D's fill the rest";
+  EXPECT_EQ(names[49], "from D 2");
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(out.rfind("9960 messages from 21:1/103 left", 0), 0u) << out;
+  names = Names("b/scrawl.dat");
+  EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
+            (std::vector<std::string>{"flood 38", "flood 39"}));
+
+  // Stored messages: the mark stays before the first one left.
+  fs::remove(dir + "/b/in/0000f100.pkt");
+  Conf("b", "address = 21:1/102\narea = SCRAWLBOX\norigin = Lab BBS B\ninbound = in\nmost_per_origin = 2\n");
+  for (int i = 2; i <= 6; ++i)
+    WriteBytes(dir + "/b/in/" + std::to_string(i) + ".msg",
+               Stored("Eve", "\x01MSGID: 21:1/105 " + std::to_string(i) + "\rstored " + std::to_string(i) + "\r"));
+  for (const char* left : {"3 messages from 21:1/105 left", "1 message from 21:1/105 left", "1 entry imported"}) {
+    ASSERT_EQ(Import("b"), 0);
+    EXPECT_EQ(out.rfind(left, 0), 0u) << out;
+  }
+  names = Names("b/scrawl.dat");
+  EXPECT_EQ(std::vector<std::string>(names.end() - 5, names.end()),
+            (std::vector<std::string>{"stored 2", "stored 3", "stored 4", "stored 5", "stored 6"}));
+}
+
+TEST_F(FtnBoundsTest, InboundFilesThatAreNoMessagesArePassedOverAndTheRestComeIn) {
+  StartB();
+  const std::string in = dir + "/b/in/";
+  WriteBytes(in + "00000001.pkt", "");
+  fs::resize_file(in + "00000001.pkt", 64ull << 30);
+  ASSERT_EQ(mkfifo((in + "00000002.pkt").c_str(), 0600), 0);
+  WriteBytes(dir + "/elsewhere.pkt", PacketOf({Body("through a link", "21:1/103 00000e01")}));
+  fs::create_symlink(dir + "/elsewhere.pkt", in + "00000003.pkt");
+  WriteBytes(in + "00000004.pkt", PacketOf({Body("good", "21:1/103 00000e02")}));
+  WriteBytes(in + "2.msg", Stored("Dave", "\x01MSGID: 21:1/104 2\rtwo\r"));
+  ASSERT_EQ(mkfifo((in + "3.msg").c_str(), 0600), 0);
+  WriteBytes(in + "4.msg", "");
+  fs::resize_file(in + "4.msg", 64ull << 30);
+  const std::string secret = Stored("root", "root:$y$j9T$secret:19000:0:99999:7:::\r");
+  WriteBytes(dir + "/shadow", secret);
+  fs::create_symlink(dir + "/shadow", in + "5.msg");
+  fs::create_directory(in + "6.msg");
+  WriteBytes(in + "7.msg", Stored("Dave", "\x01MSGID: 21:1/104 7\rseven\r"));
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Import("b"), 1) << out;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "scrawl-wall: 00000001.pkt moved to bad/: larger than 16777216 bytes (most_packet_bytes)\n"
+            "scrawl-wall: 00000002.pkt moved to bad/: not a regular file\n"
+            "scrawl-wall: 00000003.pkt moved to bad/: not a regular file\n"
+            "scrawl-wall: 3.msg skipped: not a regular file\n"
+            "scrawl-wall: 4.msg skipped: larger than 65727 bytes\n"
+            "scrawl-wall: 5.msg skipped: not a regular file\n"
+            "scrawl-wall: 6.msg skipped: not a regular file\n");
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"good", "two", "seven"}));
+  EXPECT_EQ(Files("b/in/bad"), (std::vector<std::string>{"00000001.pkt", "00000002.pkt", "00000003.pkt"}));
+  EXPECT_TRUE(fs::is_symlink(in + "bad/00000003.pkt")) << "the link moved, not what it leads to";
+  EXPECT_EQ(Bytes(dir + "/shadow"), secret);
+  EXPECT_TRUE(fs::exists(dir + "/elsewhere.pkt"));
+  // The stored messages after them were read: the next run looks past them.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Import("b"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  // A bad/ that is a link is not used: the packet stays where it is.
+  fs::remove_all(in + "bad");
+  fs::create_directory(dir + "/victim");
+  fs::create_directory_symlink(dir + "/victim", in + "bad");
+  std::string cut = PacketOf({Body("cut", "21:1/103 00000e03")});
+  cut.resize(cut.size() - 9);
+  WriteBytes(in + "00000005.pkt", cut);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Import("b"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "scrawl-wall: 00000005.pkt left in place: bad/ is not a directory of its own; it was refused: packet cut "
+            "short in message 1\n");
+  EXPECT_TRUE(fs::is_empty(dir + "/victim"));
+  EXPECT_TRUE(fs::exists(in + "00000005.pkt"));
+}
+
+TEST_F(FtnBoundsTest, AMessageOverTheLimitsIsRefused) {
+  StartB();
+  const std::string in = dir + "/b/in/";
+  const std::string longText(ftn::kMostMessageBytes, 'x');
+  WriteBytes(in + "00000001.pkt", PacketOf({Body("fine", "21:1/103 00000001"), Body(longText, "21:1/103 00000002")}));
+  WriteBytes(in + "2.msg", Stored("Dave", longText + "y"));
+  WriteBytes(in + "3.msg", Stored("Dave", "\x01MSGID: 21:1/104 3\rthree\r"));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Import("b"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "scrawl-wall: 00000001.pkt moved to bad/: message 2 longer than 65536 bytes\n"
+            "scrawl-wall: 2.msg skipped: larger than 65727 bytes\n");
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"three"})) << "nothing of the bad packet";
+}
+
+}  // namespace
+}  // namespace walltool

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "tools/wall/ftn_intake.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/shown_text.h"
+#include "tools/wall/ftn_entries.h"
+#include "tools/wall/wall_tool_exit.h"
+#include "wall/wall_file.h"
+#include "wall/wall_paths.h"
+
+namespace walltool {
+namespace {
+
+// Entries written to the wall in one write.
+constexpr size_t kBatchEntries = 1024;
+
+// The system a message comes from: its MSGID's address, else its origin
+// line's; zone 0 when it names none.
+ftn::Address Sender(const ftn::EchoIn& text) {
+  if (!text.msgid.empty()) return ftn::MsgidAddress(text.msgid);
+  return text.originAddress;
+}
+
+std::string OriginLine(const ftn::EchoIn& text) {
+  std::string origin(text.origin);
+  if (text.originAddress.zone != 0) origin += " (" + ftn::AddressText(text.originAddress) + ")";
+  return origin;
+}
+
+}  // namespace
+
+std::string MessageKey(std::string_view from, std::string_view dateTime, std::string_view body,
+                       const ftn::EchoIn& text) {
+  if (!text.msgid.empty()) return std::string(text.msgid);
+  std::string whole;
+  whole.reserve(from.size() + dateTime.size() + body.size() + 2);
+  whole.append(from).append(1, '\0').append(dateTime).append(1, '\0').append(body);
+  char digest[24];
+  std::snprintf(digest, sizeof digest, "-%016llx", static_cast<unsigned long long>(ftn::ContentId(whole)));
+  return digest;
+}
+
+Intake::Intake(const std::string& wallPath, const FtnSettings& settings, bool fromStart)
+    : settings_(settings), lock_(wallPath, true), fromStart_(fromStart) {
+  state_ = ftn::LoadState(settings.statePath, &hadState_);
+  saved_ = hadState_;
+  savedChanges_ = state_.Changes();
+  WallRecords wall(lock_.File());
+  before_.reserve(wall.Count());
+  for (uint32_t index = 0; index < wall.Count(); ++index)
+    if (const WallEntry& entry = wall.At(index); !IsErased(entry)) before_.emplace_back(EntryKey(entry), index);
+  std::sort(before_.begin(), before_.end());
+  matched_.assign(before_.size(), false);
+}
+
+bool Intake::OnWall(const WallEntry& entry, uint64_t key) {
+  auto at = std::lower_bound(before_.begin(), before_.end(), std::make_pair(key, uint32_t{0}));
+  if (at == before_.end() || at->first != key) return false;
+  WallRecords wall(lock_.File());
+  for (; at != before_.end() && at->first == key; ++at) {
+    const size_t i = static_cast<size_t>(at - before_.begin());
+    if (matched_[i] || at->second >= wall.Count() || !SameText(wall.At(at->second), entry)) continue;
+    matched_[i] = true;
+    return true;
+  }
+  return false;
+}
+
+void Intake::TakeNotice(const ftn::EchoIn& text) {
+  const ftn::Address sender = Sender(text);
+  const ftn::Address owner = ftn::MsgidAddress(text.erases);
+  if (sender.zone == 0 || !(sender == owner)) {
+    const std::string from = sender.zone == 0 ? std::string("a system it does not name") : ftn::AddressText(sender);
+    std::fprintf(stderr, "%s: erase notice from %s for %s ignored: only %s may erase its entries\n", kProgram,
+                 from.c_str(), platform::VisibleText(text.erases).c_str(),
+                 owner.zone == 0 ? "the entry's own system" : ftn::AddressText(owner).c_str());
+    return;
+  }
+  // So that the entry never comes in after its notice, and is erased
+  // where it is on the wall.
+  state_.AddSeen(text.erases);
+  if (uint64_t key; state_.ImportedEntry(text.erases, key)) noticed_.insert(key);
+}
+
+bool Intake::Take(std::string_view from, std::string_view dateTime, const ftn::EchoIn& text, const std::string& key) {
+  const uint64_t id = ftn::ContentId(key);
+  if ((!fromStart_ && state_.SeenId(id)) || runSeen_.Contains(id)) return true;
+  // This system's own messages come back in its own area.
+  if (Sender(text) == settings_.config.address) {
+    runSeen_.Insert(id);
+    state_.AddSeenId(id);
+    return true;
+  }
+  WallEntry entry{};
+  uint64_t entryKey = 0;
+  bool counts = false;
+  if (!text.erases.empty()) {
+    TakeNotice(text);
+  } else {
+    entry = MessageEntry(from, dateTime, text);
+    entryKey = EntryKey(entry);
+    counts = !entry.Lines[0].Empty() && !OnWall(entry, entryKey);
+  }
+  if (counts && settings_.config.mostPerOrigin != 0) {
+    const ftn::Address sender = Sender(text);
+    const std::string origin = sender.zone == 0 ? "a system that names none" : ftn::AddressText(sender);
+    if (++perOrigin_[origin] > settings_.config.mostPerOrigin) {
+      ++leftOver_[origin];
+      return false;
+    }
+  }
+  runSeen_.Insert(id);
+  state_.AddSeenId(id);
+  if (!counts) return true;
+  state_.AddImported(entryKey, text.msgid.empty() ? 0 : id, OriginLine(text));
+  batch_.push_back(entry);
+  ++imported_;
+  if (batch_.size() >= kBatchEntries) WriteBatch();
+  return true;
+}
+
+void Intake::WriteBatch() {
+  if (batch_.empty()) return;
+  platform::DosFile& wall = lock_.File();
+  // After the last whole record: a torn one left by a crash is written over.
+  wall.Seek(wall.FileSize());
+  wall.WriteRecords(batch_.data(), static_cast<uint32_t>(batch_.size()));
+  batch_.clear();
+  written_ = true;
+}
+
+void Intake::EraseNoticed() {
+  if (noticed_.empty()) return;
+  WallRecords wall(lock_.File());
+  for (uint32_t index = 0; index < wall.Count(); ++index) {
+    const WallEntry entry = wall.At(index);
+    if (IsErased(entry) || entry.Author.View().find('@') == std::string_view::npos ||
+        noticed_.count(EntryKey(entry)) == 0)
+      continue;
+    if (EraseHeldEntry(lock_.Wall(), index + 1, entry)) ++erasedByNotices_;
+  }
+  noticed_.clear();
+}
+
+void Intake::Commit() {
+  WriteBatch();
+  if (written_) lock_.File().Flush();
+  written_ = false;
+  EraseNoticed();
+  // A run without a state leaves one, so that the next run starts where
+  // this one ended.
+  if (state_.Changes() != savedChanges_ || !saved_) {
+    ftn::SaveState(settings_.statePath, state_);
+    savedChanges_ = state_.Changes();
+    saved_ = true;
+  }
+}
+
+void Intake::Finish(std::string& out) {
+  Commit();
+  lock_.Release();
+  std::vector<std::pair<std::string, uint32_t>> left(leftOver_.begin(), leftOver_.end());
+  std::sort(left.begin(), left.end());
+  for (const auto& [origin, count] : left)
+    out += std::to_string(count) + (count == 1 ? " message" : " messages") + " from " + origin +
+           " left for the next run (most_per_origin " + std::to_string(settings_.config.mostPerOrigin) + ")\n";
+}
+
+}  // namespace walltool

@@ -16,7 +16,9 @@ constexpr char kWhole[] =
     "outbound = /var/spool/ftn/local\n"
     "inbound = msg/scrawlbox\n"
     "uplink = 21:1/100.0@ftn\n"
-    "password = PktA101\n";
+    "password = PktA101\n"
+    "most_per_origin = 0\n"
+    "most_packet_bytes = 1048576\n";
 
 TEST(FtnConfigTest, ReadsEveryKey) {
   Config config;
@@ -29,6 +31,8 @@ TEST(FtnConfigTest, ReadsEveryKey) {
   EXPECT_EQ(config.inbound, "msg/scrawlbox");
   EXPECT_EQ(config.uplink, (Address{21, 1, 100, 0}));
   EXPECT_EQ(config.password, "PktA101");
+  EXPECT_EQ(config.mostPerOrigin, 0u);
+  EXPECT_EQ(config.mostPacketBytes, 1048576u);
 }
 
 TEST(FtnConfigTest, UplinkIsThisSystemWhenNotGiven) {
@@ -38,6 +42,8 @@ TEST(FtnConfigTest, UplinkIsThisSystemWhenNotGiven) {
   EXPECT_EQ(config.uplink, (Address{21, 1, 101, 7}));
   EXPECT_TRUE(config.outbound.empty());
   EXPECT_TRUE(config.password.empty());
+  EXPECT_EQ(config.mostPerOrigin, 20u);
+  EXPECT_EQ(config.mostPacketBytes, 16u << 20);
 }
 
 TEST(FtnConfigTest, RefusesWithTheLineAndTheReason) {
@@ -56,6 +62,10 @@ TEST(FtnConfigTest, RefusesWithTheLineAndTheReason) {
       {base + "inbound =\n", "line 4: inbound: no value"},
       {base + "just words\n", "line 4: not 'key = value'"},
       {"address = 21:1/101\narea = MY WALL\norigin = X\n", "line 2: area: an area tag has no spaces"},
+      {base + "most_per_origin = -1\n", "line 4: most_per_origin: not a number of messages: '-1'"},
+      {base + "most_per_origin = 4294967296\n", "line 4: most_per_origin: not a number of messages: '4294967296'"},
+      {base + "most_packet_bytes = 16M\n", "line 4: most_packet_bytes: not a number of bytes a packet may hold: '16M'"},
+      {base + "most_packet_bytes = 57\n", "line 4: most_packet_bytes: not a number of bytes a packet may hold: '57'"},
       {"address = 21:1/101\norigin = X\n", "no area given"},
       {"area = WALL\norigin = X\n", "no address given"},
       {"address = 21:1/101\narea = WALL\n", "no origin given"},

@@ -249,9 +249,22 @@ void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::
   const std::string path = UpperCased(prefix + name);
 
   // A FIFO or a device (a screen linked to /dev/zero) would hold the door
-  // in a read that never ends: only a regular file is shown.
+  // in a read that never ends: only a regular file is shown. A link of
+  // anyone but root, the door's user or the home's owner (a member of the
+  // node's group who put it in place of the home's screen), or to a file of
+  // anyone else, is not followed: its reason goes to the sysop only.
   platform::TextFile file;
-  if (!file.OpenRegular(path)) {
+  platform::Refusal refusal;
+  const bool opened = file.OpenTrusted(path, refusal);
+  if (!opened && refusal) {
+    ShowText(kBlue, "ShowFile Error: not shown: ");
+    ShowLine(kMagenta, path);
+    std::string where;
+    if (!refusal.path.starts_with('/') && platform::GetCurrentDir(where)) refusal.path = where + "/" + refusal.path;
+    platform::ReportErrorAtEnd("ShowFile Error: " + refusal.Line());
+    return;
+  }
+  if (!opened) {
     ShowText(kBlue, "ShowFile Error: missing file: ");
     ShowLine(kMagenta, path);
     // The sysop learns of it too; a line on a terminal the door is painting

@@ -3,6 +3,7 @@
 // ends the file (whatever follows it, such as a SAUCE record, is not text).
 #include "platform/files/file_support.h"
 #include "platform/files/files.h"
+#include "platform/files/trusted_path.h"
 #include "platform/halt.h"
 
 #include <unistd.h>
@@ -54,6 +55,18 @@ bool TextFile::OpenRegular(std::string_view name) {
   if (!Start(name)) return false;
   bool regular;
   fd_ = OpenReadable(path_, regular);
+  if (fd_ >= 0 && !regular) {
+    Close();
+    NotARegularFile(path_);
+  }
+  return fd_ >= 0;
+}
+
+bool TextFile::OpenTrusted(std::string_view name, Refusal& refusal) {
+  refusal = {};
+  if (!Start(name)) return false;
+  bool regular;
+  fd_ = OpenTrustedFile(path_, refusal, regular);
   if (fd_ >= 0 && !regular) {
     Close();
     NotARegularFile(path_);

@@ -321,4 +321,59 @@ int OpenTrustedDirectoryIn(int parentFd, const std::string& name, const std::str
   return -1;
 }
 
+int OpenTrustedFile(const std::string& path, Refusal& refusal, bool& regular) {
+  regular = false;
+  std::string at = path;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    Directory dir;
+    if (!dir.OpenTrusted(DirectoryOf(at), refusal)) return -1;
+    const size_t slash = at.rfind('/');
+    const std::string entry = dir.Find(slash == std::string::npos ? at : at.substr(slash + 1));
+    const std::string shown = dir.PathOf(entry);
+    int fd = OpenAtRetrying(dir.Descriptor(), entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno != ELOOP) return -1;
+    struct stat st;
+    if (fd >= 0) {
+      if (fstat(fd, &st) != 0) {
+        close(fd);
+        return -1;
+      }
+      // A file that stands there itself is the directory's; one a link
+      // leads to must be trusted as the link is.
+      if (hop > 0 && !TrustedOwner(st.st_uid)) {
+        close(fd);
+        refusal = {shown, "a file of " + UserText(st.st_uid) +
+                              ", not of root, this program's user or the home's owner, not shown"};
+        return -1;
+      }
+      regular = S_ISREG(st.st_mode);
+      // Non-blocking was only for the open.
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    // A link: read from the very link judged.
+    char target[PATH_MAX];
+    const int link = OpenAtRetrying(dir.Descriptor(), entry, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    ssize_t n = -1;
+    if (link >= 0 && fstat(link, &st) == 0 && S_ISLNK(st.st_mode)) {
+      if (!TrustedOwner(st.st_uid)) {
+        close(link);
+        refusal = {shown, "a link of " + UserText(st.st_uid) +
+                              ", not of root, this program's user or the home's owner, not followed"};
+        return -1;
+      }
+      n = readlinkat(link, "", target, sizeof target);
+    }
+    if (link >= 0) close(link);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof target)) {
+      errno = ENOENT;  // gone, or not a link after all: looked at again by the caller
+      return -1;
+    }
+    const std::string next(target, static_cast<size_t>(n));
+    at = next.starts_with('/') || slash == std::string::npos ? next : at.substr(0, slash + 1) + next;
+  }
+  errno = ELOOP;
+  return -1;
+}
+
 }  // namespace platform

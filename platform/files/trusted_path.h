@@ -69,4 +69,12 @@ int OpenTrustedDirectory(const std::string& path, Refusal& refusal);
 // `shown` in a refusal), by the same rule; never through a link.
 int OpenTrustedDirectoryIn(int parentFd, const std::string& name, const std::string& shown, Refusal& refusal);
 
+// The file at `path` opened for reading (never blocking on a FIFO or a
+// device) by the stricter rule for what is shown to callers: its
+// directories reached as above, and each link on the way and the file a
+// link leads to of root, the program's user or the home's owner. -1 with `refusal` when
+// the rule refuses it, -1 with errno and no refusal when it is not there;
+// `regular` tells what was opened.
+int OpenTrustedFile(const std::string& path, Refusal& refusal, bool& regular);
+
 }  // namespace platform

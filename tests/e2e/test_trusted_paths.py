@@ -218,6 +218,87 @@ class SharedHome(unittest.TestCase):
             self.assertIn("scrawl-monitor: %s: %s" % (node, REFUSED % ATTACKER), monitor.console.text().replace("\n", ""))
 
 
+class Screens(unittest.TestCase):
+    """H5: a node's screen links followed only when the link and what it
+    leads to are root's, the door's user's or the home's owner's."""
+
+    def setUp(self):
+        vs.require_root(self, "plants screen links as one member of a group against root")
+        self.home = shared_home(self)
+        self.victim = Victim(self)
+        # root's own, that no caller may read.
+        self.private = harness.NodeDir(screens=False)
+        self.addCleanup(self.private.remove)
+        os.chmod(self.private.path, 0o700)
+        self.private.write("shadow", SECRET)
+        os.chmod(self.private.file("shadow"), 0o600)
+        # The victim's, readable but not the door's to show.
+        self.readable = harness.NodeDir(screens=False)
+        self.addCleanup(self.readable.remove)
+        os.chmod(self.readable.path, 0o755)
+        self.readable.write("diary", SECRET)
+        os.chown(self.readable.file("diary"), VICTIM, VICTIM)
+        self.bbs = harness.NodeDir(screens=False)
+        self.addCleanup(self.bbs.remove)
+        self.wrapper = os.path.join(vs.TOOLS, "node-wrapper")
+
+    def call(self, ansi, keys):
+        """A caller through root's wrapper on node 5: the title, the menu,
+        `keys`, Q. The exit code and what the caller received."""
+        self.bbs.write("DORINFO1.DEF", harness.dorinfo(ansi=ansi))
+        argv = [self.wrapper, "--home", self.home.path, "--door", harness.DOOR, "5", self.bbs.file("DORINFO1.DEF")]
+        with vs.CallerDoor(types.SimpleNamespace(path=self.home.path), argv=argv) as door:
+            door.expect("Press any key...")
+            door.type_caller(" ")
+            door.expect("Your Choice?")
+            for key, answer in keys:
+                door.type_caller(key)
+                door.expect(answer)
+            door.type_caller("q")
+            return door.wait_exit(), bytes(door.caller_bytes)
+
+    def test_h5_a_screen_link_of_a_member_or_to_another_users_file_sends_nothing_of_it(self):
+        node = self.home.file("nodes/node5")
+        self.assertEqual(self.call("1", [])[0], 0)  # root's node, set up with the home's screens
+        os.chmod(node, 0o2775)  # the group's to write in, for each member's caller's drop file
+        cases = [
+            ("the title for an ANSI caller, to root's own file", "scrawl.ans", "1", self.private.file("shadow"),
+             ATTACKER, []),
+            ("the title for a plain caller, to root's own file", "scrawl.asc", "0", self.private.file("shadow"),
+             ATTACKER, []),
+            ("the wall's background, to root's own file", "scbkg.ans", "1", self.private.file("shadow"), ATTACKER,
+             [("a", "-> "), ("\r", "Your Choice?")]),
+            ("root's own link, to another user's file", "scrawl.ans", "1", self.readable.file("diary"), 0, []),
+        ]
+        for what, name, ansi, target, owner, keys in cases:
+            with self.subTest(what):
+                link = os.path.join(node, name)
+                if owner == ATTACKER:
+                    # The member puts it in place of the home's link.
+                    result = as_member(ATTACKER, "ln -sfn", target, link)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                else:
+                    os.remove(link)
+                    os.symlink(target, link)
+                code, received = self.call(ansi, keys)
+                self.assertEqual(code, 0)
+                self.assertNotIn(b"not-for-callers", received)
+                shown = re.sub(rb"\x1b\[[0-9;]*m", b"", received)
+                self.assertIn(("ShowFile Error: not shown: %s\r\n" % name.upper()).encode(), shown)
+                with open(self.home.file("scrawl-errors.log")) as f:
+                    log = f.read()
+                if owner == ATTACKER:
+                    why = "%s: a link of user %d, not of root, this program's user or the home's owner, not followed" \
+                        % (link, ATTACKER)
+                else:
+                    why = "%s: a file of user %d, not of root, this program's user or the home's owner, not shown" \
+                        % (target, VICTIM)
+                self.assertEqual(log.splitlines()[-1][20:], "node 05 scrawldoor: ShowFile Error: " + why)
+                os.remove(link)
+                os.symlink(self.home.file(name), link)
+        self.victim.assert_untouched(self)
+
+
 class OldRecipe(unittest.TestCase):
     """A home made by the recipe before the sticky bit: one user's home keeps
     working; where root would cross another member's directory it is

@@ -167,6 +167,45 @@ TEST_F(TrustedPathTest, MoveToTakesAFileFromOneHeldDirectoryToAnother) {
   EXPECT_EQ(nodes.Entries(), std::vector<std::string>{"node1"});
 }
 
+TEST_F(TrustedPathTest, AFileShownToCallersThroughALinkIsTheRulesOnlyWhenLinkAndFileAre) {
+  ASSERT_EQ(chmod(home.c_str(), 02775), 0);
+  platform::SetHome(home);
+  ASSERT_EQ(chdir(home.c_str()), 0);
+  WriteBytes("screen", "the home's screen");
+  WriteBytes(dir.Path() + "/diary", "the victim's");
+  Give(dir.Path() + "/diary", kVictim);
+  WriteBytes("theirs", "a file of the member's own");
+  Give("theirs", kMember);
+  const struct {
+    const char* what;
+    std::string target;  // empty: no link, the file itself
+    unsigned linkOwner;
+    std::string refused;
+  } cases[] = {
+      {"root's link to the home's screen", home + "/screen", 0, ""},
+      {"a member's link", home + "/screen", kMember, "a link of user 64101"},
+      {"root's link to another user's file", dir.Path() + "/diary", 0, "a file of user 64102"},
+      {"a member's file standing there itself", "", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("shown");
+    if (c.target.empty()) {
+      fs::copy_file("theirs", "shown");
+      Give("shown", kMember);
+    } else {
+      fs::create_symlink(c.target, "shown");
+      Give("shown", c.linkOwner);
+    }
+    platform::Refusal refusal;
+    bool regular = false;
+    const int fd = platform::OpenTrustedFile("shown", refusal, regular);
+    if (fd >= 0) close(fd);
+    EXPECT_EQ(fd >= 0, c.refused.empty());
+    EXPECT_EQ(refusal.why.substr(0, c.refused.size()), c.refused);
+  }
+}
+
 TEST_F(TrustedPathTest, TheHomeOfANodeOrAWallDirectoryIsTheOneAboveIt) {
   const struct {
     const char* dir;

@@ -2,6 +2,7 @@
 #include "config/config_settings.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "config/number_prompt.h"
 #include "platform/cp437.h"
@@ -15,19 +16,53 @@ std::string Utf8Of(std::string_view cp437) {
   return text;
 }
 
+// The character of `utf8` that starts at `i`, in UTF-8 as it must be
+// written (the shortest form, no surrogates, nothing past U+10FFFF), with
+// `i` moved past it; false where the bytes there are no such character,
+// with `whole` false when they only end too soon.
+bool NextCharacter(std::string_view utf8, size_t& i, char32_t& c, bool& whole) {
+  whole = true;
+  const uint8_t lead = static_cast<uint8_t>(utf8[i]);
+  const int more = lead < 0x80 ? 0 : lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
+                   : lead >= 0xF0 && lead <= 0xF4                  ? 3
+                                                                   : -1;
+  if (more < 0) return false;
+  c = more == 0 ? lead : lead & (0x3F >> more);
+  for (int k = 1; k <= more; ++k) {
+    if (i + k >= utf8.size()) {
+      whole = false;
+      return false;
+    }
+    const uint8_t next = static_cast<uint8_t>(utf8[i + k]);
+    if ((next & 0xC0) != 0x80) return false;
+    c = (c << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[more] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+  i += static_cast<size_t>(more) + 1;
+  return true;
+}
+
 // The text as code page 437, as the editor's field would hold it; empty
-// when taken, else the reason.
+// when taken, else the reason. Bytes that are no UTF-8 (text in another
+// character set) are refused, never dropped or guessed at.
 std::string Cp437Of(std::string_view name, std::string_view utf8, size_t limit, std::string& text) {
-  platform::Utf8Decoder decoder;
   text.clear();
-  for (char byte : utf8) {
-    char32_t c;
-    if (!decoder.Feed(static_cast<uint8_t>(byte), c)) continue;
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    bool whole = true;
+    const size_t at = i;
+    if (!NextCharacter(utf8, i, c, whole)) {
+      if (!whole) return std::string(name) + " is not whole UTF-8";
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<uint8_t>(utf8[at]));
+      return std::string(name) + " is not UTF-8: byte " + std::to_string(at + 1) + " (" + byte +
+             ") begins no character";
+    }
     const int cp437 = c < 32 || c == 127 ? -1 : platform::UnicodeToCp437(c);
     if (cp437 < 0) return std::string(name) + " takes the characters of code page 437, without control characters";
     text += static_cast<char>(cp437);
   }
-  if (decoder.Pending()) return std::string(name) + " is not whole UTF-8";
   if (text.size() > limit) return std::string(name) + " is at most " + std::to_string(limit) + " characters";
   return std::string();
 }

@@ -14,6 +14,7 @@
 #include "kit/term/status.h"
 #include "kit/term/text_routines.h"
 #include "platform/halt.h"
+#include "platform/host/host_terminal.h"
 #include "wall/trim_wall.h"
 
 namespace {
@@ -50,9 +51,14 @@ void RunDoor(int argc, char** argv) {
   ClearScreen();
   ShowFile(0, 0, 0, "scrawl", "");
   NewLine();
-  PressAnyKey("Press any key...", 10);
+  // A line that does not answer (a file handed over as the line, a port
+  // that cannot be opened) brings no key, and without the sysop's terminal
+  // none comes at all: the door then ends at once rather than wait at the
+  // prompt until the caller's idle limit.
+  const bool answers = FossilPresent();
+  if (answers || platform::HostTerminalActive()) PressAnyKey("Press any key...", 10);
   ClearScreen();
-  if (!FossilPresent()) {
+  if (!answers) {
     // To the local screen only, never to the caller.
     LocalWrite("FOSSIL not there!\r\n");
     platform::Halt(exitcode::kNormal);

@@ -111,6 +111,21 @@ class DoorOnTheLine(unittest.TestCase):
             self.assertIn(b"FOSSIL not there!", bytes(door.console_bytes))
             self.assertIn(b"cannot open /nonexistent", bytes(door.console_bytes))
 
+    def test_a_file_handed_over_as_the_line_ends_the_door_at_once_where_no_key_can_come(self):
+        # A BBS in the background that passes the wall (or any file) as the
+        # line: no caller and no sysop's terminal to press a key.
+        self.node.write("held-open", b"a file of the BBS's")
+        held = os.open(self.node.file("held-open"), os.O_RDWR)
+        self.addCleanup(os.close, held)
+        for line in ("fd:%d" % held, "fd:%d,telnet" % held):
+            with self.subTest(line):
+                with harness.Program([harness.DOOR], self.node.path, env={"FOSSIL_COM1": line}, console=False,
+                                     extra_fds=[held]) as door:
+                    # "FOSSIL not there!" and 0, on a local screen nobody sees.
+                    self.assertEqual(door.wait_exit(timeout=5), 0)
+                    self.assertIn(b"descriptor %d is a regular file, no line" % held, door.process.stderr.read())
+                self.assertEqual(self.node.read("held-open"), b"a file of the BBS's")
+
     def test_no_drop_file_ends_with_4_before_the_caller_sees_anything(self):
         os.remove(self.node.file("DORINFO1.DEF"))
         with harness.door(self.node, caller=True) as door:

@@ -7,7 +7,9 @@
 
 void LoadConfig() {
   platform::DosFile file;
-  file.Reset(kConfigFileName, sizeof(WallConfigRecord));
+  // A node's is a link to the home's; one another member put in its place
+  // (to have root show a file of root's as the BBS's name) is not followed.
+  file.Reset(platform::FollowLinks(kConfigFileName), sizeof(WallConfigRecord));
   file.Read(&WallConfig);
   file.Close();
 }

@@ -299,6 +299,32 @@ class Screens(unittest.TestCase):
         self.victim.assert_untouched(self)
 
 
+    def test_a_configuration_link_of_a_member_is_not_followed(self):
+        node = self.home.file("nodes/node5")
+        self.assertEqual(self.call("1", [])[0], 0)
+        os.chmod(node, 0o2775)
+        # Root's own record, of another door: its names would be shown.
+        self.private.write("other.cfg", harness.config_record("Root", "not-for-callers", 100, "", 50))
+        os.chmod(self.private.file("other.cfg"), 0o600)
+        result = as_member(ATTACKER, "ln -sfn", self.private.file("other.cfg"), os.path.join(node, "scrawl.cfg"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.bbs.write("DORINFO1.DEF", harness.dorinfo())
+        argv = [self.wrapper, "--home", self.home.path, "--door", harness.DOOR, "5", self.bbs.file("DORINFO1.DEF")]
+        with vs.CallerDoor(types.SimpleNamespace(path=self.home.path), argv=argv) as door:
+            try:
+                door.expect("Press any key...")
+                door.type_caller(" ")
+                door.expect("Your Choice?")
+                door.type_caller("q")
+            except AssertionError:
+                pass  # ended before the title: its code says why
+            code = door.wait_exit()
+            self.assertNotIn(b"not-for-callers", bytes(door.caller_bytes))
+            self.assertEqual(code, 5)
+            self.assertIn("Runtime error 5: a link of another user in a shared directory, not followed: scrawl.cfg",
+                          door.console.text().replace("\n", ""))
+
+
 class OldRecipe(unittest.TestCase):
     """A home made by the recipe before the sticky bit: one user's home keeps
     working; where root would cross another member's directory it is

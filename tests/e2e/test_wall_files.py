@@ -259,17 +259,20 @@ class NotAFile(unittest.TestCase):
 
     def test_configuration_and_drop_files_are_refused_before_anything_is_shown(self):
         drop = "DORINFO1.DEF"
+        # What is planted, under which name, and the name refused: the
+        # configuration's links are followed by the trust rule first, as
+        # the wall's are, so the file they lead to is named.
         cases = [
-            ("a FIFO as scrawl.cfg", lambda: self.fifo("scrawl.cfg"), "scrawl.cfg"),
+            ("a FIFO as scrawl.cfg", lambda: self.fifo("scrawl.cfg"), "scrawl.cfg", "scrawl.cfg"),
             ("scrawl.cfg linked to /dev/zero", lambda: os.symlink("/dev/zero", self.node.file("scrawl.cfg")),
-             "scrawl.cfg"),
-            ("a FIFO with a writer as the drop file", lambda: self.fifo(drop, writer=True), drop),
-            ("the drop file linked to /dev/zero", lambda: os.symlink("/dev/zero", self.node.file(drop)), drop),
-            ("a directory as the drop file", lambda: os.mkdir(self.node.file(drop)), drop),
+             "scrawl.cfg", "/dev/zero"),
+            ("a FIFO with a writer as the drop file", lambda: self.fifo(drop, writer=True), drop, drop),
+            ("the drop file linked to /dev/zero", lambda: os.symlink("/dev/zero", self.node.file(drop)), drop, drop),
+            ("a directory as the drop file", lambda: os.mkdir(self.node.file(drop)), drop, drop),
         ]
         config = self.node.read("scrawl.cfg")
         dorinfo = self.node.read(drop)
-        for what, plant, shown in cases:
+        for what, plant, planted, shown in cases:
             with self.subTest(what):
                 for name in ("scrawl.cfg", drop):
                     path = self.node.file(name)
@@ -279,7 +282,7 @@ class NotAFile(unittest.TestCase):
                         os.remove(path)
                 self.node.write("scrawl.cfg", config)
                 self.node.write(drop, dorinfo)
-                os.remove(self.node.file(shown))
+                os.remove(self.node.file(planted))
                 plant()
                 with vs.CallerDoor(self.node) as door:
                     self.expect_refused(door, shown)

@@ -9,6 +9,8 @@ caller."""
 import os
 import re
 import shutil
+import signal
+import socket
 import stat
 import subprocess
 import types
@@ -323,6 +325,34 @@ class Screens(unittest.TestCase):
             self.assertEqual(code, 5)
             self.assertIn("Runtime error 5: a link of another user in a shared directory, not followed: scrawl.cfg",
                           door.console.text().replace("\n", ""))
+
+
+class Launcher(unittest.TestCase):
+    """scrawl-telnet writes each caller's drop file only in a bbs/nodeN of
+    root's, its own user's or the home's owner's."""
+
+    def test_a_drop_file_directory_a_member_made_gets_no_drop_file(self):
+        vs.require_root(self, "plants a directory as one member of a group against root's launcher")
+        home = shared_home(self)
+        result = as_member(ATTACKER, "mkdir -p %s/bbs/node1" % home.path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        port = vs.free_port()
+        launcher = subprocess.Popen([os.path.join(vs.TOOLS, "telnet-node"), "--dir", home.path, "--door", harness.DOOR,
+                                     "--nodes", "1", str(port)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, start_new_session=True)
+
+        def stop():
+            os.killpg(launcher.pid, signal.SIGTERM)
+            launcher.wait(timeout=10)
+        self.addCleanup(stop)
+        vs.wait_for(lambda: vs.listening(port) or launcher.poll() is not None, "telnet-node to listen")
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as caller:
+            while caller.recv(4096):
+                pass  # the call ends without a door
+        self.assertEqual(os.listdir(home.file("bbs/node1")), [])
+        log = home.file("telnet-node.log")
+        vs.wait_for(lambda: os.path.exists(log) and "cannot write the drop file" in open(log).read(),
+                    "the launcher's line")
 
 
 class OldRecipe(unittest.TestCase):

@@ -181,6 +181,43 @@ class SharedHome(unittest.TestCase):
         self.assertIn(": %s" % self.path("wall"), console)
         self.assert_nothing_of_the_victims_anywhere(received)
 
+    def test_on_the_recipe_every_members_door_still_appends_to_erases_in_and_tidies_the_wall(self):
+        # Root's nodes, made for callers who had no time left.
+        shutil.copy(os.path.join(harness.DATA, "dropfiles", "repo-esterian-nonstandard-fixture", "DOOR.SYS"),
+                    self.bbs.file("DOOR.SYS"))
+        for node in (1, 2):
+            made = subprocess.run([self.wrapper, "--home", self.home.path, "--door", self.door, str(node),
+                                   self.bbs.file("DOOR.SYS")], stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+            self.assertEqual(made.returncode, 2, made.stderr)
+        self.assertEqual(stat.S_IMODE(os.stat(self.path("nodes")).st_mode), 0o3775)
+
+        def visit(member, node, text, erase=False):
+            door = vs.CallerDoor(types.SimpleNamespace(path=self.home.path),
+                                 argv=vs.as_member(member) + self.wrapped(node))
+            with door:
+                door.expect("Press any key...")
+                door.type_caller(" ")
+                door.expect("Your Choice?")
+                vs.write_entry(door.type_caller, door.expect, text)
+                if erase:
+                    door.type_caller("r")
+                    door.expect("[A/s/?]")
+                    door.type_caller("a")
+                    door.expect("<E> to erase current entry,")
+                    door.type_caller("e")
+                    door.expect("Entry erased!")
+                    door.type_caller("q")
+                    door.expect("Your Choice?")
+                door.type_caller("q")
+                self.assertEqual(door.wait_exit(), 0, door.console.text())
+
+        visit(ATTACKER, 1, "member A was here")
+        # B's door erases A's entry and tidies: a rename over A's wall.
+        visit(VICTIM, 2, "member B was here", erase=True)
+        visit(ATTACKER, 1, "member A again")
+        wall = vs.entries(self.home.read("wall/scrawl.dat"))
+        self.assertEqual([entry[0] for entry in wall], [["member B was here"], ["member A again"]])
+
     def test_h2_the_editor_saves_nothing_in_a_node_directory_a_member_made(self):
         os.makedirs(self.path("nodes"))
         os.chmod(self.path("nodes"), 0o3775)

@@ -35,7 +35,7 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
     // of it is kept all the same.
     if (!EraseHeldEntry(lock.Wall(), number, seen)) {
       lock.Release();
-      ToolFailed(kExitNoWall, "entry #" + std::to_string(number) + " changed or gone: not erased");
+      ToolFailed(kExitEntryGone, "entry #" + std::to_string(number) + " changed or gone: not erased");
     }
     erased.emplace_back(number - 1, seen);
   }

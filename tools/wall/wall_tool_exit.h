@@ -10,7 +10,11 @@ namespace walltool {
 
 constexpr int kExitOk = 0;
 constexpr int kExitUnsound = 1;   // check found a damaged record or a partial one
-constexpr int kExitNoWall = 2;    // DOS: file not found
+// Code 2 (DOS: file not found) says one of three things, a name for each;
+// sysops' scripts test the code.
+constexpr int kExitNoWall = 2;
+constexpr int kExitNoFtnFile = 2;  // no FTN settings, or no directory they name
+constexpr int kExitEntryGone = 2;  // erase: the entry changed or went since it was read
 constexpr int kExitNotAFile = 5;  // DOS: file access denied
 constexpr int kExitUsage = tooloptions::kExitUsage;  // an argument the tool will not take
 constexpr int kExitBusy = 75;     // the wall's lock not had in time: try again

@@ -13,7 +13,7 @@ namespace {
 
 // Constant-initialised, so that a registration made before main stays.
 constinit TerminalEnd terminalEnd = {};
-constinit LineEnd lineEnd = {};
+constinit CallerLineEnd lineEnd = {};
 using LocksEnd = void (*)();
 constinit LocksEnd locksEnd = nullptr;
 
@@ -34,7 +34,7 @@ void RunExitProcs() {
 }  // namespace
 
 void RegisterTerminalEnd(const TerminalEnd& end) { terminalEnd = end; }
-void RegisterLineEnd(const LineEnd& end) { lineEnd = end; }
+void RegisterCallerLineEnd(const CallerLineEnd& end) { lineEnd = end; }
 void RegisterLocksEnd(void (*release)()) { locksEnd = release; }
 
 void FinishPlatform() {

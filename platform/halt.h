@@ -14,13 +14,13 @@ struct TerminalEnd {
   void (*restore)();            // paints what is left, then mode, colours, cursor
   void (*restoreFromSignal)();  // the same with async-signal-safe calls only
 };
-struct LineEnd {
+struct CallerLineEnd {
   void (*drain)(unsigned maxMs);
   void (*restore)();  // after the terminal's, so that its reports are readable
   void (*restoreFromSignal)();
 };
 void RegisterTerminalEnd(const TerminalEnd& end);
-void RegisterLineEnd(const LineEnd& end);
+void RegisterCallerLineEnd(const CallerLineEnd& end);
 // Gives up the file locks the program holds, so that no other node waits
 // while this one reports its end; the files register it with their first lock.
 void RegisterLocksEnd(void (*release)());

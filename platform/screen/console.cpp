@@ -7,14 +7,14 @@
 namespace platform {
 namespace {
 
-struct ConsoleState {
+struct ConsoleDriver {
   ScreenWriter writer{control::kBell | control::kBackspace | control::kTab | control::kLineFeed |
                       control::kReturn | control::kEscape};
 };
 
-ConsoleState& State() {
-  static ConsoleState state;
-  return state;
+ConsoleDriver& TheDriver() {
+  static ConsoleDriver driver;
+  return driver;
 }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -30,7 +30,7 @@ void ClampCursor(TextScreen& s) {
 
 void ConsoleWrite(uint8_t byte) {
   ClampCursor(Screen());
-  WriteByte(State().writer, byte);
+  WriteByte(TheDriver().writer, byte);
 }
 
 void ConsoleWrite(std::string_view bytes) { ConsoleWriteRun(bytes, kScreenRows); }
@@ -40,11 +40,11 @@ size_t ConsoleWriteRun(std::string_view bytes, int lowestRow) {
   ClampCursor(s);
   const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
   // Below already: the first byte is the whole of this write.
-  if (!bytes.empty() && s.cursorRow > lowestRow) return WriteText(State().writer, p, 1, kScreenRows);
-  return WriteText(State().writer, p, bytes.size(), lowestRow);
+  if (!bytes.empty() && s.cursorRow > lowestRow) return WriteText(TheDriver().writer, p, 1, kScreenRows);
+  return WriteText(TheDriver().writer, p, bytes.size(), lowestRow);
 }
 
-uint8_t ConsoleAttr() { return State().writer.attr; }
-void ResetConsole() { State() = ConsoleState{}; }
+uint8_t ConsoleAttr() { return TheDriver().writer.attr; }
+void ResetConsole() { TheDriver() = ConsoleDriver{}; }
 
 }  // namespace platform

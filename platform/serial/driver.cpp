@@ -30,7 +30,7 @@ void SerialDriverInUse() {
   if (joined) return;
   joined = true;
   RegisterWaitSource(&kLine);
-  RegisterLineEnd(LineEnd{DrainLine, RestoreLine, SerialRestoreFromSignal});
+  RegisterCallerLineEnd(CallerLineEnd{DrainLine, RestoreLine, SerialRestoreFromSignal});
 }
 
 }  // namespace platform

@@ -102,7 +102,6 @@ char ReceiveChar() {
 
 bool CarrierOn() { return CallerInfo.LocalMode || Driver().Carrier(Port()); }
 
-bool SendReady() { return CallerInfo.LocalMode || Driver().Status(Port()).roomToSend; }
 
 void SetFlowControl() {
   // In local mode there is no caller's line to steer, and port 0 may be

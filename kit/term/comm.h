@@ -28,7 +28,6 @@ bool CharWaiting();
 char ReceiveChar();
 // The carrier as the driver keeps it current: no driver call.
 bool CarrierOn();
-bool SendReady();
 void SetFlowControl();
 
 // The start values of the driver's state.

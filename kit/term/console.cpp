@@ -184,12 +184,6 @@ void EraseBack(char fill) {
   LocalWrite(bytes);
 }
 
-void ShowLocalText(Colour colour, std::string_view text) {
-  SetColor(colour);
-  LocalWrite(Cut255(text));
-  SetColor(Console.colour);
-}
-
 void ShowLocalLine(Colour colour, std::string_view text) {
   SetColor(colour);
   LocalWrite(Cut255(text));

@@ -39,7 +39,6 @@ void ClearScreen();
 void GotoXY(int col, int row);
 void EraseBack(char fill);
 void ShowLocalLine(Colour colour, std::string_view text);
-void ShowLocalText(Colour colour, std::string_view text);
 // Keeps the body of the local screen off the status lines.
 void GuardStatus();
 

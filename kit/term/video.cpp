@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/screen/text_screen.h"
 
@@ -89,13 +90,6 @@ void WriteAt(int col, int line, uint8_t attr, std::string_view text) {
   }
 }
 
-void WriteCharsAt(int col, int line, std::string_view text) {
-  int at = IndexOf(col, line);
-  for (char c : text) {
-    if (Cell* cell = CellAt(at++)) cell->ch = static_cast<uint8_t>(c);
-  }
-}
-
 void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destTop) {
   Video.lastWinError = 0;
   int width = right - left + 1;
@@ -174,10 +168,4 @@ void DrawBox(int left, int top, int right, int bottom, platform::Colour colour, 
   }
   if (bottom > top) WriteAt(left, bottom, attr, edge);
   FillArea(left + 1, top + 1, right - 1, bottom - 1, colour);
-}
-
-std::string SpaceString(int count, char ch) {
-  if (count <= 0) return {};
-  if (count > 80) count = 80;
-  return std::string(static_cast<size_t>(count), ch);
 }

@@ -5,7 +5,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/screen/colour.h"
@@ -18,7 +17,6 @@ struct VideoState {
 extern VideoState Video;
 
 void WriteAt(int col, int line, uint8_t attr, std::string_view text);
-void WriteCharsAt(int col, int line, std::string_view text);
 void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destTop);
 void ScrollArea(int left, int top, int right, int bottom);
 // As `lines` ScrollArea calls one after the other leave the screen and
@@ -26,7 +24,6 @@ void ScrollArea(int left, int top, int right, int bottom);
 void ScrollArea(int left, int top, int right, int bottom, int lines);
 void FillArea(int left, int top, int right, int bottom, platform::Colour colour);
 void DrawBox(int left, int top, int right, int bottom, platform::Colour colour, uint8_t frameStyle);
-std::string SpaceString(int count, char ch);
 
 // The video variables' start values.
 void ResetVideo();

@@ -63,7 +63,6 @@ TEST_F(CommTest, LocalModeNeverTouchesTheDriver) {
   EXPECT_FALSE(CharWaiting());
   EXPECT_EQ(ReceiveChar(), 0);
   EXPECT_TRUE(CarrierOn());
-  EXPECT_TRUE(SendReady());
   EXPECT_TRUE(line.calls.empty());
 }
 
@@ -151,15 +150,12 @@ TEST_F(CommTest, AByteTheStatusAnnouncedWaitsUntilItIsReceived) {
   EXPECT_EQ(ReceiveChar(), 0);
 }
 
-TEST_F(CommTest, TheCarrierAndRoomAreTheDriversAndTheCarrierCostsNoCall) {
+TEST_F(CommTest, TheCarrierIsTheDriversAndCostsNoCall) {
   RemoteCaller(false);
   EXPECT_TRUE(CarrierOn());
-  EXPECT_TRUE(SendReady());
   line.carrier = false;
-  line.room = false;
   EXPECT_FALSE(CarrierOn());
-  EXPECT_FALSE(SendReady());
-  EXPECT_EQ(line.Trace(), "status:0 status:0");
+  EXPECT_TRUE(line.calls.empty());
 }
 
 TEST_F(CommTest, ATypedLineCostsAtMostThreeDriverCallsAKey) {

@@ -71,14 +71,11 @@ TEST_F(VideoTest, MovesRunAsVideoMemoryDoesAndReadBlanksPastTheScreensEnd) {
   EXPECT_EQ(Row(24), "line 24");
 }
 
-TEST_F(VideoTest, WriteAtRunsOnIntoTheNextLineAndWriteCharsAtKeepsColours) {
+TEST_F(VideoTest, WriteAtRunsOnIntoTheNextLine) {
   WriteAt(79, 5, 0x1E, "abcd");
   EXPECT_EQ(Screen().At(80, 5).ch, 'b');
   EXPECT_EQ(Screen().At(1, 6).ch, 'c');
   EXPECT_EQ(Screen().At(2, 6).attr, 0x1E);
-  WriteCharsAt(1, 7, "XY");
-  EXPECT_EQ(Row(7), "XYne 7");
-  EXPECT_EQ(AttrAt(1, 7), 7);
 }
 
 TEST_F(VideoTest, FillAreaCutsAtColumn80AndPaintsNothingUpsideDown) {
@@ -88,10 +85,4 @@ TEST_F(VideoTest, FillAreaCutsAtColumn80AndPaintsNothingUpsideDown) {
   FillArea(1, 5, 80, 4, platform::Colour{platform::kWhite, platform::kBlue});
   EXPECT_EQ(Row(4), "line 4");
   EXPECT_EQ(Row(5), "line 5");
-}
-
-TEST(VideoText, SpaceString) {
-  EXPECT_EQ(SpaceString(0, '*'), "");
-  EXPECT_EQ(SpaceString(3, '*'), "***");
-  EXPECT_EQ(SpaceString(200, ' ').size(), 80u);
 }

@@ -43,7 +43,7 @@ void RunDoor(int argc, char** argv) {
   if (AsksForDoorSys(argc, argv)) DropFile.useDoorSys = true;
   if (AsksForDoor32(argc, argv)) DropFile.useDoor32 = true;
   UseConfiguredNames(WallConfig.BbsName.View(), WallConfig.SysopName.View());
-  ReadDropFile("1", WallConfig.DropPath.View());
+  ReadDropFile(WallConfig.DropPath.View());
   Console.statusOn = true;
   StatusLine.top[4] = kTitle;
   StatusLine.bottom[4] = kCredit;

@@ -129,10 +129,9 @@ void ReadDoor32File(std::string_view directory) {
 
 }  // namespace
 
-void ReadDropFile(std::string_view nodeText, std::string_view directory) {
+void ReadDropFile(std::string_view directory) {
   // The node does not choose the file: the BBS writes dorinfo1.def for
   // this door on every node.
-  (void)nodeText;
   if (DropFile.useDoor32)
     ReadDoor32File(directory);
   else if (DropFile.useDoorSys)

@@ -16,8 +16,8 @@ struct DropFileChoice {
 extern DropFileChoice DropFile;
 
 // Ends the program with 4 when the file is missing, 6 when the directory
-// cannot be entered.
-void ReadDropFile(std::string_view nodeText, std::string_view directory);
+// cannot be entered. On every node the DORINFO file is DORINFO1.DEF.
+void ReadDropFile(std::string_view directory);
 // "no DORINFO1.DEF in /srv/bbs/node1": the name as the sysop knows it, the
 // directory whole.
 std::string MissingDropFileLine(std::string_view path);

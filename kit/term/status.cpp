@@ -117,7 +117,7 @@ void ShowStatus() {
   const int col = screen.cursorCol;
   const int row = screen.cursorRow;
   while (screen.cursorRow >= kTopLine) GuardStatus();
-  DrawBox(1, kTopLine, 80, kBottomLine, Colour{kBlack, kLightGrey}, 0);
+  DrawBox(1, kTopLine, 80, kBottomLine, Colour{kBlack, kLightGrey});
   MacroFields fields = BuildFields();
   RebuildPage3();
   // A page outside 1-10 has no texts: it shows as two empty lines.

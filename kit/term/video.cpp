@@ -155,10 +155,7 @@ void FillArea(int left, int top, int right, int bottom, platform::Colour colour)
   for (int line = top; line <= bottom; ++line) WriteAt(left, line, colour.Attr(), blanks);
 }
 
-void DrawBox(int left, int top, int right, int bottom, platform::Colour colour, uint8_t frameStyle) {
-  // Frame style 0, the only one the kit uses, has blanks for its corners
-  // and edges; other styles are drawn the same way.
-  (void)frameStyle;
+void DrawBox(int left, int top, int right, int bottom, platform::Colour colour) {
   uint8_t attr = colour.Attr();
   std::string edge(static_cast<size_t>(right - left + 1), ' ');
   WriteAt(left, top, attr, edge);

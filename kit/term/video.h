@@ -23,7 +23,8 @@ void ScrollArea(int left, int top, int right, int bottom);
 // Video.lastWinError, with one move.
 void ScrollArea(int left, int top, int right, int bottom, int lines);
 void FillArea(int left, int top, int right, int bottom, platform::Colour colour);
-void DrawBox(int left, int top, int right, int bottom, platform::Colour colour, uint8_t frameStyle);
+// A frame of blanks, corners and edges, around a filled inside.
+void DrawBox(int left, int top, int right, int bottom, platform::Colour colour);
 
 // The video variables' start values.
 void ResetVideo();

@@ -381,7 +381,7 @@ TEST_F(DropFileTest, TheCallerIsWhatTheReaderMadeOfTheFile) {
     DropFile.useDoor32 = family.read == ParseDoor32;
     WriteBytes(family.name, family.bytes);
     const CallerRecord before = CallerInfo;
-    ReadDropFile("1", "");
+    ReadDropFile("");
     ExpectSameCaller(CallerInfo, family.read(family.bytes, before).caller);
     EXPECT_EQ(platform::PortLine(0), family.line);
     EXPECT_TRUE(StatusLine.top[1].View().starts_with(ProperName(CallerInfo.UserName))) << StatusLine.top[1].Str();
@@ -392,14 +392,15 @@ TEST_F(DropFileTest, TheCallerIsWhatTheReaderMadeOfTheFile) {
 TEST_F(DropFileTest, NodeTwoStillReadsDorinfo1) {
   WriteBytes("dorinfo1.def", Dorinfo({}));
   WriteBytes("dorinfo2.def", Dorinfo({{7, "WRONG"}}));
-  ReadDropFile("2", "");
+  CallerInfo.NodeNumber = std::string_view("02");
+  ReadDropFile("");
   EXPECT_EQ(CallerInfo.FirstName.Str(), "JOHN");
 }
 
 TEST_F(DropFileTest, AMissingFileEndsWith4AndLogsItsPath) {
   LogHere();
   DropFile.useDoorSys = true;
-  EXPECT_HALT(ReadDropFile("1", dir.Path()), exitcode::kNoDropFile);
+  EXPECT_HALT(ReadDropFile(dir.Path()), exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Looking for " + dir.Path() + "/door.sys\r\n" +
                        " % 03-07-94  10:30:15   Could not find " + dir.Path() + "/door.sys\r\n");
   // Nothing reached the caller's line or the local screen.
@@ -409,7 +410,7 @@ TEST_F(DropFileTest, AMissingFileEndsWith4AndLogsItsPath) {
 
 TEST_F(DropFileTest, AMissingDorinfoEndsWith4) {
   LogHere();
-  EXPECT_HALT(ReadDropFile("1", ""), exitcode::kNoDropFile);
+  EXPECT_HALT(ReadDropFile(""), exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Searching For dorinfo1.def\r\n"
                    " % 03-07-94  10:30:15   Could not find dorinfo1.def\r\n");
 }
@@ -447,7 +448,7 @@ TEST_F(DropFileTest, TheConfiguredNamesFillWhatTheDropFileDoesNotName) {
     DropFile.useDoor32 = c.file == std::string_view("DOOR32.SYS");
     WriteBytes(c.file, c.content);
     UseConfiguredNames(c.configBbs, c.configSysop);
-    ReadDropFile("1", "");
+    ReadDropFile("");
     EXPECT_EQ(CallerInfo.BbsName.Str(), c.bbs);
     EXPECT_EQ(CallerInfo.SysopName.Str(), c.sysop);
     EXPECT_EQ(StatusLine.bottom[2].Str(), "Sysop Name: " + ProperName(c.sysop));
@@ -472,7 +473,7 @@ TEST_F(DropFileTest, TheMissingFileLineNamesTheFileAndItsWholeDirectory) {
 
 TEST_F(DropFileTest, ADirectoryThatCannotBeEnteredEndsWith6) {
   DropFile.useDoorSys = true;
-  EXPECT_HALT(ReadDropFile("1", dir.Path() + "/nowhere"), exitcode::kBadDirectory);
+  EXPECT_HALT(ReadDropFile(dir.Path() + "/nowhere"), exitcode::kBadDirectory);
   EXPECT_EQ(Row(1), "A Directory Change error has occured trying to locate");
 }
 
@@ -482,7 +483,7 @@ TEST_F(DropFileTest, TheDirectoryMayEndInEitherSeparator) {
   WriteBytes("drop/DOOR.SYS", GapDoorSys({}));
   for (const char* directory : {"drop", "drop/", "drop\\"}) {
     CallerInfo.UserName = std::string_view();
-    ReadDropFile("1", directory);
+    ReadDropFile(directory);
     EXPECT_EQ(CallerInfo.UserName.Str(), "Jane Roe") << directory;
   }
 }
@@ -492,7 +493,7 @@ TEST_F(DropFileTest, DebugLinesOfARemoteAccess200Read) {
   DropFile.useDoorSys = true;
   std::filesystem::create_directory("drop");
   WriteBytes("drop/door.sys", GapDoorSys({{1, "COM0"}, {19, "9x"}}));
-  ReadDropFile("1", "drop\\");
+  ReadDropFile("drop\\");
   const std::string stamp = " % 03-07-94  10:30:15   ";
   EXPECT_EQ(Log(), stamp + "Looking for drop/door.sys\r\n" +             //
                        stamp + "Door.Sys is RemoteAccess 2.00 Style\r\n" +  //
@@ -512,7 +513,7 @@ TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
   DropFile.useDoor32 = true;
   std::filesystem::create_directory("drop");
   WriteBytes("drop/Door32.Sys", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
-  ReadDropFile("1", "drop");
+  ReadDropFile("drop");
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/DEBUG01.QVD"));
   const std::string stamp = " % 03-07-94  10:30:15   ";
   EXPECT_EQ(ReadBytes(dir.Path() + "/DEBUG03.QVD"),
@@ -533,7 +534,7 @@ TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
 TEST_F(DropFileTest, AMissingDoor32EndsWith4) {
   LogHere();
   DropFile.useDoor32 = true;
-  EXPECT_HALT(ReadDropFile("1", ""), exitcode::kNoDropFile);
+  EXPECT_HALT(ReadDropFile(""), exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Could not find door32.sys\r\n");
 }
 
@@ -541,7 +542,7 @@ TEST_F(DropFileTest, TheSysopsFossilSettingWinsOverTheHandle) {
   DropFile.useDoor32 = true;
   WriteBytes("DOOR32.SYS", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
   setenv("FOSSIL_COM1", "stdio", 1);
-  ReadDropFile("1", "");
+  ReadDropFile("");
   EXPECT_EQ(platform::PortLine(0), "stdio");
   unsetenv("FOSSIL_COM1");
   EXPECT_EQ(platform::PortLine(0), "fd:6,telnet");
@@ -559,27 +560,27 @@ TEST_F(DropFileTest, ANamedLineMakesALocalDropFileARemoteCallerOnCom1) {
     DropFile.useDoorSys = kind == 1;
     DropFile.useDoor32 = kind == 2;
     CallerInfo.ComPort = 3;
-    ReadDropFile("1", "");
+    ReadDropFile("");
     EXPECT_FALSE(CallerInfo.LocalMode) << kind;
     EXPECT_EQ(CallerInfo.ComPort, 0) << kind;
   }
   // Without it, local stays local; and a remote caller keeps the port named.
   SetKitStartValues();
-  ReadDropFile("1", "");
+  ReadDropFile("");
   EXPECT_TRUE(CallerInfo.LocalMode);
   DropFile.callerOnLine = true;
   WriteBytes("DORINFO1.DEF", Dorinfo({}));
-  ReadDropFile("1", "");
+  ReadDropFile("");
   EXPECT_FALSE(CallerInfo.LocalMode);
   EXPECT_EQ(CallerInfo.ComPort, 1);
 }
 
 TEST_F(DropFileTest, ADropFileThatCannotBeOpenedIsARunTimeError) {
   std::filesystem::create_directory("DORINFO1.DEF");
-  EXPECT_HALT(ReadDropFile("1", ""), 5);
+  EXPECT_HALT(ReadDropFile(""), 5);
 
   DropFile.useDoorSys = true;
   WriteBytes("DOOR.SYS", GapDoorSys({}));
   platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kRead ? EIO : 0; });
-  EXPECT_HALT(ReadDropFile("1", ""), 100);
+  EXPECT_HALT(ReadDropFile(""), 100);
 }

@@ -224,7 +224,7 @@ TEST_F(StartupTest, WithQvDebugAMissingDropFileLeavesItsLinesWhereTheDoorLives) 
     setenv("QV_DEBUG", "ON", 1);
     KitStartup();
     ProgramDirectory = programs;
-    EXPECT_HALT(ReadDropFile("1", ""), exitcode::kNoDropFile);
+    EXPECT_HALT(ReadDropFile(""), exitcode::kNoDropFile);
     EXPECT_EQ(ReadBytes(doorDirectory ? programs + "DEBUG01.QVD" : "DEBUG01.QVD"),
               " % 03-07-94  10:30:15   Searching For dorinfo1.def\r\n"
               " % 03-07-94  10:30:15   Could not find dorinfo1.def\r\n");

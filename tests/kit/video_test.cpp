@@ -29,7 +29,7 @@ TEST_F(VideoTest, ScrollAreaMovesTheBodyUpAndBlanksItsLastLineInItsOldColours) {
 }
 
 TEST_F(VideoTest, DrawBoxStyleZeroPaintsTheStatusLinesBlackOnGrey) {
-  DrawBox(1, 24, 80, 25, platform::Colour{platform::kBlack, platform::kLightGrey}, 0);
+  DrawBox(1, 24, 80, 25, platform::Colour{platform::kBlack, platform::kLightGrey});
   for (int r = 24; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) {
       EXPECT_EQ(Screen().At(c, r).ch, ' ');

@@ -19,6 +19,20 @@ static_assert(kPlainFiller.size() == 53);
 // The number, the date and the rule above the text; the empty row and the
 // signature below it.
 constexpr int kFrameRows = 5;
+constexpr std::string_view kSignatureMark = "-- ";
+// The last column a signature may take: on the PC's screen, and on the BBS
+// terminals that wrap as it does, a line that fills column 80 wraps at
+// once, and its line end then leaves an empty row over the background.
+constexpr size_t kSignatureEnd = 79;
+
+// The filler before a signature: as long as it is, or shorter by as much
+// as a long author needs to end by kSignatureEnd.
+std::string_view Filler(bool blocks, size_t authorWidth) {
+  std::string_view filler = blocks ? kAnsiFiller : kPlainFiller;
+  const size_t signature = kSignatureMark.size() + authorWidth;
+  const size_t room = signature >= kSignatureEnd ? 0 : kSignatureEnd - signature;
+  return filler.substr(0, room);
+}
 
 }  // namespace
 
@@ -31,9 +45,10 @@ void DrawEntry(EntryPen& pen, const WallEntry& entry, uint32_t number, bool bloc
   for (const auto& line : entry.Lines)
     if (!line.Empty()) pen.Line(kEntryBack, kEntryTextFore, platform::VisibleText(line.View()));
   pen.NewLine();
-  pen.Text(kEntryBack, kFillerFore, blocks ? kAnsiFiller : kPlainFiller);
-  pen.Text(kEntryBack, kEntryFore, "-- ");
-  pen.Line(kEntryBack, kEntryHeadingFore, platform::VisibleText(entry.Author.View()));
+  const std::string author = platform::VisibleText(entry.Author.View());
+  pen.Filler(kEntryBack, kFillerFore, Filler(blocks, author.size()));
+  pen.Text(kEntryBack, kEntryFore, kSignatureMark);
+  pen.Line(kEntryBack, kEntryHeadingFore, author);
 }
 
 int EntryRows(const WallEntry& entry) {

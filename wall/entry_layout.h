@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // How the reading screen draws one entry: its rows, its colours and the
-// signature in column 54, the same for the door's callers and for the
+// signature in column 54 (further left for a long author, so that it ends
+// by column 79), the same for the door's callers and for the
 // screens the sysop exports from the wall.
 #pragma once
 #include <cstdint>
@@ -16,6 +17,9 @@ class EntryPen {
   // The text and a line end.
   virtual void Line(uint8_t back, uint8_t fore, std::string_view text) = 0;
   virtual void NewLine() = 0;
+  // The filler before the signature, on the signature's row: a pen whose
+  // rows may wrap can let it give way first.
+  virtual void Filler(uint8_t back, uint8_t fore, std::string_view text) { Text(back, fore, text); }
 
  protected:
   ~EntryPen() = default;

@@ -24,3 +24,13 @@ static_assert(offsetof(WallEntry, Author) == 760 && offsetof(WallEntry, Date) ==
 constexpr std::string_view KillMark = "<KILL>";
 
 inline bool IsErased(const WallEntry& entry) { return entry.Author == KillMark; }
+
+// The author the writing screen stores for an unsigned entry; one that came
+// from another BBS carries "@" and that BBS's name after it.
+constexpr std::string_view kAnonymousAuthor = "ANONYMOUS";
+
+inline bool IsAnonymous(const WallEntry& entry) {
+  const std::string_view author = entry.Author.View();
+  return author.substr(0, kAnonymousAuthor.size()) == kAnonymousAuthor &&
+         (author.size() == kAnonymousAuthor.size() || author[kAnonymousAuthor.size()] == '@');
+}

@@ -19,6 +19,7 @@
 #include "ftn/ftn_state.h"
 #include "tools/wall/wall_export.h"
 #include "tools/wall/wall_listing.h"
+#include "tools/wall/wall_atom.h"
 #include "tools/wall/wall_page.h"
 #include "tools/wall/wall_target.h"
 #include "wall/wall_entry.h"
@@ -198,22 +199,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   JsonReader reader(json);
   FUZZ_CHECK(reader.Document());
   FUZZ_CHECK(static_cast<size_t>(reader.objects) == newest);
-  walltool::ExportAnsi(wall, chosen, ansi);
+  walltool::ExportAnsi(wall, chosen, walltool::Charset::kCp437, ansi);
   CheckNoControls(WithoutOwnSequences(ansi), "\r\n");
-  walltool::ExportCompactAnsi(wall, chosen, 3, compact);
+  walltool::ExportCompactAnsi(wall, chosen, 3, walltool::Charset::kCp437, compact);
   CheckNoControls(WithoutOwnSequences(compact), "\r\n");
   FUZZ_CHECK(static_cast<size_t>(std::count(compact.begin(), compact.end(), '\n')) == (newest < 3 ? newest : 3));
-  walltool::ExportHtml(wall, chosen, page);
+  walltool::ExportHtml(wall, chosen, "The wall", false, page);
   FUZZ_CHECK(CleanUtf8(page, "\n"));
   // Every '<' after the page's head is one of its own tags: the entries'
   // texts can open none.
-  for (size_t at = page.find("<pre>"); at != std::string::npos; at = page.find('<', at + 1)) {
+  for (size_t at = page.find("<section"); at != std::string::npos; at = page.find('<', at + 1)) {
     std::string_view tag = std::string_view(page).substr(at);
     bool own = false;
-    for (std::string_view known : {"<pre>", "<span class=\"b", "</span>", "</pre>", "</body>", "</html>"})
+    for (std::string_view known : {"<section class=\"scrawlbox-wall\">", "<style>", "</style>", "<article>", "</article>",
+                                   "<p>", "<p class=\"", "</p>", "<span class=\"", "</span>", "</section>", "</body>",
+                                   "</html>"})
       own = own || tag.substr(0, known.size()) == known;
     FUZZ_CHECK(own);
   }
+  // The feed likewise, and one entry of it for each chosen entry.
+  std::string feed;
+  walltool::ExportAtom(wall, chosen, "The wall", kWallName, feed);
+  FUZZ_CHECK(CleanUtf8(feed, "\n"));
+  size_t feedEntries = 0;
+  for (size_t at = feed.find("<feed"); at != std::string::npos; at = feed.find('<', at + 1)) {
+    std::string_view tag = std::string_view(feed).substr(at);
+    bool own = false;
+    for (std::string_view known : {"<feed ", "<id>", "</id>", "<title>", "</title>", "<updated>", "</updated>",
+                                   "<generator>", "</generator>", "<entry>", "</entry>", "<published>", "</published>",
+                                   "<author>", "</author>", "<name>", "</name>", "<content type=\"text\">",
+                                   "</content>", "</feed>"})
+      own = own || tag.substr(0, known.size()) == known;
+    FUZZ_CHECK(own);
+    feedEntries += tag.substr(0, 7) == "<entry>";
+  }
+  FUZZ_CHECK(feedEntries == newest);
 
   // The check and repair on the file itself: without damaged records every
   // whole record stays; with them, they are erased and the wall tidied, so

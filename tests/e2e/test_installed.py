@@ -71,6 +71,11 @@ class Layout(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(os.path.join(doc, "docs"))), guide)
         for name in guide:
             self.assertEqual(read(os.path.join(doc, "docs", name)), read(os.path.join(harness.REPO, "docs", name)), name)
+        examples = os.path.join(harness.REPO, "examples")
+        for folder, _, names in os.walk(examples):
+            for name in names:
+                shipped = os.path.relpath(os.path.join(folder, name), examples)
+                self.assertEqual(read(os.path.join(doc, "examples", shipped)), read(os.path.join(folder, name)), shipped)
         for name in ("HACKING.md", "bench", "tests"):
             self.assertFalse(os.path.exists(os.path.join(doc, name)), "a developer's file in the guide: " + name)
         examples = os.path.join(harness.REPO, "examples")

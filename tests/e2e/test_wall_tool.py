@@ -371,7 +371,7 @@ class WallToolTest(unittest.TestCase):
         code, out, err = self.tool("--help")
         self.assertEqual((code, err), (0, ""))
         text = out.decode()
-        for word in ("list", "show N", "erase N", "export", "--format text|json|ans", "--last K", "check",
+        for word in ("list", "show N", "erase N", "export", "--format FORMAT", "--last K", "--output FILE", "check",
                      "--repair", "--wall PATH", "64", "75"):
             self.assertIn(word, text)
         self.assertTrue(all(len(line) < 80 for line in text.splitlines()), "fits a terminal of 80 columns")

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/wall/wall_tool_args.h"
+#include "tools/wall/wall_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST_F(WallToolArgsTest, CommandsTakeTheirOptionsInAnyOrder) {
       {{"--wall", "/srv/wall", "list", "--all"}, [](ToolArgs& a) { a.command = C::kList; a.wall = "/srv/wall"; a.all = true; }},
       {{"erase", "3", "--wall=/w/scrawl.dat", "12", "3"},
        [](ToolArgs& a) { a.command = C::kErase; a.wall = "/w/scrawl.dat"; a.numbers = {3, 12, 3}; }},
-      {{"export", "--last", "3", "--format=ans"}, [](ToolArgs& a) { a.command = C::kExport; a.format = ExportFormat::kAns; a.last = 3; }},
+      {{"export", "--last", "3", "--format=ans"}, [](ToolArgs& a) { a.command = C::kExport; a.format = FindFormat("ans"); a.last = 3; }},
       {{"export", "--cp437"}, [](ToolArgs& a) { a.command = C::kExport; a.cp437 = true; }},
       {{"export"}, [](ToolArgs& a) { a.command = C::kExport; }},
       {{"check", "--repair"}, [](ToolArgs& a) { a.command = C::kCheck; a.repair = true; }},
@@ -36,8 +37,17 @@ TEST_F(WallToolArgsTest, CommandsTakeTheirOptionsInAnyOrder) {
        [](ToolArgs& a) { a.command = C::kFtn; a.ftnAction = FtnAction::kImport; a.ftnFile = "/etc/f.conf"; }},
       {{"ftn", "export"}, [](ToolArgs& a) { a.command = C::kFtn; a.ftnAction = FtnAction::kExport; }},
       {{"export", "--compact", "--format", "ans", "--rows", "5"},
-       [](ToolArgs& a) { a.command = C::kExport; a.format = ExportFormat::kAns; a.compact = true; a.rows = 5; }},
-      {{"export", "--format", "html"}, [](ToolArgs& a) { a.command = C::kExport; a.format = ExportFormat::kHtml; }},
+       [](ToolArgs& a) { a.command = C::kExport; a.format = FindFormat("ans"); a.compact = true; a.rows = 5; }},
+      {{"export", "--format", "html"}, [](ToolArgs& a) { a.command = C::kExport; a.format = FindFormat("html"); }},
+      {{"export", "--format", "ans", "--utf8", "--compact"},
+       [](ToolArgs& a) { a.command = C::kExport; a.format = FindFormat("ans"); a.utf8 = true; a.compact = true; }},
+      {{"export", "--title", "Night Owl", "--fragment", "--format", "html", "--output", "w.html", "--follow"},
+       [](ToolArgs& a) {
+         a.command = C::kExport; a.format = FindFormat("html"); a.title = "Night Owl"; a.fragment = true;
+         a.output = "w.html"; a.follow = true;
+       }},
+      {{"export", "--format", "atom", "--title", "T", "--last", "9"},
+       [](ToolArgs& a) { a.command = C::kExport; a.format = FindFormat("atom"); a.title = "T"; a.last = 9; }},
       {{"tidy", "--keep", "5"}, [](ToolArgs& a) { a.command = C::kTidy; a.keep = 5; }},
       {{"erase", "1", "--mark-only"}, [](ToolArgs& a) { a.command = C::kErase; a.numbers = {1}; a.markOnly = true; }},
       {{"erase", "--bogus", "--help"}, [](ToolArgs& a) { a.command = C::kHelp; }},
@@ -65,6 +75,11 @@ TEST_F(WallToolArgsTest, CommandsTakeTheirOptionsInAnyOrder) {
     EXPECT_EQ(args.ftnFile, want.ftnFile);
     EXPECT_EQ(args.compact, want.compact);
     EXPECT_EQ(args.rows, want.rows);
+    EXPECT_EQ(args.utf8, want.utf8);
+    EXPECT_EQ(args.title, want.title);
+    EXPECT_EQ(args.fragment, want.fragment);
+    EXPECT_EQ(args.output, want.output);
+    EXPECT_EQ(args.follow, want.follow);
   }
 }
 
@@ -114,6 +129,14 @@ TEST_F(WallToolArgsTest, WhatItWillNotTakeIsAUsageError) {
       {"list", "--keep", "3"},
       {"tidy", "--mark-only"},
       {"list", "--", "--all"},  // after "--" a word, which list does not take
+      {"export", "--utf8"},
+      {"export", "--format", "html", "--utf8"},
+      {"export", "--format", "json", "--title", "T"},
+      {"export", "--format", "html", "--title", ""},
+      {"export", "--fragment", "--format", "atom"},
+      {"export", "--follow"},
+      {"export", "--output", ""},
+      {"list", "--output", "x"},
   };
   for (const auto& words : refused) {
     std::string said;
@@ -124,6 +147,44 @@ TEST_F(WallToolArgsTest, WhatItWillNotTakeIsAUsageError) {
     said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("scrawl-wall: ", 0), 0u) << said;
     EXPECT_NE(said.find("--help"), std::string::npos) << said;
+  }
+}
+
+// Each option a format does not take is refused in words made from the
+// format table, so that a new format's options read right at once.
+TEST_F(WallToolArgsTest, AnOptionOfAnotherFormatSaysWhichFormatsTakeIt) {
+  const struct {
+    std::vector<const char*> words;
+    const char* said;
+  } cases[] = {
+      {{"export", "--format", "json", "--cp437"}, "--cp437 goes with list, show and export --format text"},
+      {{"export", "--format", "text", "--utf8"}, "--utf8 goes with export --format ans"},
+      {{"export", "--title", "T"}, "--title goes with export --format html or atom"},
+      {{"export", "--format", "ans", "--fragment"}, "--fragment goes with export --format html"},
+      {{"export", "--format", "jpeg"}, "--format is text, json, ans, html or atom, not 'jpeg'"},
+      {{"export", "--follow", "--format", "ans"}, "--follow goes with export --output FILE"},
+      {{"check", "--follow"}, "--follow goes with export --output FILE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    testing::internal::CaptureStderr();
+    EXPECT_HALT(Parse(c.words), 64);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("scrawl-wall: ") + c.said + " (see scrawl-wall --help)\n");
+  }
+}
+
+// Every row of the format table is taken by --format, named in its error
+// text and described in --help with its own options.
+TEST_F(WallToolArgsTest, EachFormatOfTheTableIsParsedAndHelped) {
+  const std::string help = HelpText();
+  const std::string names = FormatNames();
+  for (const ExportFormat& format : ExportFormats()) {
+    const std::string name(format.name);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Parse({"export", "--format", name.c_str()}).format, &format);
+    EXPECT_NE(names.find(name), std::string::npos);
+    EXPECT_NE(help.find("\n  " + name + (format.usage.empty() ? "" : " " + std::string(format.usage))), std::string::npos)
+        << help;
   }
 }
 

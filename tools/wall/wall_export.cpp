@@ -72,7 +72,7 @@ void ExportJson(WallRecords& wall, const Chosen& chosen, const ftn::State& state
     out += ", \"author\": ";
     AppendJsonString(out, entry.Author.View());
     out += ", \"anonymous\": ";
-    out += entry.Author == kAnonymous ? "true" : "false";
+    out += IsAnonymous(entry) ? "true" : "false";
     if (std::string_view origin = Origin(entry, state); !origin.empty()) {
       out += ", \"origin\": ";
       AppendJsonString(out, origin);
@@ -82,7 +82,7 @@ void ExportJson(WallRecords& wall, const Chosen& chosen, const ftn::State& state
     for (const auto& line : entry.Lines) {
       if (line.Empty()) continue;
       if (!first) out += ", ";
-      AppendJsonString(out, line.View());
+      AppendJsonString(out, WithoutTrailingBlanks(line.View()));
       first = false;
     }
     out += "]}";
@@ -91,9 +91,9 @@ void ExportJson(WallRecords& wall, const Chosen& chosen, const ftn::State& state
   out += any ? "\n]\n" : "]\n";
 }
 
-void ExportAnsi(WallRecords& wall, const Chosen& chosen, std::string& out) {
+void ExportAnsi(WallRecords& wall, const Chosen& chosen, Charset charset, std::string& out) {
   out += "\x1b[0m\x1b[2J\x1b[1;1H";
-  AnsiPen pen(out);
+  AnsiPen pen(out, charset);
   int used = 0;  // lines of the current screen
   chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
     int rows = EntryRows(entry);
@@ -110,9 +110,9 @@ void ExportAnsi(WallRecords& wall, const Chosen& chosen, std::string& out) {
   });
 }
 
-void ExportCompactAnsi(WallRecords& wall, const Chosen& chosen, int rows, std::string& out) {
+void ExportCompactAnsi(WallRecords& wall, const Chosen& chosen, int rows, Charset charset, std::string& out) {
   out += "\x1b[0m";
-  AnsiPen pen(out);
+  AnsiPen pen(out, charset);
   if (rows <= 0) return;
   // The newest `rows` of the chosen entries.
   Chosen newest = chosen;

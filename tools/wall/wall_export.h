@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The newest live entries for other programs: plain text, JSON for a web
-// page, or an ANSI screen in code page 437 for a BBS's logon sequence,
-// drawn as the reading screen draws them.
+// page, or an ANSI screen for a BBS's logon sequence, drawn as the reading
+// screen draws them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,8 +15,6 @@ namespace walltool {
 
 // A screen of the ANSI export, the lines a BBS shows before it pauses.
 constexpr int kScreenLines = 24;
-// The author the writing screen stores for an unsigned entry.
-constexpr std::string_view kAnonymous = "ANONYMOUS";
 
 // The newest `last` live entries, oldest first; all of them when `last` is
 // 0. Found from the end of the wall.
@@ -33,11 +31,15 @@ void ExportJson(WallRecords& wall, const Chosen& chosen, const ftn::State& state
 // The entries from a cleared screen, newest last, in screens of at most
 // kScreenLines lines: one that does not fit on a screen starts the next,
 // so that a BBS that pauses every screenful never splits an entry.
-void ExportAnsi(WallRecords& wall, const Chosen& chosen, std::string& out);
+// In code page 437 for a BBS, or in UTF-8 for a terminal of today.
+void ExportAnsi(WallRecords& wall, const Chosen& chosen, Charset charset, std::string& out);
 // One line an entry, "author: first line" in the reading screen's colours,
 // cut to kCompactWidth columns: the newest that fit in `rows` lines, newest
 // last, for a logon screen to show where it stands.
 constexpr size_t kCompactWidth = 79;
-void ExportCompactAnsi(WallRecords& wall, const Chosen& chosen, int rows, std::string& out);
+// The compact lines a logon screen takes by default: a 24-line caller's
+// screen less the row of the BBS's pause prompt below them.
+constexpr int kCompactRows = kScreenLines - 1;
+void ExportCompactAnsi(WallRecords& wall, const Chosen& chosen, int rows, Charset charset, std::string& out);
 
 }  // namespace walltool

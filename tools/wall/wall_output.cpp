@@ -10,11 +10,15 @@ namespace {
 
 constexpr size_t kOutputBlock = 64 * 1024;
 
-void (*outputSink)(std::string_view bytes) = nullptr;
+OutputSink outputSink = nullptr;
 
 }  // namespace
 
-void SetOutputSink(void (*sink)(std::string_view bytes)) { outputSink = sink; }
+OutputSink SetOutputSink(OutputSink sink) {
+  const OutputSink before = outputSink;
+  outputSink = sink;
+  return before;
+}
 
 void DrainOutput(std::string& out) {
   if (outputSink == nullptr || out.size() < kOutputBlock) return;
@@ -41,6 +45,26 @@ void AppendVisible(std::string& out, std::string_view stored, Charset charset) {
   AppendIn(out, platform::VisibleText(stored), charset);
 }
 
+void AppendEscaped(std::string& out, std::string_view utf8) {
+  for (char c : utf8) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
+  }
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view line) {
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return line;
+}
+
 void PlainPen::Text(uint8_t, uint8_t, std::string_view text) { AppendIn(out_, text, charset_); }
 
 void PlainPen::Line(uint8_t back, uint8_t fore, std::string_view text) {
@@ -55,7 +79,7 @@ void AnsiPen::Text(uint8_t back, uint8_t fore, std::string_view text) {
   if (!coloured_ || colour != colour_) out_ += platform::AnsiColorCode(colour);
   colour_ = colour;
   coloured_ = true;
-  out_.append(text);
+  AppendIn(out_, text, charset_);
 }
 
 void AnsiPen::Line(uint8_t back, uint8_t fore, std::string_view text) {

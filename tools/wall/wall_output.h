@@ -19,7 +19,9 @@ enum class Charset { kUtf8, kCp437 };
 // Where a command's output goes once it passes a block, so that a listing
 // of any wall is written in bounded memory; without a sink (the tests) it
 // is all kept in the string.
-void SetOutputSink(void (*sink)(std::string_view bytes));
+using OutputSink = void (*)(std::string_view bytes);
+// Returns the sink it replaces.
+OutputSink SetOutputSink(OutputSink sink);
 // Hands `out` to the sink, and empties it, when it has grown past a block.
 void DrainOutput(std::string& out);
 
@@ -27,6 +29,13 @@ void DrainOutput(std::string& out);
 void AppendIn(std::string& out, std::string_view cp437, Charset charset);
 // Appends a stored text: made visible, then in the charset.
 void AppendVisible(std::string& out, std::string_view stored, Charset charset);
+
+// UTF-8 text as HTML or XML character data or an attribute's value.
+void AppendEscaped(std::string& out, std::string_view utf8);
+
+// A stored line less the blanks that word wrap left at its end, for the
+// formats that carry text rather than a screen.
+std::string_view WithoutTrailingBlanks(std::string_view line);
 
 // Lines without colours, each ended by LF.
 class PlainPen : public EntryPen {
@@ -41,18 +50,19 @@ class PlainPen : public EntryPen {
   Charset charset_;
 };
 
-// Code page 437 in the door's ANSI colours, each line ended by CR LF with
-// the colours reset first, so that no background runs on into a line the
-// terminal scrolls in.
+// The door's ANSI colours, each line ended by CR LF with the colours reset
+// first, so that no background runs on into a line the terminal scrolls
+// in; the text in code page 437 for a BBS or in UTF-8 for a terminal.
 class AnsiPen : public EntryPen {
  public:
-  explicit AnsiPen(std::string& out) : out_(out) {}
+  AnsiPen(std::string& out, Charset charset) : out_(out), charset_(charset) {}
   void Text(uint8_t back, uint8_t fore, std::string_view text) override;
   void Line(uint8_t back, uint8_t fore, std::string_view text) override;
   void NewLine() override;
 
  private:
   std::string& out_;
+  Charset charset_;
   platform::Colour colour_;  // the colour in force, when coloured_
   bool coloured_ = false;    // false: the terminal's own colours
 };

@@ -25,7 +25,7 @@ void RequireWall(const std::string& path, bool mayBeNew) {
 
 }  // namespace
 
-std::string FindWall(const std::string& given, bool mayBeNew) {
+std::string WallPathOf(const std::string& given) {
   std::string name = given.empty() ? std::string(kWallName) : given;
   if (platform::KindOf(name) == platform::EntryKind::kDirectory) {
     if (name.back() != '/') name += '/';
@@ -41,7 +41,11 @@ std::string FindWall(const std::string& given, bool mayBeNew) {
     platform::SetHome(platform::HomeFor(platform::DirectoryOf(whole)));
     platform::CheckCurrentDirectory();
   }
-  std::string path = WallPath(name);
+  return WallPath(name);
+}
+
+std::string FindWall(const std::string& given, bool mayBeNew) {
+  std::string path = WallPathOf(given);
   RequireWall(path, mayBeNew);
   return path;
 }

@@ -24,6 +24,9 @@ constexpr unsigned kLockSeconds = 10;
 // regular file, ends the program; no wall is fine when `mayBeNew`, for a
 // command that creates it.
 std::string FindWall(const std::string& given, bool mayBeNew = false);
+// Where that wall is, or would be, whatever stands there (nothing ends the
+// program but a link the trust rule does not follow).
+std::string WallPathOf(const std::string& given);
 
 // The wall held under its lock, waited for at most kLockSeconds; the
 // program ends when it is not had, or when the wall is gone meanwhile.

@@ -3,13 +3,13 @@
 
 #include "ftn/ftn_state.h"
 #include "tools/options/tool_options.h"
+#include "tools/wall/export_file.h"
 #include "tools/wall/ftn_export.h"
 #include "tools/wall/ftn_import.h"
 #include "tools/wall/wall_check.h"
 #include "tools/wall/wall_erase.h"
-#include "tools/wall/wall_export.h"
+#include "tools/wall/wall_follow.h"
 #include "tools/wall/wall_listing.h"
-#include "tools/wall/wall_page.h"
 #include "tools/wall/wall_target.h"
 #include "tools/wall/wall_tidy.h"
 #include "tools/wall/wall_tool_args.h"
@@ -19,7 +19,9 @@
 
 namespace walltool {
 
-const char kHelpText[] =
+namespace {
+
+constexpr char kHelpHead[] =
     "Usage: scrawl-wall [--wall PATH] [--ftn FILE] COMMAND [ARGUMENTS]\n"
     "The Scrawlbox wall from the shell, under the door's wall lock.\n"
     "\n"
@@ -30,17 +32,16 @@ const char kHelpText[] =
     "  erase N [N...] [--mark-only]\n"
     "                      erase entries as the door does, then tidy the wall\n"
     "                      at once; --mark-only leaves them for the next trim\n"
-    "  export [--format text|json|ans|html] [--last K]\n"
-    "                      the newest K live entries (all by default), the\n"
-    "                      newest last: plain text, JSON in UTF-8, an ANSI\n"
-    "                      screen in code page 437 for a BBS's logon sequence,\n"
-    "                      or a web page in the reading screen's colours\n"
-    "  export --format ans --compact [--rows N]\n"
-    "                      one line an entry, \"author: first line\", the\n"
-    "                      newest that fit in N lines (24 by default)\n"
+    "  export [--format FORMAT] [--last K] [--output FILE [--follow]]\n"
+    "                      the newest K live entries (all by default) in a\n"
+    "                      format below; --output writes FILE beside itself and\n"
+    "                      renames it into place, so no reader sees half of it;\n"
+    "                      --follow writes it again whenever the wall changes,\n"
+    "                      until SIGTERM, SIGINT or SIGHUP\n"
     "  check [--repair]    count the records, live, erased, damaged, and a\n"
     "                      partial last record; --repair drops that record,\n"
-    "                      and erases the damaged entries and tidies the wall\n"    "  tidy [--keep N]     the door's trim: drop the erased entries and, with\n"
+    "                      and erases the damaged entries and tidies the wall\n"
+    "  tidy [--keep N]     the door's trim: drop the erased entries and, with\n"
     "                      --keep, all but the newest N live ones; says what\n"
     "                      was dropped\n"
     "  ftn export          the live entries written here and not yet sent, and\n"
@@ -52,6 +53,10 @@ const char kHelpText[] =
     "                      foreign packet is moved to the inbound's bad/;\n"
     "                      without a state the area is taken as seen, unless\n"
     "                      --from-start, which takes it all\n"
+    "\n"
+    "Export formats (--format FORMAT):\n";
+
+constexpr char kHelpTail[] =
     "\n"
     "Options:\n"
     "  --wall PATH         the wall file, or a directory holding scrawl.dat\n"
@@ -73,16 +78,63 @@ const char kHelpText[] =
     "  2    no wall, no FTN settings or no such directory (DOS: file not\n"
     "       found)\n"
     "  5    the wall is not a regular file, or access to a file is denied\n"
-    "       (DOS: file access denied)\n"
+    "       (DOS: file access denied); an --output that is a link of another\n"
+    "       user in a shared directory\n"
     "  64   an argument it will not take: unknown command or option, bad\n"
     "       number, no entry of that number; an FTN setting it will not take\n"
     "  75   the wall is busy: its lock was not had in 10 seconds; try again\n"
     "  3, 100, 101, ...\n"
     "       another failed file operation: the DOS run-time error code\n";
 
-namespace {
+// The help's columns: a name in the first 22, its words after them.
+constexpr size_t kHelpIndent = 22;
+constexpr size_t kHelpWidth = 78;
 
-Charset CharsetOf(const ToolArgs& args) { return args.cp437 ? Charset::kCp437 : Charset::kUtf8; }
+// The words wrapped into the help's second column, after `head`.
+std::string HelpEntry(const std::string& head, std::string_view words) {
+  std::string text = "  " + head;
+  size_t column = text.size();
+  if (column + 2 > kHelpIndent) {
+    text += '\n';
+    column = 0;
+  }
+  bool lineStart = true;
+  while (!words.empty()) {
+    const size_t space = words.find(' ');
+    const std::string_view word = words.substr(0, space);
+    words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
+    if (!lineStart && column + 1 + word.size() > kHelpWidth) {
+      text += '\n';
+      column = 0;
+      lineStart = true;
+    }
+    if (lineStart) {
+      text.append(kHelpIndent - column, ' ');
+      column = kHelpIndent;
+    } else {
+      text += ' ';
+      ++column;
+    }
+    text += word;
+    column += word.size();
+    lineStart = false;
+  }
+  return text + '\n';
+}
+
+}  // namespace
+
+std::string HelpText() {
+  std::string text = kHelpHead;
+  for (const ExportFormat& format : ExportFormats()) {
+    std::string head(format.name);
+    if (!format.usage.empty()) head += " " + std::string(format.usage);
+    text += HelpEntry(head, format.help);
+  }
+  return text + kHelpTail;
+}
+
+namespace {
 
 int RunList(const ToolArgs& args, const std::string& path, std::string& out) {
   ToolLock lock(path);
@@ -105,20 +157,10 @@ int RunErase(const ToolArgs& args, const std::string& path, std::string& out) {
 }
 
 int RunExport(const ToolArgs& args, const std::string& path, std::string& out) {
-  ToolLock lock(path);
-  WallRecords wall(lock.File());
-  lock.KeepOnlyTheFile();
-  const Chosen chosen = NewestLive(wall, args.last);
-  if (args.format == ExportFormat::kJson)
-    ExportJson(wall, chosen, ftn::LoadState(BesideWall(path, ftn::kStateName)), out);
-  else if (args.format == ExportFormat::kAns && args.compact)
-    ExportCompactAnsi(wall, chosen, args.rows == 0 ? kScreenLines : static_cast<int>(args.rows), out);
-  else if (args.format == ExportFormat::kAns)
-    ExportAnsi(wall, chosen, out);
-  else if (args.format == ExportFormat::kHtml)
-    ExportHtml(wall, chosen, out);
+  if (args.output.empty())
+    ExportWall(args, path, out);
   else
-    ExportText(wall, chosen, CharsetOf(args), out);
+    ExportToFile(args, path);
   return kExitOk;
 }
 
@@ -152,13 +194,15 @@ constexpr CommandRun kRuns[] = {
 int RunWallTool(int argc, const char* const* argv, std::string& out) {
   ToolArgs args = ParseToolArgs(argc, argv);
   if (args.command == Command::kHelp) {
-    out += kHelpText;
+    out += HelpText();
     return kExitOk;
   }
   if (args.command == Command::kVersion) {
     out += tooloptions::VersionText(kProgram);
     return kExitOk;
   }
+  // A follower waits for a wall that is not there yet, or gone meanwhile.
+  if (args.follow) return FollowWall(args);
   for (const CommandRun& c : kRuns)
     if (c.command == args.command) return c.run(args, FindWall(args.wall, c.mayBeNew), out);
   return kExitOk;

@@ -6,7 +6,8 @@
 
 namespace walltool {
 
-extern const char kHelpText[];
+// What --help says; the export formats from their table.
+std::string HelpText();
 
 // The exit code; what the command prints is appended to `out`. Errors end
 // the program with their own exit codes.

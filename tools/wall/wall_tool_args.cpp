@@ -29,40 +29,44 @@ constexpr CommandRule kCommands[] = {
     {"tidy", Command::kTidy, Words::kNone},
 };
 
-enum OptionId { kOptWall = 1000, kOptFtn, kOptAll, kOptRepair, kOptCp437, kOptFormat, kOptLast, kOptCompact, kOptRows, kOptKeep, kOptMarkOnly, kOptFromStart };
+enum OptionId {
+  kOptWall = 1000, kOptFtn, kOptAll, kOptRepair, kOptCp437, kOptFormat, kOptLast, kOptCompact, kOptRows, kOptKeep,
+  kOptMarkOnly, kOptFromStart, kOptUtf8, kOptTitle, kOptFragment, kOptOutput, kOptFollow,
+};
 
-// Each option, the commands it goes with, and what is said when it is
-// given to another: a word or option that belongs to another command is
-// refused rather than ignored.
+// Each option, the commands it goes with (and, for export, the formats
+// that take it: 0 for every format), and what is said when it is given to
+// another: a word or option that belongs elsewhere is refused rather than
+// ignored. Without a text of its own, that is said from the commands and
+// the format table.
 struct OptionRule {
   tooloptions::Option option;
   unsigned commands;
+  unsigned formats;
   const char* goesWith;
 };
+constexpr unsigned kExportOnly = Bit(Command::kExport);
 constexpr OptionRule kOptions[] = {
-    {{"wall", true, kOptWall}, kAnyCommand, nullptr},
-    {{"ftn", true, kOptFtn}, Bit(Command::kFtn), "--ftn goes with ftn"},
-    {{"from-start", false, kOptFromStart}, Bit(Command::kFtn), "--from-start goes with ftn import"},
-    {{"all", false, kOptAll}, Bit(Command::kList), "--all goes with list"},
-    {{"repair", false, kOptRepair}, Bit(Command::kCheck), "--repair goes with check"},
-    {{"cp437", false, kOptCp437}, Bit(Command::kList) | Bit(Command::kShow) | Bit(Command::kExport),
-     "--cp437 goes with list, show and export --format text"},
-    {{"format", true, kOptFormat}, Bit(Command::kExport), "--format goes with export"},
-    {{"last", true, kOptLast}, Bit(Command::kExport), "--last goes with export"},
-    {{"compact", false, kOptCompact}, Bit(Command::kExport), "--compact goes with export --format ans"},
-    {{"keep", true, kOptKeep}, Bit(Command::kTidy), "--keep goes with tidy"},
-    {{"mark-only", false, kOptMarkOnly}, Bit(Command::kErase), "--mark-only goes with erase"},
-    {{"rows", true, kOptRows}, Bit(Command::kExport), "--rows goes with export --format ans --compact"},
+    {{"wall", true, kOptWall}, kAnyCommand, 0, nullptr},
+    {{"ftn", true, kOptFtn}, Bit(Command::kFtn), 0, nullptr},
+    {{"from-start", false, kOptFromStart}, Bit(Command::kFtn), 0, "--from-start goes with ftn import"},
+    {{"all", false, kOptAll}, Bit(Command::kList), 0, nullptr},
+    {{"repair", false, kOptRepair}, Bit(Command::kCheck), 0, nullptr},
+    {{"cp437", false, kOptCp437}, Bit(Command::kList) | Bit(Command::kShow) | kExportOnly, kFormatCp437, nullptr},
+    {{"format", true, kOptFormat}, kExportOnly, 0, nullptr},
+    {{"last", true, kOptLast}, kExportOnly, 0, nullptr},
+    {{"compact", false, kOptCompact}, kExportOnly, kFormatCompact, nullptr},
+    {{"keep", true, kOptKeep}, Bit(Command::kTidy), 0, nullptr},
+    {{"mark-only", false, kOptMarkOnly}, Bit(Command::kErase), 0, nullptr},
+    {{"rows", true, kOptRows}, kExportOnly, kFormatRows, "--rows goes with export --format ans --compact"},
+    {{"utf8", false, kOptUtf8}, kExportOnly, kFormatUtf8, nullptr},
+    {{"title", true, kOptTitle}, kExportOnly, kFormatTitle, nullptr},
+    {{"fragment", false, kOptFragment}, kExportOnly, kFormatFragment, nullptr},
+    {{"output", true, kOptOutput}, kExportOnly, 0, nullptr},
+    {{"follow", false, kOptFollow}, kExportOnly, 0, "--follow goes with export --output FILE"},
 };
 // The most lines --rows takes: more than any terminal has.
 constexpr uint32_t kMostRows = 1000;
-
-struct FormatName {
-  std::string_view name;
-  ExportFormat format;
-};
-constexpr FormatName kFormats[] = {
-    {"text", ExportFormat::kText}, {"json", ExportFormat::kJson}, {"ans", ExportFormat::kAns}, {"html", ExportFormat::kHtml}};
 
 void TakeOption(ToolArgs& args, int id, const std::string& value) {
   switch (id) {
@@ -77,14 +81,10 @@ void TakeOption(ToolArgs& args, int id, const std::string& value) {
     case kOptAll: args.all = true; break;
     case kOptRepair: args.repair = true; break;
     case kOptCp437: args.cp437 = true; break;
-    case kOptFormat: {
-      for (const FormatName& f : kFormats)
-        if (value == f.name) {
-          args.format = f.format;
-          return;
-        }
-      UsageFailed("--format is text, json, ans or html, not " + Quoted(value));
-    }
+    case kOptFormat:
+      args.format = FindFormat(value);
+      if (args.format == nullptr) UsageFailed("--format is " + FormatNames() + ", not " + Quoted(value));
+      break;
     case kOptLast:
       if (!ParseCount(value, args.last)) UsageFailed("--last takes a number of entries from 1 up, not " + Quoted(value));
       break;
@@ -98,6 +98,17 @@ void TakeOption(ToolArgs& args, int id, const std::string& value) {
       if (!ParseCount(value, args.rows) || args.rows > kMostRows)
         UsageFailed("--rows takes a number of lines from 1 to " + std::to_string(kMostRows) + ", not " + Quoted(value));
       break;
+    case kOptUtf8: args.utf8 = true; break;
+    case kOptTitle:
+      if (value.empty()) UsageFailed("--title needs a text");
+      args.title = value;
+      break;
+    case kOptFragment: args.fragment = true; break;
+    case kOptOutput:
+      if (value.empty()) UsageFailed("--output needs a file");
+      args.output = value;
+      break;
+    case kOptFollow: args.follow = true; break;
   }
 }
 
@@ -112,6 +123,18 @@ std::string CommandNames() {
   for (size_t i = 0; i < std::size(kCommands); ++i)
     names += std::string(i == 0 ? "" : i + 1 == std::size(kCommands) ? " or " : ", ") + std::string(kCommands[i].name);
   return names;
+}
+
+// "--cp437 goes with list, show and export --format text".
+std::string GoesWith(const OptionRule& rule) {
+  if (rule.goesWith != nullptr) return rule.goesWith;
+  std::vector<std::string> where;
+  for (const CommandRule& c : kCommands)
+    if ((rule.commands & Bit(c.command)) != 0) where.emplace_back(c.name);
+  if (rule.formats != 0) where.back() += " --format " + FormatsTaking(static_cast<FormatOption>(rule.formats));
+  std::string text = std::string("--") + rule.option.name + " goes with ";
+  for (size_t i = 0; i < where.size(); ++i) text += (i == 0 ? "" : i + 1 == where.size() ? " and " : ", ") + where[i];
+  return text;
 }
 
 void TakeWords(ToolArgs& args, Words kind, const std::vector<std::string>& words) {
@@ -171,12 +194,13 @@ ToolArgs ParseToolArgs(int argc, const char* const* argv) {
   const CommandRule& command = FindCommand(words.front());
   args.command = command.command;
   TakeWords(args, command.words, std::vector<std::string>(words.begin() + 1, words.end()));
-  for (const OptionRule* rule : given)
-    if ((rule->commands & Bit(args.command)) == 0) UsageFailed(rule->goesWith);
-  if (args.cp437 && args.command == Command::kExport && args.format != ExportFormat::kText)
-    UsageFailed("--cp437 goes with list, show and export --format text");
-  if (args.compact && args.format != ExportFormat::kAns) UsageFailed("--compact goes with export --format ans");
+  for (const OptionRule* rule : given) {
+    const bool byFormat = args.command == Command::kExport && rule->formats != 0;
+    if ((rule->commands & Bit(args.command)) == 0 || (byFormat && (args.format->options & rule->formats) == 0))
+      UsageFailed(GoesWith(*rule));
+  }
   if (args.rows != 0 && !args.compact) UsageFailed("--rows goes with export --format ans --compact");
+  if (args.follow && args.output.empty()) UsageFailed("--follow goes with export --output FILE");
   return args;
 }
 

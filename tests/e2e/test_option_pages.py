@@ -451,15 +451,15 @@ class PlantedFaults(unittest.TestCase):
     def test_an_option_a_value_or_a_command_only_in_a_help_is_missing_from_both_pages(self):
         helps = dict(self.helps)
         helps["scrawl-telnet"] = helps["scrawl-telnet"].but("--frobnicate")
-        helps["scrawl-wall"] = helps["scrawl-wall"].but("--format", {"atom"}).but(command="purge")
+        helps["scrawl-wall"] = helps["scrawl-wall"].but("--format", {"pdf"}).but(command="purge")
         before = missing_from_pages(self.helps, guide(self.helps)[0])
         own, _ = guide(helps)
         self.assertEqual(sorted(f for f in missing_from_pages(helps, own) if f not in before), [
-            "docs/scrawl-wall.md: --format atom of scrawl-wall --help is not there",
+            "docs/scrawl-wall.md: --format pdf of scrawl-wall --help is not there",
             "docs/scrawl-wall.md: the command purge of scrawl-wall --help is not there",
             "docs/telnet.md: --frobnicate of scrawl-telnet --help is not there",
             "man/scrawl-telnet.1: --frobnicate of scrawl-telnet --help is not there",
-            "man/scrawl-wall.1: --format atom of scrawl-wall --help is not there",
+            "man/scrawl-wall.1: --format pdf of scrawl-wall --help is not there",
             "man/scrawl-wall.1: the command purge of scrawl-wall --help is not there"])
 
     def test_a_page_naming_what_its_program_refuses_is_found(self):
@@ -472,9 +472,9 @@ class PlantedFaults(unittest.TestCase):
             ("man/scrawl-wall.1", ".TH X 1\n.SH EXAMPLES\n.EX\nscrawl\\-wall ftn exprot\n.EE\n", "not a command"),
             ("docs/telnet.md", "| `--home DIR` | the home |", "not an option scrawl-telnet takes"),
             ("man/scrawl-monitor.1", ".TH X 1\n.SH OPTIONS\n.TP\n.BI \\-\\-hme \" DIR\"\n", "not an option"),
-            ("docs/scrawl-wall.md", "`export [--format text\\|json]`", "--format takes ans|html|json|text"),
+            ("docs/scrawl-wall.md", "`export [--format text\\|json]`", "--format takes ans|atom|html|json|text"),
             ("docs/troubleshooting.md", "`--format is text, json or ans, not 'X'`", "--format takes"),
-            ("docs/ftn.md", "```sh\nscrawl-wall export --format atom > x\n```", "--format takes"),
+            ("docs/ftn.md", "```sh\nscrawl-wall export --format pdf > x\n```", "--format takes"),
             ("docs/door-home.md", "`scrawl-node --console pty`", "--console takes socket"),
             ("docs/drop-files.md", "start it with `/DSSY`", "the door's switches are"),
             ("docs/trust.md", "written by `scrawldoor --log-lines FILE TEXT`", "not an option scrawldoor takes"),

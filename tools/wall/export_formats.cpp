@@ -70,10 +70,13 @@ const ExportFormat* FindFormat(std::string_view name) {
 
 const ExportFormat& DefaultFormat() { return kFormats[0]; }
 
-std::string FormatNames() {
+std::string FormatNames(std::string_view separator) {
   std::vector<std::string_view> names;
   for (const ExportFormat& format : kFormats) names.push_back(format.name);
-  return Joined(names);
+  if (separator.empty()) return Joined(names);
+  std::string text;
+  for (std::string_view name : names) text += std::string(text.empty() ? "" : separator) + std::string(name);
+  return text;
 }
 
 std::string FormatsTaking(FormatOption option) {

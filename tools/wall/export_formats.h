@@ -46,8 +46,8 @@ std::span<const ExportFormat> ExportFormats();
 const ExportFormat* FindFormat(std::string_view name);
 // The format export writes without --format.
 const ExportFormat& DefaultFormat();
-// "text, json, ans, html or atom".
-std::string FormatNames();
+// "text, json, ans, html or atom"; or with `separator` between each two.
+std::string FormatNames(std::string_view separator = {});
 // "text" or "html or atom": the formats that take the option.
 std::string FormatsTaking(FormatOption option);
 

@@ -32,11 +32,14 @@ constexpr char kHelpHead[] =
     "  erase N [N...] [--mark-only]\n"
     "                      erase entries as the door does, then tidy the wall\n"
     "                      at once; --mark-only leaves them for the next trim\n"
-    "  export [--format FORMAT] [--last K] [--output FILE [--follow]]\n"
+    ;
+
+// After the export line, which names the formats of the table.
+constexpr char kHelpExport[] =
     "                      the newest K live entries (all by default) in a\n"
     "                      format below; --output writes FILE beside itself and\n"
     "                      renames it into place, so no reader sees half of it;\n"
-    "                      --follow writes it again whenever the wall changes,\n"
+    "                      with --follow, again at every change of the wall,\n"
     "                      until SIGTERM, SIGINT or SIGHUP\n"
     "  check [--repair]    count the records, live, erased, damaged, and a\n"
     "                      partial last record; --repair drops that record,\n"
@@ -126,6 +129,8 @@ std::string HelpEntry(const std::string& head, std::string_view words) {
 
 std::string HelpText() {
   std::string text = kHelpHead;
+  text += "  export [--format " + FormatNames("|") + "] [--last K]\n         [--output FILE [--follow]]\n";
+  text += kHelpExport;
   for (const ExportFormat& format : ExportFormats()) {
     std::string head(format.name);
     if (!format.usage.empty()) head += " " + std::string(format.usage);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ftn/ftn_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "platform/files/files.h"
+#include "platform/files/trusted_path.h"
 #include "platform/halt.h"
 
 namespace ftn {
@@ -22,6 +22,44 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.resize(file.SizeInBytes());
   if (!bytes.empty()) bytes.resize(file.ReadAt(0, bytes.data(), static_cast<uint32_t>(bytes.size())));
   file.Close();
+  return true;
+}
+
+bool ReadOwnedFile(const std::string& path, uint64_t most, std::string& bytes, std::string& refused) {
+  refused.clear();
+  const std::string real = platform::FollowLinks(path);
+  platform::Directory dir;
+  dir.OpenOf(real);
+  const std::string name = real.substr(real.rfind('/') + 1);
+  int fd = openat(dir.Descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0 && errno == ENOENT) return false;
+  if (fd < 0 && errno == ELOOP) {
+    refused = "a link the trust rule does not follow";
+    return true;
+  }
+  if (fd < 0) platform::RunError(platform::DosErrorCode(errno, false), real);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    refused = "not a regular file";
+  else if (!platform::TrustedOwner(st.st_uid))
+    refused = "a file of " + platform::UserText(st.st_uid) + ", not of root, this program's user or the home's owner";
+  else if (static_cast<uint64_t>(st.st_size) > most)
+    refused = "larger than " + std::to_string(most) + " bytes";
+  if (!refused.empty()) {
+    close(fd);
+    return true;
+  }
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) platform::RunError(100, real);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  close(fd);
   return true;
 }
 
@@ -49,34 +87,10 @@ void InboundFile::ReadAll(std::string& bytes) {
   bytes.resize(got);
 }
 
-Inbound::~Inbound() {
-  if (fd_ >= 0) close(fd_);
-}
-
-bool Inbound::Open(const std::string& path, std::string& why) {
-  fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  path_ = path;
-  return true;
-}
+bool Inbound::Open(const std::string& path, platform::Refusal& refusal) { return dir_.OpenTrusted(path, refusal); }
 
 std::vector<std::string> Inbound::Names() const {
-  std::vector<std::string> names;
-  int copy = dup(fd_);
-  DIR* d = copy < 0 ? nullptr : fdopendir(copy);
-  if (d == nullptr) {
-    if (copy >= 0) close(copy);
-    return names;
-  }
-  rewinddir(d);
-  while (dirent* entry = readdir(d)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(d);
+  std::vector<std::string> names = dir_.Entries();
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -84,7 +98,7 @@ std::vector<std::string> Inbound::Names() const {
 Inbound::Opened Inbound::OpenFile(const std::string& name, uint64_t most, InboundFile& file) const {
   file.Close();
   // Non-blocking, so that a FIFO's open does not wait for a writer.
-  int fd = openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = openat(dir_.Descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return errno == ENOENT ? Opened::kGone : Opened::kNotRegular;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -99,7 +113,7 @@ Inbound::Opened Inbound::OpenFile(const std::string& name, uint64_t most, Inboun
   file.bytes_ = static_cast<uint64_t>(st.st_size);
   file.device_ = st.st_dev;
   file.inode_ = st.st_ino;
-  file.path_ = path_ + "/" + name;
+  file.path_ = dir_.PathOf(name);
   return Opened::kFile;
 }
 
@@ -109,33 +123,27 @@ std::string Inbound::Refused(Opened opened, uint64_t most) {
 }
 
 std::string Inbound::MoveToBad(const std::string& name, std::string& why) const {
-  if (mkdirat(fd_, kBadDir, 0777) != 0 && errno != EEXIST) platform::RunError(platform::DosErrorCode(errno, true), path_ + "/" + kBadDir);
-  int bad = openat(fd_, kBadDir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (bad < 0) {
-    why = std::string(kBadDir) + "/ is not a directory of its own";
+  platform::Directory bad;
+  platform::Refusal refusal;
+  if (!bad.OpenIn(dir_, kBadDir, refusal, 0777)) {
+    why = refusal ? refusal.Line() : dir_.PathOf(kBadDir) + ": " + std::strerror(errno);
     return {};
   }
   std::string target = name;
   struct stat st;
-  for (int n = 1; fstatat(bad, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0; ++n) target = name + "," + std::to_string(n);
-  if (renameat(fd_, name.c_str(), bad, target.c_str()) != 0) {
-    close(bad);
-    platform::RunError(platform::DosErrorCode(errno, true), path_ + "/" + name);
-  }
-  fsync(bad);
-  fsync(fd_);
-  close(bad);
+  for (int n = 1; fstatat(bad.Descriptor(), target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0; ++n)
+    target = name + "," + std::to_string(n);
+  dir_.MoveTo(name, bad, target);
   return target;
 }
 
 void Inbound::Remove(const std::string& name, const InboundFile& file) const {
   struct stat st;
-  if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != file.device_ ||
+  if (fstatat(dir_.Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != file.device_ ||
       st.st_ino != file.inode_)
     return;
-  if (unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT)
-    platform::RunError(platform::DosErrorCode(errno, true), path_ + "/" + name);
-  fsync(fd_);
+  dir_.Erase(name);
+  platform::SyncDirectory(dir_.Path());
 }
 
 }  // namespace ftn

@@ -12,10 +12,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/files.h"
+
 namespace ftn {
 
 // False when there is no such file; a failed read is a run-time error.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// A settings or state file read only when it is a regular file of root,
+// the program's user or the home's owner, of at most `most` bytes, reached
+// by the trust rule (links judged by it, the last not followed when it
+// leads nowhere the rule allows). False when there is none; `refused`
+// says why one that is there is not read (empty when it was).
+bool ReadOwnedFile(const std::string& path, uint64_t most, std::string& bytes, std::string& refused);
 
 // A file of the inbound, open for reading.
 class InboundFile {
@@ -45,11 +54,12 @@ class Inbound {
   Inbound() = default;
   Inbound(const Inbound&) = delete;
   Inbound& operator=(const Inbound&) = delete;
-  ~Inbound();
 
-  // The directory at `path`; false with `why` when it cannot be opened.
-  bool Open(const std::string& path, std::string& why);
-  const std::string& Path() const { return path_; }
+  // The directory at `path`, reached by the trust rule; false with
+  // `refusal` set when the rule refuses it, or with errno when it cannot
+  // be opened.
+  bool Open(const std::string& path, platform::Refusal& refusal);
+  std::string Path() const { return dir_.Path(); }
   // Its names ("." and ".." left out), sorted; empty when it cannot be read.
   std::vector<std::string> Names() const;
 
@@ -63,16 +73,15 @@ class Inbound {
 
   // `name` moved into bad/ of this directory, under a name not taken
   // there (",1", ",2"... added), bad/ made when there is none; the new
-  // name, or empty with `why` when bad/ is no directory of its own (a
-  // link, a file), and nothing moved.
+  // name, or empty with `why` when bad/ is no directory the trust rule
+  // allows (a link, a file, another user's), and nothing moved.
   std::string MoveToBad(const std::string& name, std::string& why) const;
   // `name` removed when it is still the file open as `file` (a name
   // swapped meanwhile is left), and the removal on the disk.
   void Remove(const std::string& name, const InboundFile& file) const;
 
  private:
-  int fd_ = -1;
-  std::string path_;
+  platform::Directory dir_;
 };
 
 // The bad packets' directory in the inbound.

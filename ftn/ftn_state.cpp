@@ -273,12 +273,12 @@ void State::KeepOnly(const std::vector<std::string>& names) {
   ++changes_;
 }
 
-State LoadState(const std::string& path, bool* found) {
+State LoadState(const std::string& path, StateFile* file) {
   State state;
-  std::string text;
-  const bool there = ReadWholeFile(path, text);
-  if (there) state.Load(text);
-  if (found != nullptr) *found = there;
+  std::string text, refused;
+  const bool there = ReadOwnedFile(path, kMostStateBytes, text, refused);
+  if (there && refused.empty()) state.Load(text);
+  if (file != nullptr) *file = {there, refused};
   return state;
 }
 

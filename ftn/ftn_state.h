@@ -25,6 +25,8 @@ constexpr size_t kMostImported = 4096;  // the newest entries import wrote; a wa
 constexpr size_t kMostSeen = 20000;     // MSGIDs: more than a tosser's area keeps
 constexpr size_t kMostSent = 262144;    // sent entries still on the wall
 constexpr size_t kMostKept = 64;        // packets kept for a later run
+// The largest state file read: far more than the bounds above make.
+constexpr uint64_t kMostStateBytes = 8u << 20;
 
 // Digests of bytes: the 32-bit one (FNV-1a) is the MSGID serial of an
 // entry; the 64-bit one, taken a word at a time, what tells two entries
@@ -139,9 +141,15 @@ class State {
   std::string sentText_, seenText_;  // packed lines being read
 };
 
-// The state at `path`; an empty one when there is no file, and `found`
-// says which.
-State LoadState(const std::string& path, bool* found = nullptr);
+// Whether a state file was there, and why one that is there was not read
+// (a link, another user's file: ReadOwnedFile), empty when it was.
+struct StateFile {
+  bool found = false;
+  std::string refused;
+};
+// The state at `path`; an empty one when there is no file or one that is
+// refused, which `file` then tells.
+State LoadState(const std::string& path, StateFile* file = nullptr);
 // Written beside `path`, flushed, renamed over it, and the directory
 // flushed, so that the file is whole at every moment and on the disk
 // before the caller goes on (a packet removed after it, say).

@@ -135,14 +135,14 @@ class FtnStateFileTest : public FakeWorld {};
 TEST_F(FtnStateFileTest, SavedBesideAndRenamed) {
   TempDir dir;
   const std::string path = dir.Path() + "/scrawl-ftn.state";
-  bool found = true;
-  EXPECT_EQ(LoadState(path, &found).Text(), State().Text());
-  EXPECT_FALSE(found);
+  StateFile file{true, {}};
+  EXPECT_EQ(LoadState(path, &file).Text(), State().Text());
+  EXPECT_FALSE(file.found);
   State state;
   state.SetSent({7});
   SaveState(path, state);
-  EXPECT_TRUE(LoadState(path, &found).WasSent(7));
-  EXPECT_TRUE(found);
+  EXPECT_TRUE(LoadState(path, &file).WasSent(7));
+  EXPECT_TRUE(file.found);
   EXPECT_FALSE(platform::EntryExists(path + ".tmp"));
   // A failed write leaves the old state as it was.
   State more = state;

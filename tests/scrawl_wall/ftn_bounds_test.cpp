@@ -203,8 +203,8 @@ TEST_F(FtnBoundsTest, InboundFilesThatAreNoMessagesArePassedOverAndTheRestComeIn
   testing::internal::CaptureStderr();
   EXPECT_EQ(Import("b"), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "scrawl-wall: 00000005.pkt left in place: bad/ is not a directory of its own; it was refused: packet cut "
-            "short in message 1\n");
+            "scrawl-wall: 00000005.pkt left in place: b/in/bad: a symbolic link, not followed; it was refused: "
+            "packet cut short in message 1\n");
   EXPECT_TRUE(fs::is_empty(dir + "/victim"));
   EXPECT_TRUE(fs::exists(in + "00000005.pkt"));
 }

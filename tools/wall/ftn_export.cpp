@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/wall/ftn_export.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "ftn/ftn_state.h"
 #include "platform/clock/clock.h"
@@ -29,27 +34,35 @@ ftn::PacketTime PacketNow() {
 
 // A name no packet in the directory has: 8 hex digits from the clock's
 // milliseconds, counted on past any taken.
-std::string FreePacketName(const std::string& dir) {
+std::string FreePacketName(const platform::Directory& dir) {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
   uint32_t n = static_cast<uint32_t>(ms.count());
   for (;;) {
     char name[16];
     std::snprintf(name, sizeof name, "%08x", n++);
-    if (platform::KindOf(dir + "/" + name + ".pkt") == platform::EntryKind::kNone &&
-        platform::KindOf(dir + "/" + name + ".tmp") == platform::EntryKind::kNone)
+    struct stat st;
+    if (fstatat(dir.Descriptor(), (std::string(name) + ".pkt").c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+        fstatat(dir.Descriptor(), (std::string(name) + ".tmp").c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
       return name;
   }
 }
 
 std::string Counted(size_t n, const char* one, const char* more) { return std::to_string(n) + (n == 1 ? one : more); }
 
-// The plan's messages as one packet, written beside and renamed into place.
+// The plan's messages as one packet, written beside and renamed into
+// place, in the outbound reached by the trust rule.
 std::string WritePacket(const ExportPlan& plan, WallRecords& wall, const ftn::Config& config) {
-  const std::string name = FreePacketName(config.outbound);
-  const std::string path = config.outbound + "/" + name + ".pkt";
+  platform::Directory outbound;
+  platform::Refusal refusal;
+  if (!outbound.OpenTrusted(config.outbound, refusal))
+    ToolFailed(refusal ? kExitNotAFile : kExitNoWall,
+               refusal ? platform::VisibleText(refusal.Line())
+                       : "outbound directory " + platform::VisibleText(config.outbound) + ": " + std::strerror(errno));
+  const std::string name = FreePacketName(outbound);
+  const std::string path = outbound.PathOf(name + ".pkt");
   const int utcOffset = LocalUtcOffsetMinutes();
   platform::DosFile none;
-  platform::ReplaceFile(path, name + ".tmp", 1, none, [&](platform::DosFile& file) {
+  platform::ReplaceFile(outbound, name + ".pkt", name + ".tmp", 1, none, [&](platform::DosFile& file) {
     std::string bytes;
     auto put = [&](bool last) {
       if (bytes.size() < kWriteBytes && !last) return;
@@ -81,7 +94,7 @@ int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::str
     return kExitOk;
   }
   ToolLock lock(wallPath);
-  ftn::State state = ftn::LoadState(settings.statePath);
+  ftn::State state = LoadFtnState(settings);
   const std::string before = state.Text();
   const std::vector<WallEntry> erased = TakeErased(lock.Wall().Dir(), lock.File());
   WallRecords wall(lock.File());

@@ -2,6 +2,8 @@
 #include "tools/wall/ftn_import.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -41,7 +43,7 @@ class Run {
     asSeen_ = !intake_.HadState() && !fromStart;
   }
 
-  bool Open(std::string& why) { return inbound_.Open(settings_.config.inbound, why); }
+  bool Open(platform::Refusal& refusal) { return inbound_.Open(settings_.config.inbound, refusal); }
   std::vector<std::string> Names() const { return inbound_.Names(); }
 
   void Packets(const std::vector<std::string>& names) {
@@ -210,9 +212,13 @@ int Run::Finish(std::string& out) {
 
 int FtnImport(const std::string& wallPath, const FtnSettings& settings, bool fromStart, std::string& out) {
   Run run(wallPath, settings, fromStart);
-  std::string why;
-  if (!run.Open(why))
-    ToolFailed(kExitNoWall, "inbound directory " + platform::VisibleText(settings.config.inbound) + ": " + why);
+  // The spool by the trust rule: a directory another user put in its
+  // place, or a link to one, is not used.
+  if (platform::Refusal refusal; !run.Open(refusal)) {
+    if (refusal) ToolFailed(kExitNotAFile, platform::VisibleText(refusal.Line()));
+    ToolFailed(kExitNoWall, "inbound directory " + platform::VisibleText(settings.config.inbound) + ": " +
+                                std::strerror(errno));
+  }
   const std::vector<std::string> names = run.Names();
   run.Packets(names);
   run.Stored(names);

@@ -44,7 +44,7 @@ std::string MessageKey(std::string_view from, std::string_view dateTime, std::st
 
 Intake::Intake(const std::string& wallPath, const FtnSettings& settings, bool fromStart)
     : settings_(settings), lock_(wallPath, true), fromStart_(fromStart) {
-  state_ = ftn::LoadState(settings.statePath, &hadState_);
+  state_ = LoadFtnState(settings, &hadState_);
   saved_ = hadState_;
   savedChanges_ = state_.Changes();
   WallRecords wall(lock_.File());

@@ -13,6 +13,9 @@
 namespace walltool {
 namespace {
 
+// The largest settings file read: a few lines are all it holds.
+constexpr uint64_t kMostSettingsBytes = 1 << 20;
+
 // The program ends unless the directory is set and exists.
 std::string RequireDirectory(std::string dir, const char* key, const std::string& confPath) {
   if (dir.empty()) ToolFailed(kExitUsage, platform::VisibleText(confPath) + ": no " + key + " given");
@@ -33,13 +36,23 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+ftn::State LoadFtnState(const FtnSettings& settings, bool* found) {
+  ftn::StateFile file;
+  ftn::State state = ftn::LoadState(settings.statePath, &file);
+  if (!file.refused.empty())
+    ToolFailed(kExitNotAFile, platform::VisibleText(settings.statePath) + ": " + file.refused + ", not used");
+  if (found != nullptr) *found = file.found;
+  return state;
+}
+
 FtnSettings LoadFtnSettings(const std::string& wallPath, const std::string& given, FtnDirection direction) {
   const std::string confPath = given.empty() ? BesideWall(wallPath, ftn::kConfigName) : platform::ResolvePath(given);
   if (platform::KindOf(confPath) == platform::EntryKind::kDirectory)
     ToolFailed(kExitNotAFile, "FTN settings " + platform::VisibleText(confPath) + " is not a regular file");
-  std::string text;
-  if (!ftn::ReadWholeFile(confPath, text))
+  std::string text, refused;
+  if (!ftn::ReadOwnedFile(confPath, kMostSettingsBytes, text, refused))
     ToolFailed(kExitNoWall, "no FTN settings: " + platform::VisibleText(confPath) + " does not exist");
+  if (!refused.empty()) ToolFailed(kExitNotAFile, platform::VisibleText(confPath) + ": " + refused + ", not used");
   FtnSettings settings;
   std::string error;
   if (!ftn::ParseConfig(text, settings.config, error)) ToolFailed(kExitUsage, platform::VisibleText(confPath) + ": " + error);

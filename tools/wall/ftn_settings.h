@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ftn/ftn_config.h"
+#include "ftn/ftn_state.h"
 
 namespace walltool {
 
@@ -19,7 +20,13 @@ struct FtnSettings {
 enum class FtnDirection { kExport, kImport };
 
 // `given` is --ftn's file, empty for the one beside the wall. The
-// direction says which directory must be set and exist.
+// direction says which directory must be set and exist. Settings that are
+// not a regular file of root, this program's user or the home's owner end
+// the program with the tool's "access denied" code, naming the owner.
 FtnSettings LoadFtnSettings(const std::string& wallPath, const std::string& given, FtnDirection direction);
+
+// The exchange's state; `found` says whether there was one. A state file
+// the settings' rule refuses ends the program likewise.
+ftn::State LoadFtnState(const FtnSettings& settings, bool* found = nullptr);
 
 }  // namespace walltool

@@ -134,12 +134,12 @@ class SharedHome(unittest.TestCase):
     def test_h1_a_nodes_or_wall_directory_a_member_made_is_refused_before_anything_goes_through_it(self):
         cases = [
             ("nodes/ of their own, the node's wall a link into the victim's directory", self.path("nodes"),
-             "mkdir -p {h}/nodes/node5 && ln -s {v}/scrawl.dat {h}/nodes/node5/scrawl.dat"),
+             "mkdir -p {h}/nodes/node5 && ln -s {v}/scrawl.dat {h}/nodes/node5/scrawl.dat", "nodes/node5"),
             ("wall/ of their own, its scrawl.dat a link into the victim's directory", self.path("wall"),
-             "mkdir {h}/wall && ln -s {v}/scrawl.dat {h}/wall/scrawl.dat"),
-            ("wall/ itself a link to the victim's directory", self.path("wall"), "ln -s {v} {h}/wall"),
+             "mkdir {h}/wall && ln -s {v}/scrawl.dat {h}/wall/scrawl.dat", "wall"),
+            ("wall/ itself a link to the victim's directory", self.path("wall"), "ln -s {v} {h}/wall", "wall"),
         ]
-        for what, refused, plant in cases:
+        for what, refused, plant, wall in cases:
             with self.subTest(what):
                 for name in ("nodes", "wall"):
                     if os.path.islink(self.path(name)):
@@ -156,6 +156,12 @@ class SharedHome(unittest.TestCase):
                     self.assertIn("scrawl-node: %s: %s (mend: chown root %s if it is to be trusted, else move it aside)"
                                   % (refused, REFUSED % ATTACKER, refused), console)
                 self.assert_nothing_of_the_victims_anywhere(received)
+                # Root's scrawl-wall, sent to that wall, tidies nothing there.
+                tidy = subprocess.run([os.path.join(harness.BUILD, "scrawl-wall"), "--wall", self.path(wall), "tidy"],
+                                      stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=20)
+                self.victim.assert_untouched(self)
+                self.assertEqual(tidy.returncode, 5, tidy.stdout + tidy.stderr)
+                self.assertIn("Runtime error 5: ", tidy.stderr)
 
     def test_h1_the_door_itself_refuses_a_wall_directory_replaced_after_its_node_was_set_up(self):
         # Root's node, made by the wrapper for a caller who had no time left.
@@ -368,28 +374,37 @@ class Launcher(unittest.TestCase):
     """scrawl-telnet writes each caller's drop file only in a bbs/nodeN of
     root's, its own user's or the home's owner's."""
 
-    def test_a_drop_file_directory_a_member_made_gets_no_drop_file(self):
+    def test_a_lock_or_drop_file_directory_a_member_made_gets_nothing_of_roots(self):
         vs.require_root(self, "plants a directory as one member of a group against root's launcher")
-        home = shared_home(self)
-        result = as_member(ATTACKER, "mkdir -p %s/bbs/node1" % home.path)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        port = vs.free_port()
-        launcher = subprocess.Popen([os.path.join(vs.TOOLS, "telnet-node"), "--dir", home.path, "--door", harness.DOOR,
-                                     "--nodes", "1", str(port)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, start_new_session=True)
+        cases = [
+            ("bbs/node1 of a member, for the drop file", "bbs/node1", "cannot write the drop file"),
+            ("nodes/ of a member, for the nodes' locks", "nodes", "no node taken"),
+        ]
+        for what, planted, said in cases:
+            with self.subTest(what):
+                home = shared_home(self)
+                result = as_member(ATTACKER, "mkdir -p %s/%s" % (home.path, planted))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                port = vs.free_port()
+                launcher = subprocess.Popen([os.path.join(vs.TOOLS, "telnet-node"), "--dir", home.path, "--door",
+                                             harness.DOOR, "--nodes", "1", str(port)], stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                            start_new_session=True)
+                try:
+                    vs.wait_for(lambda: vs.listening(port) or launcher.poll() is not None, "telnet-node to listen")
+                    with socket.create_connection(("127.0.0.1", port), timeout=10) as caller:
+                        while caller.recv(4096):
+                            pass  # the call ends without a door
+                    self.assertEqual(os.listdir(home.file(planted)), [])
+                    log = home.file("telnet-node.log")
 
-        def stop():
-            os.killpg(launcher.pid, signal.SIGTERM)
-            launcher.wait(timeout=10)
-        self.addCleanup(stop)
-        vs.wait_for(lambda: vs.listening(port) or launcher.poll() is not None, "telnet-node to listen")
-        with socket.create_connection(("127.0.0.1", port), timeout=10) as caller:
-            while caller.recv(4096):
-                pass  # the call ends without a door
-        self.assertEqual(os.listdir(home.file("bbs/node1")), [])
-        log = home.file("telnet-node.log")
-        vs.wait_for(lambda: os.path.exists(log) and "cannot write the drop file" in open(log).read(),
-                    "the launcher's line")
+                    def told():
+                        with open(log) as f:
+                            return said in f.read()
+                    vs.wait_for(lambda: os.path.exists(log) and told(), "the launcher's line")
+                finally:
+                    os.killpg(launcher.pid, signal.SIGTERM)
+                    launcher.wait(timeout=10)
 
 
 class OldRecipe(unittest.TestCase):

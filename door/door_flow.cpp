@@ -56,7 +56,7 @@ void RunDoor(int argc, char** argv) {
   // none comes at all: the door then ends at once rather than wait at the
   // prompt until the caller's idle limit.
   const bool answers = FossilPresent();
-  if (answers || platform::HostTerminalActive()) PressAnyKey("Press any key...", 10);
+  if (answers || platform::HostTerminalActive()) PressAnyKey("Press any key...", kLightGreen);
   ClearScreen();
   if (!answers) {
     // To the local screen only, never to the caller.

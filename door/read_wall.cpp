@@ -80,7 +80,7 @@ void ReadWall() {
   if (platform::KindOf(WallPath()) == platform::EntryKind::kNone) {
     ShowLine(kWhite, "There's nothing on the wall yet!");
     ShowLine(kLightMagenta, "A)dd to the wall from the main menu and get it started!");
-    PressAnyKey("Press any key...", 7);
+    PressAnyKey("Press any key...", kLightGrey);
     return;
   }
   ShowLine(kLightRed, "Do you want to read (A)ll entries or (S)earch for an entry? [A/s/?]");

@@ -22,5 +22,5 @@ const LockWatch kCallerLockWatch = {kLimitSeconds, WatchCaller};
 
 void TellWallBusy() {
   ShowLine(kWhite, "The wall is still busy, so nothing was changed. Please try again later.");
-  PressAnyKey("Press any key...", 7);
+  PressAnyKey("Press any key...", kLightGrey);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint8_t kPrompt = 7;
+constexpr Colour kPrompt = kLightGrey;
 
 }  // namespace
 

@@ -34,7 +34,7 @@ void ShowHeading() {
 bool TypeLines(WallEntry& entry) {
   for (auto& line : entry.Lines) {
     ShowText(Colour{kLightGrey, kRed}, "-> ");
-    std::string text = InputWrapped(75, 5, 15);
+    std::string text = InputWrapped(75, 5, kWhite);
     line = text;  // a 76th character without a space before it was shown but is not kept
     if (&line == &entry.Lines[0] && text.empty()) return false;
     if (text.empty()) break;
@@ -53,7 +53,7 @@ void WriteEntry() {
   if (EntriesWritten >= kMostEntriesAVisit) {
     ShowLine(kWhite,
              "You've written " + std::to_string(kMostEntriesAVisit) + " entries on this visit, the most the wall takes!");
-    PressAnyKey("Press any key...", 7);
+    PressAnyKey("Press any key...", kLightGrey);
     return;
   }
   WallEntry entry = {};  // the bytes after each text are written as zeros
@@ -66,8 +66,8 @@ void WriteEntry() {
   if (!TypeLines(entry)) return;
   NewLine();
   GotoXY(5, 14);
-  if (AskYesNo("Do you want to keep this entry? (Y/N)", 14) == 'N') return;
-  if (AskYesNo("Would you like to remain anonymous? (Y/N)", 14) == 'Y')
+  if (AskYesNo("Do you want to keep this entry? (Y/N)", kYellow) == 'N') return;
+  if (AskYesNo("Would you like to remain anonymous? (Y/N)", kYellow) == 'Y')
     entry.Author = "ANONYMOUS";
   else
     entry.Author = CallerInfo.UserName.View();

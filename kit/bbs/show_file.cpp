@@ -113,7 +113,7 @@ size_t NextCode(std::string_view line, size_t k) {
   return size;
 }
 
-void SetTextColour(uint8_t colour) { SetColor(colour); }
+void SetTextColour(uint8_t colour) { SetColor(Colour(colour)); }
 
 void WaitForEnter() {
   while (GetKey() != kEnter) {
@@ -125,11 +125,11 @@ bool Pause(const Display& display) {
   if (display.pauseMode == 1) {
     if (Console.statusOn) GuardStatus();
     SetTextColour(display.promptColour);
-    PressAnyKey("---PAUSED---", display.promptColour);
+    PressAnyKey("---PAUSED---", Colour(display.promptColour));
   } else {
     SetTextColour(display.promptColour);
     static constexpr std::string_view kPrompt = "More? (Y,n) ";
-    ShowText(display.promptColour, kPrompt);
+    ShowText(Colour(display.promptColour), kPrompt);
     char answer;
     do {
       answer = UpCase(GetKey());

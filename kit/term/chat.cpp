@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr uint8_t kSysopColour = platform::kLightCyan;
-constexpr uint8_t kCallerColour = platform::kYellow;
-constexpr uint8_t kHeadingColour = platform::kWhite;
+constexpr platform::Colour kSysopColour = platform::kLightCyan;
+constexpr platform::Colour kCallerColour = platform::kYellow;
+constexpr platform::Colour kHeadingColour = platform::kWhite;
 constexpr uint8_t kClearAttr = 0x07;
 constexpr int kFirstChatRow = 3;  // below the heading and a blank line
 constexpr int kStatusBodyRows = 23;
@@ -50,9 +50,9 @@ platform::TextScreen before;
 uint8_t attrBefore = kClearAttr;
 std::string callerPrefix;
 
-void Colour(uint8_t fore) {
+void SendColour(platform::Colour colour) {
   if (!chat.ansi) return;
-  const std::string code = platform::AnsiColorCode(platform::Colour(fore));
+  const std::string code = platform::AnsiColorCode(colour);
   SendBlock(code);
   platform::ConsoleWrite(code);
 }
@@ -90,7 +90,7 @@ void NextRow() {
 // A line becomes the typist's: their colour, or without ANSI their name.
 void StartLine(Side side) {
   chat.owner = side;
-  Colour(side == Side::kSysop ? kSysopColour : kCallerColour);
+  SendColour(side == Side::kSysop ? kSysopColour : kCallerColour);
   std::string_view prefix = side == Side::kSysop ? kSysopPrefix : std::string_view(callerPrefix);
   chat.line.width = ChatLine::kMaxWidth - 1;
   if (chat.ansi) return;
@@ -139,14 +139,14 @@ void Open() {
   callerPrefix = VisibleText(ProperName(CallerInfo.UserName.View())) + ": ";
   // The caller's screen cleared, and the local body (the status lines are
   // the sysop's).
-  Colour(kClearAttr);
+  SendColour(platform::Colour::FromAttr(kClearAttr));
   SendBlock(chat.ansi ? "\x1b[2J\x1b[1;1H" : "\x0c");
   FillArea(1, 1, platform::kScreenCols, chat.lastRow, platform::Colour(platform::kLightGrey));
   platform::Screen().cursorCol = 1;
   platform::Screen().cursorRow = 1;
   StatusLine.note = "Chat";
   if (Console.statusOn) ShowStatus();
-  Colour(kHeadingColour);
+  SendColour(kHeadingColour);
   Both(kHeading);
   if (chat.ansi) {
     GoTo(kFirstChatRow);

@@ -44,7 +44,7 @@ void RefreshStatus() {
 
 // InputWrapped's steps. Each character is shown as it is taken.
 
-void TakeLastCarry(std::string& line, uint8_t colour) {
+void TakeLastCarry(std::string& line, Colour colour) {
   line = WrapCarry.View();
   ShowText(colour, line);
 }
@@ -55,7 +55,7 @@ void EraseLast(std::string& line) {
   line.pop_back();
 }
 
-void TypeTab(std::string& line, uint8_t tabSize, uint8_t width, uint8_t colour) {
+void TypeTab(std::string& line, uint8_t tabSize, uint8_t width, Colour colour) {
   for (uint8_t i = 0; i < tabSize && line.size() < width; ++i) {
     ShowText(colour, " ");
     line.push_back(' ');
@@ -66,7 +66,7 @@ void TypeTab(std::string& line, uint8_t tabSize, uint8_t width, uint8_t colour) 
 // already shown, is taken back from the screen with the blank before it,
 // and waits in WrapCarry for the next line. The new character is shown only
 // where the line stays whole.
-void Wrap(std::string& line, char ch, uint8_t width, uint8_t colour) {
+void Wrap(std::string& line, char ch, uint8_t width, Colour colour) {
   line.push_back(ch);
   const WordWrap wrap = WrapWord(line, width);
   if (wrap.carried.empty()) {
@@ -109,7 +109,7 @@ std::string InputLine(uint8_t mode, uint8_t maxLength) {
   return line;
 }
 
-std::string InputWrapped(uint8_t width, uint8_t tabSize, uint8_t colour) {
+std::string InputWrapped(uint8_t width, uint8_t tabSize, Colour colour) {
   if (width > kMaxWrapWidth) width = kMaxWrapWidth;
   std::string line;
   line.reserve(kTextCapacity + 1);
@@ -139,7 +139,7 @@ std::string InputWrapped(uint8_t width, uint8_t tabSize, uint8_t colour) {
   return line;
 }
 
-char AskYesNo(std::string_view prompt, uint8_t colour) {
+char AskYesNo(std::string_view prompt, Colour colour) {
   prompt = Cut255(prompt);
   ShowText(colour, prompt);
   char answer;
@@ -151,7 +151,7 @@ char AskYesNo(std::string_view prompt, uint8_t colour) {
   return answer;
 }
 
-void PressAnyKey(std::string_view prompt, uint8_t colour) {
+void PressAnyKey(std::string_view prompt, Colour colour) {
   prompt = Cut255(prompt);
   ShowText(colour, prompt);
   GetKey();

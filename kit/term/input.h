@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/pstring.h"
+#include "platform/screen/colour.h"
 
 // The word carried over by the last wrap of InputWrapped.
 extern platform::PString<35> WrapCarry;
@@ -16,9 +17,9 @@ extern bool EightBitInput;
 // mode 0 takes characters as typed, 1 raises a-z; at most maxLength (0-254).
 std::string InputLine(uint8_t mode, uint8_t maxLength);
 // One line of running text that wraps its unfinished word onto the next.
-std::string InputWrapped(uint8_t width, uint8_t tabSize, uint8_t colour);
+std::string InputWrapped(uint8_t width, uint8_t tabSize, platform::Colour colour);
 // 'Y' or 'N'.
-char AskYesNo(std::string_view prompt, uint8_t colour);
-void PressAnyKey(std::string_view prompt, uint8_t colour);
+char AskYesNo(std::string_view prompt, platform::Colour colour);
+void PressAnyKey(std::string_view prompt, platform::Colour colour);
 
 void ResetInput();  // WrapCarry empty, EightBitInput off

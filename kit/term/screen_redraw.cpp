@@ -69,8 +69,7 @@ std::string PlainRedraw(const platform::TextScreen& screen, int lastRow) {
 }  // namespace
 
 std::string AttrColourCode(uint8_t attr) {
-  return platform::AnsiColorCode(platform::Colour(static_cast<uint8_t>(attr & 15),
-                                                  static_cast<uint8_t>(attr >> 4 & 7), (attr & 0x80) != 0));
+  return platform::AnsiColorCode(platform::Colour::FromAttr(attr));
 }
 
 std::string RedrawBytes(const platform::TextScreen& screen, int lastRow, uint8_t attrInForce, bool ansi) {

@@ -33,9 +33,18 @@ struct Colour {
   bool blink = false;
 
   constexpr Colour() = default;
-  // A foreground alone is that colour on black, steady.
-  constexpr Colour(uint8_t foreground, uint8_t background = kBlack, bool blinking = false)  // NOLINT
+  // A named colour alone is that colour on black, steady.
+  constexpr Colour(PcColour foreground) : fore(foreground) {}  // NOLINT(google-explicit-constructor)
+  constexpr Colour(PcColour foreground, PcColour background, bool blinking = false)
       : fore(foreground), back(background), blink(blinking) {}
+  // Colour numbers held in bytes; an attribute byte is FromAttr's.
+  explicit constexpr Colour(uint8_t foreground, uint8_t background = kBlack, bool blinking = false)
+      : fore(foreground), back(background), blink(blinking) {}
+
+  // What an attribute byte packs.
+  static constexpr Colour FromAttr(uint8_t attr) {
+    return Colour(static_cast<uint8_t>(attr & 0x0F), static_cast<uint8_t>(attr >> 4 & 0x07), (attr & 0x80) != 0);
+  }
 
   // The attribute byte; a foreground past 15 or a background past 7 is
   // cut to its bits.

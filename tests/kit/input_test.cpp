@@ -63,7 +63,7 @@ TEST_F(InputTest, OnlyPrintableCharactersAreTaken) {
 
     line.sent.clear();
     line.CallerSends(std::string("<") + c + ">\r");
-    std::string wrapped = InputWrapped(75, 2, 15);
+    std::string wrapped = InputWrapped(75, 2, kWhite);
     if (code == 9)
       EXPECT_EQ(wrapped, "<  >");
     else if (erases || code == 15)
@@ -83,7 +83,7 @@ TEST_F(InputTest, ControlSequencesTypedByACallerLeaveOnlyPlainText) {
   line.CallerSends(attack);
   EXPECT_EQ(InputLine(0, 80), kept);
   line.CallerSends(attack);
-  EXPECT_EQ(InputWrapped(75, 5, 15), kept);
+  EXPECT_EQ(InputWrapped(75, 5, kWhite), kept);
   for (char c : line.sent) EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == '\r' || c == '\n') << int(c);
 }
 
@@ -101,7 +101,7 @@ TEST_F(InputTest, EnterAtOnceAndEraseOnAnEmptyLineSendNothingButTheLineEnd) {
   keys.Type("\b\x7f\r");
   EXPECT_EQ(InputLine(0, 10), "");
   keys.Type("\b\r");
-  EXPECT_EQ(InputWrapped(75, 5, 15), "");
+  EXPECT_EQ(InputWrapped(75, 5, kWhite), "");
   EXPECT_EQ(line.sent, "\r\n\r\n");
 }
 
@@ -120,7 +120,7 @@ TEST_F(InputTest, AWrapCarriesTheWordAfterTheLastSpace) {
   // The last space in column 70, then the 76th character.
   std::string typed = std::string(69, 'a') + " bcdef" + "g";
   keys.Type(typed);
-  std::string first = InputWrapped(75, 5, 15);
+  std::string first = InputWrapped(75, 5, kWhite);
   EXPECT_EQ(first, std::string(69, 'a') + " ");
   EXPECT_EQ(WrapCarry.Str(), "bcdefg");
   EXPECT_EQ(line.sent, std::string(69, 'a') + " bcdef" + Erased(6) + "\r\n");
@@ -128,37 +128,37 @@ TEST_F(InputTest, AWrapCarriesTheWordAfterTheLastSpace) {
 
   line.sent.clear();
   keys.Type("h\r");
-  EXPECT_EQ(InputWrapped(75, 5, 15), "bcdefgh");
+  EXPECT_EQ(InputWrapped(75, 5, kWhite), "bcdefgh");
   EXPECT_EQ(line.sent, "bcdefgh\r\n");
   EXPECT_TRUE(WrapCarry.Empty());
 }
 
 TEST_F(InputTest, ARunWithoutASpaceKeepsAll76CharactersAndTheNextLineStartsEmpty) {
   keys.Type(std::string(76, 'x'));
-  EXPECT_EQ(InputWrapped(75, 5, 15), std::string(76, 'x'));
+  EXPECT_EQ(InputWrapped(75, 5, kWhite), std::string(76, 'x'));
   EXPECT_EQ(line.sent, std::string(76, 'x') + "\r\n");
   EXPECT_TRUE(WrapCarry.Empty());
   keys.Type("\r");
-  EXPECT_EQ(InputWrapped(75, 5, 15), "");
+  EXPECT_EQ(InputWrapped(75, 5, kWhite), "");
 }
 
 TEST_F(InputTest, ASpaceInColumnOneDoesNotCount) {
   keys.Type(" " + std::string(75, 'x'));
-  EXPECT_EQ(InputWrapped(75, 5, 15), " " + std::string(75, 'x'));
+  EXPECT_EQ(InputWrapped(75, 5, kWhite), " " + std::string(75, 'x'));
   EXPECT_TRUE(WrapCarry.Empty());
 }
 
 TEST_F(InputTest, ACarriedWordKeepsOnlyItsFirst35Characters) {
   std::string word = std::string(73, 'b') + "c";
   keys.Type("a " + word);
-  EXPECT_EQ(InputWrapped(75, 5, 15), "a ");
+  EXPECT_EQ(InputWrapped(75, 5, kWhite), "a ");
   EXPECT_EQ(WrapCarry.Str(), word.substr(0, 35));
   EXPECT_TRUE(line.sent.ends_with(Erased(74) + "\r\n"));
 }
 
 TEST_F(InputTest, TabFillsOnlyTheFreeColumns) {
   keys.Type(std::string(72, 'a') + "\t\r");
-  EXPECT_EQ(InputWrapped(75, 5, 15), std::string(72, 'a') + "   ");
+  EXPECT_EQ(InputWrapped(75, 5, kWhite), std::string(72, 'a') + "   ");
   EXPECT_EQ(line.sent, std::string(72, 'a') + "   \r\n");
 }
 
@@ -166,14 +166,14 @@ TEST_F(InputTest, InputWrappedErasesWithCtrlOAndIntoTheCarriedWord) {
   WrapCarry = "word";
   keys.Push(platform::KeyCodeOf(15));
   keys.Type("\x10\b!\r");
-  EXPECT_EQ(InputWrapped(75, 5, 15), "w!");
+  EXPECT_EQ(InputWrapped(75, 5, kWhite), "w!");
   EXPECT_EQ(line.sent, "word" + Erased(3) + "!\r\n");
 }
 
 TEST_F(InputTest, InputWrappedShowsItsTextInTheGivenColour) {
   CallerInfo.Ansi = 1;
   keys.Type("a\t\r");
-  EXPECT_EQ(InputWrapped(75, 2, 10), "a  ");
+  EXPECT_EQ(InputWrapped(75, 2, kLightGreen), "a  ");
   EXPECT_EQ(line.sent, "\x1b[0;1;32;40ma  \r\n");
 }
 
@@ -181,10 +181,10 @@ TEST_F(InputTest, AskYesNoTakesLowerCaseAndErasesThePromptAndAnswer) {
   const std::string prompt = "Do you want to keep this entry (Y/N)?";  // 37
   ASSERT_EQ(prompt.size(), 37u);
   keys.Type("xqy");
-  EXPECT_EQ(AskYesNo(prompt, 14), 'Y');
+  EXPECT_EQ(AskYesNo(prompt, kYellow), 'Y');
   EXPECT_EQ(line.sent, prompt + "Y" + Erased(38));
   keys.Type("n");
-  EXPECT_EQ(AskYesNo("Sign?", 14), 'N');
+  EXPECT_EQ(AskYesNo("Sign?", kYellow), 'N');
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 }
 
@@ -192,7 +192,7 @@ TEST_F(InputTest, PressAnyKeyWaitsPastASysopKey) {
   SetStatusInfo();
   keys.Push(key::kF1 + 0x0400);  // F5
   keys.Type(" ");
-  PressAnyKey("[more]", 7);
+  PressAnyKey("[more]", kLightGrey);
   EXPECT_EQ(StatusLine.page, 5);
   EXPECT_TRUE(keys.Empty());
   EXPECT_EQ(line.sent, "[more]" + Erased(6));

@@ -23,6 +23,13 @@ TEST(ColourTest, PacksTheAttributeByte) {
   for (const auto& c : cases) EXPECT_EQ(c.colour.Attr(), c.attr) << int(c.attr);
 }
 
+TEST(ColourTest, AnAttributeByteReadsBackAsTheColourItPacks) {
+  EXPECT_EQ(Colour::FromAttr(0x9E), Colour(kYellow, kBlue, true));
+  EXPECT_EQ(Colour::FromAttr(0x07), Colour());
+  for (int attr = 0; attr < 256; ++attr)
+    EXPECT_EQ(Colour::FromAttr(static_cast<uint8_t>(attr)).Attr(), attr) << attr;
+}
+
 TEST(ColourTest, AnsiSequenceOfAColour) {
   EXPECT_EQ(AnsiColorCode(kWhite), "\x1b[0;1;37;40m");
   EXPECT_EQ(AnsiColorCode(Colour(kYellow, kBlue, true)), "\x1b[1;5;33;44m");

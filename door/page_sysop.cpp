@@ -33,7 +33,7 @@ void AwaitTheSysop() {
   platform::Clock& clock = platform::SystemClock();
   const uint64_t end = clock.Milliseconds() + kPageLastsMs;
   for (;;) {
-    const bool chatAsked = Watch.pending == SysopCommand::kChat;
+    const bool chatAsked = Watch.pending == SysopAction::kChat;
     CheckTime();
     if (chatAsked) return;
     const uint64_t now = clock.Milliseconds();

@@ -17,9 +17,12 @@ namespace {
 // The goodbye's pause before the door ends.
 constexpr unsigned kLastWordsMs = 1000;
 
-void ActOn(SysopCommand command) {
-  if (command == SysopCommand::kChat) RunChat();
-  if (command == SysopCommand::kHangUp) SysopHangUp();
+void ActOn(SysopAction action) {
+  switch (action) {
+    case SysopAction::kChat: RunChat(); break;
+    case SysopAction::kHangUp: SysopHangUp(); break;
+    default: break;  // the status line's keys act in the key wait
+  }
 }
 
 }  // namespace

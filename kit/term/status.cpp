@@ -19,13 +19,6 @@ constexpr uint8_t kStatusAttr = 0x70;  // black on light grey
 constexpr int kTopLine = 24;
 constexpr int kBottomLine = 25;
 constexpr uint8_t kStatusOffPage = 10;
-constexpr uint8_t kScanF1 = 0x3B;
-constexpr uint8_t kScanF9 = 0x43;
-constexpr uint8_t kScanF10 = 0x44;
-constexpr uint8_t kScanAltD = 0x20;
-// The grey cursor keys and the keypad's give the same scan codes.
-constexpr uint8_t kScanUp = 0x48;
-constexpr uint8_t kScanDown = 0x50;
 constexpr int16_t kMostTimeLeft = 32767;
 
 // The field texts of one redraw.
@@ -93,21 +86,25 @@ void RedrawIfOn() {
   if (Console.statusOn) ShowStatus();
 }
 
-void SysopKey(uint8_t scan) {
-  if (scan >= kScanF1 && scan <= kScanF9) {
-    SetStatusPage(static_cast<uint8_t>(scan - kScanF1 + 1));
-  } else if (scan == kScanF10) {
-    SetStatusPage(kStatusOffPage);
-  } else if (scan == kScanAltD) {
-    Console.snoop = CallerInfo.LocalMode ? true : !Console.snoop;
-    ShowStatus();  // even while the status line is off
-  } else if (scan == kScanUp || scan == kScanDown) {
-    // A minute more or less, never below one nor beyond what the field holds.
-    if (scan == kScanUp && CallerInfo.TimeLeft < kMostTimeLeft) ++CallerInfo.TimeLeft;
-    if (scan == kScanDown && CallerInfo.TimeLeft > 1) --CallerInfo.TimeLeft;
-    RedrawIfOn();
+void StatusKey(const SysopKey& key, uint16_t code) {
+  switch (key.action) {
+    case SysopAction::kStatusPage:
+      // F1-F9 a page, F10 (the tenth) the status line off.
+      SetStatusPage(static_cast<uint8_t>(PlaceInRun(key, code) + 1));
+      break;
+    case SysopAction::kSnoop:
+      Console.snoop = CallerInfo.LocalMode ? true : !Console.snoop;
+      ShowStatus();  // even while the status line is off
+      break;
+    case SysopAction::kMoreTime:
+    case SysopAction::kLessTime:
+      // A minute more or less, never below one nor beyond what the field holds.
+      if (key.action == SysopAction::kMoreTime && CallerInfo.TimeLeft < kMostTimeLeft) ++CallerInfo.TimeLeft;
+      if (key.action == SysopAction::kLessTime && CallerInfo.TimeLeft > 1) --CallerInfo.TimeLeft;
+      RedrawIfOn();
+      break;
+    default: break;  // the keys that act at any moment are the sysop's commands
   }
-  // Every other extended key is dropped.
 }
 
 }  // namespace
@@ -153,6 +150,6 @@ void SetStatusInfo() {
 }
 
 void ResetStatus() {
-  RegisterStatusSlot(StatusSlot{RedrawIfOn, SysopKey});
+  RegisterStatusSlot(StatusSlot{RedrawIfOn, StatusKey});
   StatusLine = StatusLineState{};
 }

@@ -18,20 +18,11 @@ WatchState Watch;
 namespace {
 
 constexpr char kBell = 7;
-constexpr uint8_t kScanAltC = 0x2E;
-constexpr uint8_t kScanAltH = 0x23;
 
 void NoRedraw() {}
-void NoSysopKey(uint8_t) {}
+void NoSysopKey(const SysopKey&, uint16_t) {}
 StatusSlot statusSlot{NoRedraw, NoSysopKey};
-void (*commandHandler)(SysopCommand) = nullptr;
-
-// The command an extended key's scan code gives; kNone for any other key.
-SysopCommand CommandOf(uint8_t scan) {
-  if (scan == kScanAltC) return SysopCommand::kChat;
-  if (scan == kScanAltH) return SysopCommand::kHangUp;
-  return SysopCommand::kNone;
-}
+void (*commandHandler)(SysopAction) = nullptr;
 
 bool LineHasChar() { return !CallerInfo.LocalMode && CharWaiting(); }
 
@@ -155,32 +146,33 @@ char GetEitherKey() {
 }
 
 void TakeExtendedKey(uint8_t scan) {
-  const SysopCommand command = CommandOf(scan);
-  if (command == SysopCommand::kNone) {
-    statusSlot.sysopKey(scan);
+  const uint16_t code = static_cast<uint16_t>(scan << 8);
+  const SysopKey* key = FindSysopKey(code);
+  if (key == nullptr) return;  // every other extended key is dropped
+  if (!key->anyMoment) {
+    statusSlot.sysopKey(*key, code);
     return;
   }
   // Through the buffer only where no hot keys were taken (tests' keyboards).
-  Watch.pending = command;
+  Watch.pending = key->action;
   CheckSysopCommands();
 }
 
-void SetSysopCommandHandler(void (*handler)(SysopCommand command)) { commandHandler = handler; }
+void SetSysopCommandHandler(void (*handler)(SysopAction action)) { commandHandler = handler; }
 
 bool TakeSysopHotKey(uint16_t code) {
-  // An extended key: no character in the low byte.
-  const SysopCommand command = (code & 0xFF) == 0 ? CommandOf(static_cast<uint8_t>(code >> 8)) : SysopCommand::kNone;
-  if (command == SysopCommand::kNone) return false;
-  Watch.pending = command;
+  const SysopKey* key = FindSysopKey(code);
+  if (key == nullptr || !key->anyMoment) return false;
+  Watch.pending = key->action;
   return true;
 }
 
 void CheckSysopCommands() {
-  if (Watch.pending == SysopCommand::kNone || commandHandler == nullptr) return;
-  if (Watch.pending == SysopCommand::kChat && Watch.chatActive) return;
-  const SysopCommand command = Watch.pending;
-  Watch.pending = SysopCommand::kNone;
-  commandHandler(command);
+  if (Watch.pending == SysopAction::kNone || commandHandler == nullptr) return;
+  if (Watch.pending == SysopAction::kChat && Watch.chatActive) return;
+  const SysopAction action = Watch.pending;
+  Watch.pending = SysopAction::kNone;
+  commandHandler(action);
   // The wait the command came in starts its count again.
   Watch.idleCount = Watch.idleLimit;
 }
@@ -191,8 +183,8 @@ void LookForSysopCommands() {
 }
 
 bool TakeChatEnd() {
-  if (Watch.pending != SysopCommand::kChat) return false;
-  Watch.pending = SysopCommand::kNone;
+  if (Watch.pending != SysopAction::kChat) return false;
+  Watch.pending = SysopAction::kNone;
   return true;
 }
 

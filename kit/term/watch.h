@@ -5,9 +5,7 @@
 #pragma once
 #include <cstdint>
 
-// The sysop's commands that act at any moment, whatever the door is doing:
-// Alt-C (chat) and Alt-H (hang up), from the local keyboard or a monitor.
-enum class SysopCommand : uint8_t { kNone, kChat, kHangUp };
+#include "kit/base/sysop_keys.h"
 
 struct WatchState {
   uint8_t idleLimit = 5;  // minutes of silence allowed in a key wait
@@ -18,17 +16,19 @@ struct WatchState {
   uint16_t lastMinute = 0;
   uint16_t lastSlot = 0;  // the five-second slot the status line was last redrawn in
   bool chatActive = false;  // a chat runs: neither the time limit nor the inactivity counts
-  SysopCommand pending = SysopCommand::kNone;  // pressed, not yet acted on
+  // A key that acts at any moment (Alt-C, Alt-H), pressed and not yet acted on.
+  SysopAction pending = SysopAction::kNone;
 };
 extern WatchState Watch;
 
 // Where the status line meets the watch, which knows nothing of it: the
 // status line registers how it is redrawn (each five seconds and each
-// minute, drawing only while it is on) and what the sysop's extended keys
-// do. Until it does, the watch draws nothing and drops those keys.
+// minute, drawing only while it is on) and what the sysop's keys that a key
+// wait reads do (`code` is the key of the row's run that was pressed).
+// Until it does, the watch draws nothing and drops those keys.
 struct StatusSlot {
   void (*redraw)();
-  void (*sysopKey)(uint8_t scan);
+  void (*sysopKey)(const SysopKey& key, uint16_t code);
 };
 void RegisterStatusSlot(const StatusSlot& slot);
 
@@ -43,10 +43,11 @@ char GetEitherKey();
 // other dropped.
 void TakeExtendedKey(uint8_t scan);
 
-// What the sysop's commands do; the kit's start-up fills it, so that the watch holds none
-// of it.
-void SetSysopCommandHandler(void (*handler)(SysopCommand command));
-// For platform::SetHotKeys: takes Alt-C and Alt-H as they are pressed.
+// What the sysop's keys that act at any moment do; the kit's start-up
+// fills it, so that the watch holds none of it.
+void SetSysopCommandHandler(void (*handler)(SysopAction action));
+// For platform::SetHotKeys: takes the keys that act at any moment as they
+// are pressed.
 bool TakeSysopHotKey(uint16_t code);
 // Acts on a command pressed since the last look (CheckTime does, and the
 // display of a screen file between its lines); an Alt-C while a chat runs

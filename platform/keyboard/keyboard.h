@@ -51,7 +51,9 @@ constexpr uint16_t kPgUp = 0x4900;
 constexpr uint16_t kPgDn = 0x5100;
 constexpr uint16_t kIns = 0x5200;
 constexpr uint16_t kDel = 0x5300;
+constexpr uint16_t kAltC = 0x2E00;
 constexpr uint16_t kAltD = 0x2000;
+constexpr uint16_t kAltH = 0x2300;
 }  // namespace key
 
 }  // namespace platform

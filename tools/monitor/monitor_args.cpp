@@ -6,29 +6,34 @@
 #include <vector>
 
 #include "tools/monitor/monitor_exit.h"
+#include "tools/monitor/monitor_keys.h"
 #include "tools/options/tool_options.h"
 
 namespace monitor {
 
-const char kMonitorUsage[] =
-    "Usage: scrawl-monitor [--home DIR] [NODE | PATH]\n"
-    "\n"
-    "Attaches this terminal to the local screen of the door running on NODE\n"
-    "(its socket HOME/nodes/nodeNODE/console.sock) or on the socket PATH:\n"
-    "the screen and its status line as the door draws them, F1-F10 and\n"
-    "Alt-D as the sysop's keys, other keys typed as the sysop's own.\n"
-    "Ctrl-] detaches and leaves the door running. Without NODE or PATH it\n"
-    "lists the nodes whose door is running, with the caller and the time left.\n"
-    "\n"
-    "  --home DIR  the door home of scrawl-node (default: $SCRAWL_HOME,\n"
-    "              else the current directory)\n"
-    "  --help      this text\n"
-    "  --version   the version of Scrawlbox\n"
-    "\n"
-    "Exit codes: 0 detached, the door ended, or the list printed; 1 not on a\n"
-    "terminal of 80 x 25 or more; 64 a bad argument; 69 no door offers its\n"
-    "screen there; 75 the door did not answer or takes no more monitors;\n"
-    "77 the socket is not open to you.\n";
+std::string MonitorUsage() {
+  return "Usage: scrawl-monitor [--home DIR] [NODE | PATH]\n"
+         "\n"
+         "Attaches this terminal to the local screen of the door running on NODE\n"
+         "(its socket HOME/nodes/nodeNODE/console.sock) or on the socket PATH:\n"
+         "the screen and its status line as the door draws them, the keys below\n"
+         "as the sysop's, other keys typed as the sysop's own. Without NODE or\n"
+         "PATH it lists the nodes whose door is running, with the caller and the\n"
+         "time left.\n"
+         "\n"
+         "Keys while attached:\n" +
+         KeysUsage() +
+         "\n"
+         "  --home DIR  the door home of scrawl-node (default: $SCRAWL_HOME,\n"
+         "              else the current directory)\n"
+         "  --help      this text\n"
+         "  --version   the version of Scrawlbox\n"
+         "\n"
+         "Exit codes: 0 detached, the door ended, or the list printed; 1 not on a\n"
+         "terminal of 80 x 25 or more; 64 a bad argument; 69 no door offers its\n"
+         "screen there; 75 the door did not answer or takes no more monitors;\n"
+         "77 the socket is not open to you.\n";
+}
 
 namespace {
 

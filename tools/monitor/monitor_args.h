@@ -17,6 +17,7 @@ struct MonitorArgs {
 // Arguments it will not take end the program with the tools' usage error.
 MonitorArgs ParseMonitorArgs(int argc, char** argv);
 
-extern const char kMonitorUsage[];
+// What --help prints, the keys from their tables.
+std::string MonitorUsage();
 
 }  // namespace monitor

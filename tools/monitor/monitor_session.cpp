@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock/clock.h"
 #include "platform/clock/wait.h"
@@ -19,21 +22,19 @@
 #include "platform/speaker.h"
 #include "platform/start/platform_start.h"
 #include "tools/monitor/monitor_exit.h"
+#include "tools/monitor/monitor_keys.h"
 
 namespace monitor {
 namespace {
 
-constexpr uint16_t kDetachKey = 0x1B1D;  // Ctrl-]
-constexpr uint16_t kHelpKey = 0x8600;    // F12, which the door has no use for
 // Nothing to do between keys and screens: the wait wakes only for them.
 constexpr unsigned kIdleWaitMs = 3600 * 1000;
-// The help and the door's notices stand over the status line's bottom row
-// for a while, white on blue.
-constexpr std::string_view kHelp =
-    "Alt-C chat  Alt-H hang up  Up/Down time  F1-F10 page  Alt-D snoop  Ctrl-] detach";
+// The help and the door's notices stand over the status line's bottom rows
+// for a while, white on blue: a line of help for each row it takes, the
+// last on row 25.
 constexpr uint64_t kOverlayMs = 5000;
 constexpr uint8_t kOverlayAttr = 0x1F;
-static_assert(kHelp.size() <= platform::kScreenCols);
+constexpr int kMostOverlayRows = 4;
 
 enum class End { kNone, kDetached, kDoorEnded, kNoRoom };
 
@@ -42,30 +43,42 @@ struct Session {
   End end = End::kNone;
   bool screenSeen = false;
   platform::TextScreen door;  // the door's screen as it sent it
-  char overlay[platform::kScreenCols] = {};  // over row 25 while shown
-  size_t overlayLength = 0;
+  // The rows over the screen's last ones while shown, each cut at its width.
+  char overlay[kMostOverlayRows][platform::kScreenCols] = {};
+  size_t overlayLength[kMostOverlayRows] = {};
+  int overlayRows = 0;
   bool overlayShown = false;
   uint64_t overlayUntilMs = 0;
 };
 
 Session session;
 uint8_t received[platform::link::kMaxScreenMessage + 1];
+// The keys' help, made once from their tables.
+std::vector<std::string> helpLines;
+std::vector<std::string_view> helpShown;
 
 // What the terminal shows: the door's screen, and the overlay over it.
 void Compose() {
   platform::TextScreen& shown = platform::Screen();
   shown = session.door;
   if (!session.overlayShown) return;
-  for (int col = 1; col <= platform::kScreenCols; ++col) {
-    const size_t at = static_cast<size_t>(col - 1);
-    const char ch = at < session.overlayLength ? session.overlay[at] : ' ';
-    shown.At(col, platform::kScreenRows) = platform::Cell{static_cast<uint8_t>(ch), kOverlayAttr};
+  for (int n = 0; n < session.overlayRows; ++n) {
+    const int row = platform::kScreenRows - session.overlayRows + 1 + n;
+    for (int col = 1; col <= platform::kScreenCols; ++col) {
+      const size_t at = static_cast<size_t>(col - 1);
+      const char ch = at < session.overlayLength[n] ? session.overlay[n][at] : ' ';
+      shown.At(col, row) = platform::Cell{static_cast<uint8_t>(ch), kOverlayAttr};
+    }
   }
 }
 
-void ShowOverlay(std::string_view text) {
-  session.overlayLength = text.size() < sizeof session.overlay ? text.size() : sizeof session.overlay;
-  for (size_t i = 0; i < session.overlayLength; ++i) session.overlay[i] = text[i];
+void ShowOverlay(std::span<const std::string_view> lines) {
+  session.overlayRows = lines.size() < kMostOverlayRows ? static_cast<int>(lines.size()) : kMostOverlayRows;
+  for (int n = 0; n < session.overlayRows; ++n) {
+    const std::string_view text = lines[static_cast<size_t>(n)];
+    session.overlayLength[n] = text.size() < platform::kScreenCols ? text.size() : platform::kScreenCols;
+    text.copy(session.overlay[n], session.overlayLength[n]);
+  }
   session.overlayShown = true;
   session.overlayUntilMs = platform::SystemClock().Milliseconds() + kOverlayMs;
   Compose();
@@ -97,7 +110,7 @@ void Receive() {
       platform::Sound(800, 100);
     } else if (platform::link::ReadNotice(received, static_cast<size_t>(n), notice)) {
       platform::Sound(800, 100);
-      ShowOverlay(notice);
+      ShowOverlay({&notice, 1});
     } else if (platform::link::ApplyScreenMessage(received, static_cast<size_t>(n), session.door)) {
       session.screenSeen = true;
       Compose();
@@ -129,7 +142,7 @@ void SendKeys() {
       break;
     }
     if (key == kHelpKey) {
-      ShowOverlay(kHelp);
+      ShowOverlay(helpShown);
       continue;
     }
     keys[count++] = key;
@@ -163,7 +176,9 @@ int Watch(int fd, const std::string& what) {
   if (!platform::HostTerminalActive()) return Report(kExitNoTerminal, "cannot take this terminal");
   platform::RegisterWaitSource(&kLink);
   session.door = platform::Screen();
-  ShowOverlay(kHelp);
+  helpLines = HelpLines(platform::kScreenCols);
+  helpShown.assign(helpLines.begin(), helpLines.end());
+  ShowOverlay(helpShown);
   Receive();
   while (session.end == End::kNone) {
     SendKeys();

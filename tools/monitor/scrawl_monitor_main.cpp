@@ -23,7 +23,7 @@ constexpr int kGreetingWaitMs = 5000;
 int main(int argc, char** argv) {
   const monitor::MonitorArgs args = monitor::ParseMonitorArgs(argc, argv);
   if (args.help) {
-    std::fputs(monitor::kMonitorUsage, stdout);
+    std::fputs(monitor::MonitorUsage().c_str(), stdout);
     return monitor::kExitOk;
   }
   if (args.version) {

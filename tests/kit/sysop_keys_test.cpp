@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: Apache-2.0
+// The sysop keys' table against the keys its names say and against the
+// guide's table of them, and the keys acting as their rows say.
+#include "kit/base/sysop_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/term/watch.h"
+#include "platform/keyboard/keyboard.h"
+#include "support/kit_world.h"
+
+namespace key = platform::key;
+
+namespace {
+
+// "F1-F10" and "F1 ... F9" as each key's name; any other name as it is.
+std::vector<std::string> KeyNames(std::string name) {
+  for (const std::string_view dash : {"-", " ... "}) {
+    const size_t at = name.find(dash);
+    if (name.size() < 2 || name[0] != 'F' || at == std::string::npos) continue;
+    const int from = std::stoi(name.substr(1, at - 1));
+    const int to = std::stoi(name.substr(at + dash.size() + 1));
+    std::vector<std::string> names;
+    for (int n = from; n <= to; ++n) names.push_back("F" + std::to_string(n));
+    return names;
+  }
+  return {name};
+}
+
+// The code of a key's name; 0 for a name no key has.
+uint16_t CodeOfName(const std::string& name) {
+  if (name == "Up") return key::kUp;
+  if (name == "Down") return key::kDown;
+  if (name.size() == 5 && name.rfind("Alt-", 0) == 0) return platform::KeyCodeOf(static_cast<uint8_t>(name[4])) & 0xFF00;
+  if (name.size() >= 2 && name[0] == 'F') {
+    const int n = std::stoi(name.substr(1));
+    if (n >= 1 && n <= 10) return static_cast<uint16_t>(key::kF1 + ((n - 1) << 8));
+  }
+  return 0;
+}
+
+// The first cells of the guide's table of the sysop's keys, "Up, Down
+// (grey or keypad)" as Up and Down.
+std::set<std::string> GuideKeys() {
+  std::ifstream file(SCRAWL_TEST_DATA "/../../docs/line-and-console.md");
+  std::set<std::string> names;
+  bool inTable = false;
+  for (std::string line; std::getline(file, line);) {
+    if (line.rfind("| Key | Effect |", 0) == 0) inTable = true;
+    if (!inTable) continue;
+    if (line.rfind("|", 0) != 0) break;
+    if (line.rfind("| Key", 0) == 0 || line.rfind("|-", 0) == 0) continue;
+    std::string cell = line.substr(2, line.find(" |", 1) - 2);
+    cell = cell.substr(0, cell.find(" ("));
+    std::stringstream words(cell);
+    for (std::string word; std::getline(words, word, ',');) {
+      if (word.front() == ' ') word.erase(0, 1);
+      for (const std::string& name : KeyNames(word)) names.insert(name);
+    }
+  }
+  return names;
+}
+
+TEST(SysopKeyTable, EachRowHasTheCodesItsNameSaysAndNoOtherRowsCodes) {
+  std::set<uint16_t> seen;
+  for (const SysopKey& row : SysopKeys()) {
+    SCOPED_TRACE(std::string(row.name));
+    const std::vector<std::string> names = KeyNames(std::string(row.name));
+    ASSERT_EQ(static_cast<size_t>(PlaceInRun(row, row.last) + 1), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      const uint16_t code = static_cast<uint16_t>(row.first + (i << 8));
+      EXPECT_EQ(code, CodeOfName(names[i])) << names[i];
+      EXPECT_EQ(FindSysopKey(code), &row);
+      EXPECT_EQ(PlaceInRun(row, code), static_cast<int>(i));
+      EXPECT_TRUE(seen.insert(code).second) << names[i] << " is in two rows";
+    }
+    EXPECT_FALSE(row.brief.empty());
+    EXPECT_FALSE(row.help.empty());
+  }
+  // A key with a character is never a sysop key, nor are the keys no row names.
+  for (uint16_t code : {platform::KeyCodeOf('c'), key::kF11, key::kF12, key::kLeft, uint16_t{0x1E00} /* Alt-A */})
+    EXPECT_EQ(FindSysopKey(code), nullptr) << std::hex << code;
+}
+
+TEST(SysopKeyTable, IsTheGuidesTableOfTheSysopsKeys) {
+  std::set<std::string> table;
+  for (const SysopKey& row : SysopKeys())
+    for (const std::string& name : KeyNames(std::string(row.name))) table.insert(name);
+  const std::set<std::string> guide = GuideKeys();
+  ASSERT_FALSE(guide.empty()) << "no table of the sysop's keys in docs/line-and-console.md";
+  EXPECT_EQ(table, guide) << "a key of the table is missing from docs/line-and-console.md's, or the other way";
+}
+
+class SysopKeysTest : public KitWorld {};
+
+TEST_F(SysopKeysTest, UpAndDownGiveAMinuteWithinOneAndTheFieldsMost) {
+  const struct {
+    int16_t before;
+    uint16_t code;
+    int16_t after;
+  } cases[] = {{45, key::kUp, 46}, {45, key::kDown, 44}, {1, key::kDown, 1}, {32767, key::kUp, 32767}};
+  for (const auto& c : cases) {
+    CallerInfo.TimeLeft = c.before;
+    Watch.lastMinute = 10 * 60 + 30;  // no minute charged meanwhile
+    keys.Push(c.code);
+    keys.Type("k");
+    EXPECT_EQ(GetKey(), 'k');
+    EXPECT_EQ(CallerInfo.TimeLeft, c.after) << c.before << " " << std::hex << c.code;
+  }
+}
+
+TEST_F(SysopKeysTest, OnlyTheKeysThatActAtAnyMomentAreTakenAsHotKeys) {
+  for (const SysopKey& row : SysopKeys()) {
+    Watch.pending = SysopAction::kNone;
+    EXPECT_EQ(TakeSysopHotKey(row.first), row.anyMoment) << row.name;
+    EXPECT_EQ(Watch.pending, row.anyMoment ? row.action : SysopAction::kNone) << row.name;
+  }
+  Watch.pending = SysopAction::kNone;
+  EXPECT_FALSE(TakeSysopHotKey(platform::KeyCodeOf('c')));
+  EXPECT_EQ(Watch.pending, SysopAction::kNone);
+}
+
+}  // namespace

@@ -194,6 +194,14 @@ class OutputTest(unittest.TestCase):
         with open(path, "rb") as f:
             self.assertIn(b"Changed", f.read())
 
+    def test_the_wall_itself_is_never_replaced_by_an_export(self):
+        before = self.node.read("scrawl.dat")
+        for output in (self.node.file("scrawl.dat"), self.node.file("SCRAWL.DAT")):
+            done = self.export(output, "--format", "html")
+            self.assertEqual(done.returncode, 64, done.stderr)
+            self.assertIn(b"is the wall itself: not replaced", done.stderr)
+        self.assertEqual(self.node.read("scrawl.dat"), before)
+
     def test_a_busy_or_missing_wall_leaves_the_old_file_and_nothing_beside_it(self):
         path = os.path.join(self.out, "wall.txt")
         self.assertEqual(self.export(path).returncode, 0)

@@ -6,8 +6,10 @@
 #include <functional>
 
 #include "platform/files/files.h"
+#include "platform/shown_text.h"
 #include "tools/wall/wall_export.h"
 #include "tools/wall/wall_output.h"
+#include "tools/wall/wall_tool_exit.h"
 
 namespace walltool {
 namespace {
@@ -46,6 +48,13 @@ void WithWallHeld(const ToolArgs& args, const std::string& wallPath, const std::
   use(ExportJob{wall, chosen, args, wallPath});
 }
 
+// Whether `target` is the wall itself, which an export must never replace.
+bool IsTheWall(const std::string& target, const std::string& wallPath) {
+  struct stat output, wall;
+  return stat(target.c_str(), &output) == 0 && stat(wallPath.c_str(), &wall) == 0 && output.st_dev == wall.st_dev &&
+         output.st_ino == wall.st_ino;
+}
+
 }  // namespace
 
 void ExportWall(const ToolArgs& args, const std::string& wallPath, std::string& out) {
@@ -55,6 +64,8 @@ void ExportWall(const ToolArgs& args, const std::string& wallPath, std::string& 
 void ExportToFile(const ToolArgs& args, const std::string& wallPath) {
   const std::string target = OutputPath(args.output);
   const bool replacing = platform::KindOf(target) == platform::EntryKind::kFile;
+  if (replacing && IsTheWall(target, wallPath))
+    ToolFailed(kExitUsage, "--output " + platform::VisibleText(args.output) + " is the wall itself: not replaced");
   const std::string name = target.substr(target.rfind(platform::kDirSeparator) + 1);
   // The wall is held before anything is made beside the target, so that a
   // busy or missing wall leaves nothing behind.

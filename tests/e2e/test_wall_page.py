@@ -289,34 +289,38 @@ class WallPage(unittest.TestCase):
         self.assertIn("First entry &amp; &lt;its&gt; line", text)
         self.assertIn("and a second \u00e9 one", text)
         browser = Browser(self)
-        width, height, pixels = browser.screenshot("wall.html", page, 1280)
-
         screens, door = self.door_reading_screens("-- JOHN SMITH")
         # The background screen shows beyond the entry's text.
         signature = screens[0][6][:66]
         self.assertEqual(signature[53:], "-- JOHN SMITH")
 
-        left, top = first_red(pixels)
-        right = pixels[top].index((0, 0, 0), left)
-        cell = (right - left - 2 * BOX_PADDING) / 80
-        left, top = left + BOX_PADDING, top + BOX_PADDING
+        # At a desktop's width every cell stands where the door has it; at a
+        # phone's the rows that fit (all but the signature's) do too.
+        cells = [(1, 1), (8, 1), (2, 2), (5, 3), (1, 4), (3, 7), (1, 7), (54, 7), (58, 7)]
+        cell = None
+        for window, checked in ((1280, cells), (360, [c for c in cells if c[1] < 7])):
+            width, height, pixels = browser.screenshot("wall.html", page, window)
+            left, top = first_red(pixels)
+            if cell is None:  # the font's cell, from the box of 80 columns
+                cell = (pixels[top].index((0, 0, 0), left) - left - 2 * BOX_PADDING) / 80
+            left, top = left + BOX_PADDING, top + BOX_PADDING
 
-        def page_cell(col, row):
-            x0, y0 = left + int((col - 1) * cell), top + (row - 1) * ROW_PIXELS
-            return [pixels[y][x] for y in range(y0, y0 + ROW_PIXELS) for x in range(x0 + 1, int(x0 + cell) - 1)]
+            def page_cell(col, row):
+                x0, y0 = left + int((col - 1) * cell), top + (row - 1) * ROW_PIXELS
+                return [pixels[y][x] for y in range(y0, y0 + ROW_PIXELS) for x in range(x0 + 1, int(x0 + cell) - 1)]
 
-        for col, row in [(1, 1), (8, 1), (2, 2), (5, 3), (1, 4), (3, 7), (1, 7), (54, 7), (58, 7)]:
-            shown = door[(col, row)]
-            fore, back = PALETTE[pc_colour(shown.fg, shown.bold)], PALETTE[pc_colour(shown.bg, False)]
-            seen = page_cell(col, row)
-            what = "cell %d,%d %r" % (col, row, shown.data)
-            if shown.data == "\u2588":
-                self.assertTrue(drawn_in(seen, fore, back), what + ": the full block in the reading screen's colour")
-            else:
-                self.assertEqual(seen[0], back, what + ": the reading screen's background")
-                if shown.data.strip():
-                    self.assertTrue(drawn_in(seen, fore, back), what + ": the glyph in the reading screen's colour")
-        self.assertEqual(pixels[height - 2][width - 2], (0, 0, 0), "the page's own dark ground")
+            for col, row in checked:
+                shown = door[(col, row)]
+                fore, back = PALETTE[pc_colour(shown.fg, shown.bold)], PALETTE[pc_colour(shown.bg, False)]
+                seen = page_cell(col, row)
+                what = "%d px, cell %d,%d %r" % (window, col, row, shown.data)
+                if shown.data == "\u2588":
+                    self.assertTrue(drawn_in(seen, fore, back), what + ": the full block in the reading screen's colour")
+                else:
+                    self.assertEqual(seen[0], back, what + ": the reading screen's background")
+                    if shown.data.strip():
+                        self.assertTrue(drawn_in(seen, fore, back), what + ": the glyph in the reading screen's colour")
+            self.assertEqual(pixels[height - 2][width - 2], (0, 0, 0), "the page's own dark ground")
 
     def test_a_long_signature_ends_by_column_79_on_the_reading_screen_and_in_the_exports(self):
         long_signature = "-- " + "M" * 50

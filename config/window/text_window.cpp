@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "config/window/text_window.h"
 
+#include <algorithm>
+
 #include "platform/clock/clock.h"
 #include "platform/screen/text_screen.h"
 #include "config/window/text_window_console.h"
@@ -94,13 +96,11 @@ void DrawShadow(const SavedWindow& w, uint8_t attr) {
   for (int c = w.left + 2; c <= right + 2; ++c) SetCell(c, bottom + 1, kShadeCell, attr);
 }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 void SaveArea(SavedWindow& w, bool withShadow) {
-  w.saveLeft = Clamp(w.left, 1, kScreenCols);
-  w.saveTop = Clamp(w.top, 1, kScreenRows);
-  w.saveRight = Clamp(w.left + w.width - 1 + (withShadow ? 2 : 0), 1, kScreenCols);
-  w.saveBottom = Clamp(w.top + w.height - 1 + (withShadow ? 1 : 0), 1, kScreenRows);
+  w.saveLeft = std::clamp(w.left, 1, kScreenCols);
+  w.saveTop = std::clamp(w.top, 1, kScreenRows);
+  w.saveRight = std::clamp(w.left + w.width - 1 + (withShadow ? 2 : 0), 1, kScreenCols);
+  w.saveBottom = std::clamp(w.top + w.height - 1 + (withShadow ? 1 : 0), 1, kScreenRows);
   for (int r = w.saveTop; r <= w.saveBottom; ++r)
     for (int c = w.saveLeft; c <= w.saveRight; ++c) w.saved[r - 1][c - 1] = Screen().At(c, r);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "config/window/text_window_console.h"
 
+#include <algorithm>
+
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/screen_writer.h"
 #include "platform/screen/text_screen.h"
@@ -12,8 +14,6 @@ namespace {
 // drawn.
 ScreenWriter console{control::kBell | control::kBackspace | control::kLineFeed | control::kReturn};
 char lineBuffer[kMaxLineInput + 1];
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Takes back one echoed character, across a wrap when the line had one.
 void EraseEcho() {
@@ -32,10 +32,10 @@ void EraseEcho() {
 }  // namespace
 
 void SetTextWindow(int left, int top, int right, int bottom) {
-  console.left = Clamp(left, 1, kScreenCols);
-  console.top = Clamp(top, 1, kScreenRows);
-  console.right = Clamp(right, console.left, kScreenCols);
-  console.bottom = Clamp(bottom, console.top, kScreenRows);
+  console.left = std::clamp(left, 1, kScreenCols);
+  console.top = std::clamp(top, 1, kScreenRows);
+  console.right = std::clamp(right, console.left, kScreenCols);
+  console.bottom = std::clamp(bottom, console.top, kScreenRows);
 }
 
 int WinLeft() { return console.left; }
@@ -48,8 +48,8 @@ void SetWinTextAttr(uint8_t attr) { console.attr = attr; }
 
 void WinGotoXY(int col, int row) {
   TextScreen& s = Screen();
-  s.cursorCol = Clamp(console.left + col - 1, console.left, console.right);
-  s.cursorRow = Clamp(console.top + row - 1, console.top, console.bottom);
+  s.cursorCol = std::clamp(console.left + col - 1, console.left, console.right);
+  s.cursorRow = std::clamp(console.top + row - 1, console.top, console.bottom);
 }
 
 int WinWhereX() { return Screen().cursorCol - console.left + 1; }

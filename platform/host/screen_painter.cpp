@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/host/screen_painter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -21,8 +22,6 @@ bool Shows(const Cell& cell) {
 }
 
 bool Same(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Each attribute's colour sequence, made once: a paint of ANSI art changes
 // colour every few cells.
@@ -152,8 +151,8 @@ void ScreenPainter::PaintCursor(const TextScreen& screen, PaintBuffer& o) {
     hidden_ = 1;
     return;
   }
-  const int col = Clamp(screen.cursorCol, 1, kScreenCols);
-  const int row = Clamp(screen.cursorRow, 1, kScreenRows);
+  const int col = std::clamp(screen.cursorCol, 1, kScreenCols);
+  const int row = std::clamp(screen.cursorRow, 1, kScreenRows);
   if (row_ != row || col_ != col) o.MoveTo(col, row);
   row_ = row;
   col_ = col;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/screen/console.h"
 
+#include <algorithm>
+
 #include "platform/screen/screen_writer.h"
 #include "platform/screen/text_screen.h"
 
@@ -17,13 +19,11 @@ ConsoleDriver& TheDriver() {
   return driver;
 }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // The BIOS cursor is anyone's to set; a stray one must not write outside
 // the screen. Within a write only the driver moves it, inside the screen.
 void ClampCursor(TextScreen& s) {
-  s.cursorCol = Clamp(s.cursorCol, 1, kScreenCols);
-  s.cursorRow = Clamp(s.cursorRow, 1, kScreenRows);
+  s.cursorCol = std::clamp(s.cursorCol, 1, kScreenCols);
+  s.cursorRow = std::clamp(s.cursorRow, 1, kScreenRows);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/screen/screen_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -140,8 +141,6 @@ int Param(const AnsiSequence& seq, int i, int fallback) {
   return seq.params[i];
 }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // A cursor move of 0 moves one, as a left-out count does.
 int Count(const AnsiSequence& seq) {
   const int n = Param(seq, 0, 1);
@@ -167,20 +166,20 @@ void CursorOrErase(ScreenWriter& w, TextScreen& s, const AnsiSequence& seq) {
       return;
     case 'H':
     case 'f':
-      s.cursorRow = Clamp(w.top + Param(seq, 0, 1) - 1, w.top, w.bottom);
-      s.cursorCol = Clamp(w.left + Param(seq, 1, 1) - 1, w.left, w.right);
+      s.cursorRow = std::clamp(w.top + Param(seq, 0, 1) - 1, w.top, w.bottom);
+      s.cursorCol = std::clamp(w.left + Param(seq, 1, 1) - 1, w.left, w.right);
       return;
     case 'A':
-      s.cursorRow = Clamp(s.cursorRow - Count(seq), w.top, w.bottom);
+      s.cursorRow = std::clamp(s.cursorRow - Count(seq), w.top, w.bottom);
       return;
     case 'B':
-      s.cursorRow = Clamp(s.cursorRow + Count(seq), w.top, w.bottom);
+      s.cursorRow = std::clamp(s.cursorRow + Count(seq), w.top, w.bottom);
       return;
     case 'C':
-      s.cursorCol = Clamp(s.cursorCol + Count(seq), w.left, w.right);
+      s.cursorCol = std::clamp(s.cursorCol + Count(seq), w.left, w.right);
       return;
     case 'D':
-      s.cursorCol = Clamp(s.cursorCol - Count(seq), w.left, w.right);
+      s.cursorCol = std::clamp(s.cursorCol - Count(seq), w.left, w.right);
       return;
     case 's':
       w.savedCol = s.cursorCol;

@@ -9,9 +9,9 @@
 namespace platform {
 namespace {
 
-int64_t MonotonicMs() {
+int64_t MillisecondsOf(clockid_t clock) {
   timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(clock, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
@@ -76,6 +76,16 @@ class RealClock : public Clock {
 Clock* installed = nullptr;
 
 }  // namespace
+
+int64_t MonotonicMs() { return MillisecondsOf(CLOCK_MONOTONIC); }
+
+int64_t CoarseMonotonicMs() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  return MillisecondsOf(CLOCK_MONOTONIC_COARSE);
+#else
+  return MonotonicMs();
+#endif
+}
 
 Clock& SystemClock() {
   static RealClock real;

@@ -38,6 +38,14 @@ class Clock {
   virtual uint64_t Milliseconds() = 0;
 };
 
+// The machine's milliseconds from a fixed moment, never going back,
+// whatever clock is installed: for deadlines on real descriptors. Safe in
+// a signal handler.
+int64_t MonotonicMs();
+// The same to a few milliseconds, read from memory the kernel maps in
+// without a system call: for what is asked for every byte.
+int64_t CoarseMonotonicMs();
+
 // The installed clock: the system clock unless a test installed another.
 Clock& SystemClock();
 void InstallClock(Clock* clock);  // nullptr puts the system clock back

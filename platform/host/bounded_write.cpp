@@ -6,10 +6,11 @@
 #include <poll.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
+
+#include "platform/clock/clock.h"
 
 namespace platform {
 namespace {
@@ -20,15 +21,9 @@ namespace {
 // poll said there was room.
 constexpr size_t kSmallWrite = 256;
 
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // True when the descriptor takes output before the deadline.
 bool RoomBefore(int fd, int64_t deadline) {
-  int64_t left = deadline - NowMs();
+  int64_t left = deadline - MonotonicMs();
   pollfd p = {fd, POLLOUT, 0};
   // EINTR too ends the wait: a signal is to end the program at once.
   if (poll(&p, 1, left > 0 ? static_cast<int>(left) : 0) <= 0) return false;
@@ -52,7 +47,7 @@ int OpenOwnOutput(int fd) {
 }
 
 ssize_t WriteBounded(int fd, const char* data, size_t size, int waitMs, bool nonBlocking) {
-  const int64_t deadline = NowMs() + waitMs;
+  const int64_t deadline = MonotonicMs() + waitMs;
   size_t done = 0;
   size_t most = nonBlocking ? size : kSmallWrite;
   bool roomReported = false;

@@ -6,12 +6,12 @@
 #include <sys/file.h>
 #include <signal.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/clock/clock.h"
 #include "platform/clock/wait.h"
 #include "platform/halt.h"
 #include "platform/host/bounded_write.h"
@@ -58,12 +58,6 @@ HostTerminal host;
 volatile sig_atomic_t taken = 0;
 volatile sig_atomic_t resized = 0;
 char paintBuffer[ScreenPainter::kMaxPaint];
-
-int64_t MonotonicMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // Writes what the terminal takes within `waitMs`; returns how much that
 // was. Only async-signal-safe calls: the fatal-signal path writes here.

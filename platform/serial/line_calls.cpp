@@ -3,28 +3,18 @@
 
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
+
+#include "platform/clock/clock.h"
 
 namespace platform {
 namespace {
 
 int ModemBits(int fd, int* bits) { return ioctl(fd, TIOCMGET, bits); }
 
-int64_t NowMs() {
-  timespec ts;
-#ifdef CLOCK_MONOTONIC_COARSE
-  // Read from memory the kernel maps in, without a system call.
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-#else
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-#endif
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 }  // namespace
 
-LineCalls RealLineCalls() { return LineCalls{::write, ::read, ::send, ::recv, ::poll, ModemBits, NowMs}; }
+LineCalls RealLineCalls() { return LineCalls{::write, ::read, ::send, ::recv, ::poll, ModemBits, CoarseMonotonicMs}; }
 
 LineCalls& Calls() {
   static LineCalls calls = RealLineCalls();

@@ -19,6 +19,7 @@
 #include "platform/host/local_screen.h"
 #include "platform/host/screen_painter.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/raw_mode.h"
 #include "platform/screen/text_screen.h"
 
 namespace platform {
@@ -83,18 +84,6 @@ void OnResize(int) { resized = 1; }
 
 void PushKeys(const uint16_t* keys, int count) {
   for (int i = 0; i < count; ++i) PushBiosKey(keys[i]);
-}
-
-void MakeRaw(termios& t) {
-  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                       ICRNL | IXON | IXOFF);
-  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  // No ISIG: Ctrl-C and Ctrl-Z are keys, as on the PC.
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  t.c_cflag |= CS8;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
 }
 
 void Finish(bool fromSignal) {

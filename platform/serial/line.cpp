@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/raw_mode.h"
 #include "platform/serial/line_calls.h"
 
 namespace platform {
@@ -19,18 +20,6 @@ namespace {
 // terminal layer announces it only with fewer than 256 bytes queued in the
 // driver, and a pseudo-terminal then takes 2 KiB at least.
 constexpr size_t kTerminalWrite = 1024;
-
-// Bytes pass untouched both ways and keys come one at a time: no echo, no
-// line editing, no signals from the caller's Ctrl-C, no CR/LF changes.
-void MakeRaw(termios& t) {
-  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  t.c_cflag |= CS8 | CREAD;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-}
 
 // What a descriptor that is no line is, for the reason given.
 const char* KindName(mode_t mode) {
@@ -97,6 +86,7 @@ bool AdoptDescriptor(SerialLine& line, int fd, int access, std::string& why) {
     line.found[line.foundCount++] = SerialLine::Found{fd, found};
     termios raw = found;
     MakeRaw(raw);
+    raw.c_cflag |= CREAD;  // a serial port's receiver may have been off
     tcsetattr(fd, TCSANOW, &raw);
   }
   if (access != O_WRONLY) {

@@ -55,7 +55,7 @@ std::string WritePacket(const ExportPlan& plan, WallRecords& wall, const ftn::Co
   platform::Directory outbound;
   platform::Refusal refusal;
   if (!outbound.OpenTrusted(config.outbound, refusal))
-    ToolFailed(refusal ? kExitNotAFile : kExitNoWall,
+    ToolFailed(refusal ? kExitNotAFile : kExitNoFtnFile,
                refusal ? platform::VisibleText(refusal.Line())
                        : "outbound directory " + platform::VisibleText(config.outbound) + ": " + std::strerror(errno));
   const std::string name = FreePacketName(outbound);

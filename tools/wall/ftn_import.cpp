@@ -216,8 +216,8 @@ int FtnImport(const std::string& wallPath, const FtnSettings& settings, bool fro
   // place, or a link to one, is not used.
   if (platform::Refusal refusal; !run.Open(refusal)) {
     if (refusal) ToolFailed(kExitNotAFile, platform::VisibleText(refusal.Line()));
-    ToolFailed(kExitNoWall, "inbound directory " + platform::VisibleText(settings.config.inbound) + ": " +
-                                std::strerror(errno));
+    ToolFailed(kExitNoFtnFile, "inbound directory " + platform::VisibleText(settings.config.inbound) + ": " +
+                                   std::strerror(errno));
   }
   const std::vector<std::string> names = run.Names();
   run.Packets(names);

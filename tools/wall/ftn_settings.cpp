@@ -20,7 +20,7 @@ constexpr uint64_t kMostSettingsBytes = 1 << 20;
 std::string RequireDirectory(std::string dir, const char* key, const std::string& confPath) {
   if (dir.empty()) ToolFailed(kExitUsage, platform::VisibleText(confPath) + ": no " + key + " given");
   if (platform::KindOf(dir) != platform::EntryKind::kDirectory)
-    ToolFailed(kExitNoWall, std::string(key) + " directory " + platform::VisibleText(dir) + " does not exist");
+    ToolFailed(kExitNoFtnFile, std::string(key) + " directory " + platform::VisibleText(dir) + " does not exist");
   return dir;
 }
 
@@ -51,7 +51,7 @@ FtnSettings LoadFtnSettings(const std::string& wallPath, const std::string& give
     ToolFailed(kExitNotAFile, "FTN settings " + platform::VisibleText(confPath) + " is not a regular file");
   std::string text, refused;
   if (!ftn::ReadOwnedFile(confPath, kMostSettingsBytes, text, refused))
-    ToolFailed(kExitNoWall, "no FTN settings: " + platform::VisibleText(confPath) + " does not exist");
+    ToolFailed(kExitNoFtnFile, "no FTN settings: " + platform::VisibleText(confPath) + " does not exist");
   if (!refused.empty()) ToolFailed(kExitNotAFile, platform::VisibleText(confPath) + ": " + refused + ", not used");
   FtnSettings settings;
   std::string error;

@@ -24,24 +24,14 @@ constexpr const char* kCredit = "Scrawlbox 1.0 - a graffiti wall for your caller
 
 }  // namespace
 
-namespace {
-
-bool FirstArgumentIs(int argc, char** argv, std::string_view word) {
-  if (argc < 2) return false;
-  std::string first = UpperCased(argv[1]);
-  return first.size() == word.size() + 1 && (first[0] == '/' || first[0] == '-') && first.substr(1) == word;
+const DropFileType& DropFileAskedFor(int argc, char** argv) {
+  return argc > 1 ? DropFileTypeAskedFor(argv[1]) : DefaultDropFileType();
 }
-
-}  // namespace
-
-bool AsksForDoorSys(int argc, char** argv) { return FirstArgumentIs(argc, argv, "DSYS"); }
-bool AsksForDoor32(int argc, char** argv) { return FirstArgumentIs(argc, argv, "D32"); }
 
 void RunDoor(int argc, char** argv) {
   KitStartup();
   LoadConfig();
-  if (AsksForDoorSys(argc, argv)) DropFile.useDoorSys = true;
-  if (AsksForDoor32(argc, argv)) DropFile.useDoor32 = true;
+  DropFile.type = &DropFileAskedFor(argc, argv);
   UseConfiguredNames(WallConfig.BbsName.View(), WallConfig.SysopName.View());
   ReadDropFile(WallConfig.DropPath.View());
   Console.statusOn = true;

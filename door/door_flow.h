@@ -3,9 +3,10 @@
 // the menu loop, the wall's upkeep and the goodbye.
 #pragma once
 
+#include "kit/bbs/drop_file_types.h"
+
 [[noreturn]] void RunDoor(int argc, char** argv);
 
-// True when the first argument asks for DOOR.SYS: "/DSYS" or "-DSYS" in any case.
-bool AsksForDoorSys(int argc, char** argv);
-// True when it asks for DOOR32.SYS: "/D32" or "-D32" in any case.
-bool AsksForDoor32(int argc, char** argv);
+// The drop file the first argument asks for ("/DSYS", "-d32"); the one
+// read without a switch for any other argument or none.
+const DropFileType& DropFileAskedFor(int argc, char** argv);

@@ -97,47 +97,25 @@ void Take(const DropRead& read) {
   if (!read.comLine.empty()) TakeDropFileLine(read.comLine);
 }
 
-void ReadDoorSysFile(std::string_view directory) {
-  const std::string path = DropFilePath(directory, "door.sys");
-  if (!directory.empty()) DebugLine("Looking for " + path);
-  RequireDropFile(path);
-  Take(ParseDoorSys(DropFileBytes(path), CallerInfo));
-}
-
-void ReadDorinfoFile(std::string_view directory) {
-  // Always node 1's name: the BBS writes this door's file under it.
-  const std::string path = DropFilePath(directory, "dorinfo1.def");
-  DebugLine("Searching For " + path);
-  RequireDropFile(path);
-  Take(ParseDorinfo(DropFileBytes(path), CallerInfo));
-}
-
-void ReadDoor32File(std::string_view directory) {
-  const std::string path = DropFilePath(directory, "door32.sys");
-  // The node is known before the first debug line, so that every line of
-  // this run goes to the node's own log.
-  if (platform::EntryExists(path)) {
-    const DropRead read = ParseDoor32(DropFileBytes(path), CallerInfo);
+// The drop file of `type` in `directory`, with the debug lines its row asks for.
+void ReadDropFileOf(const DropFileType& type, std::string_view directory) {
+  const std::string path = DropFilePath(directory, type.fileName);
+  DropRead read;
+  const bool readFirst = type.namesNode && platform::EntryExists(path);
+  if (readFirst) {
+    read = type.read(DropFileBytes(path), CallerInfo);
     CallerInfo.NodeNumber = read.caller.NodeNumber;
-    if (!directory.empty()) DebugLine("Looking for " + path);
-    Take(read);
-    return;
   }
-  if (!directory.empty()) DebugLine("Looking for " + path);
+  if (type.noteAlways || !directory.empty()) DebugLine(std::string(type.searchNote) + path);
   RequireDropFile(path);
+  if (!readFirst) read = type.read(DropFileBytes(path), CallerInfo);
+  Take(read);
 }
 
 }  // namespace
 
 void ReadDropFile(std::string_view directory) {
-  // The node does not choose the file: the BBS writes dorinfo1.def for
-  // this door on every node.
-  if (DropFile.useDoor32)
-    ReadDoor32File(directory);
-  else if (DropFile.useDoorSys)
-    ReadDoorSysFile(directory);
-  else
-    ReadDorinfoFile(directory);
+  ReadDropFileOf(*DropFile.type, directory);
   if (DropFile.callerOnLine && CallerInfo.LocalMode) {
     CallerInfo.LocalMode = false;
     CallerInfo.ComPort = 0;

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
-// Reads the drop file the BBS wrote about its caller into CallerInfo:
-// DORINFO1.DEF, DOOR.SYS in its three layouts, or DOOR32.SYS.
+// Reads the drop file the BBS wrote about its caller into CallerInfo: the
+// type the door was asked for (DORINFO1.DEF, DOOR.SYS in its three
+// layouts, DOOR32.SYS).
 #pragma once
 #include <string>
 #include <string_view>
 
+#include "kit/bbs/drop_file_types.h"
+
 struct DropFileChoice {
-  bool useDoorSys = false;
-  bool useDoor32 = false;  // before useDoorSys
+  const DropFileType* type = &DefaultDropFileType();
   // The sysop named the caller's line (QV_REMOTE=ON): a drop file that says
   // local is a remote caller on COM1. BBS packages that run a door on
   // standard input and output may write "local" although a caller is there.

@@ -6,26 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "platform/shown_text.h"
+
 namespace {
 
 struct ArgumentCase {
   std::vector<std::string> args;  // after the program's name
-  bool doorSys;
-  bool door32;
+  const char* file;               // the drop file read
 };
 
 TEST(DoorArguments, OnlyTheFirstArgumentChoosesTheDropFile) {
   const ArgumentCase cases[] = {
-      {{}, false, false},
-      {{"/DSYS"}, true, false},
-      {{"-dsys"}, true, false},
-      {{"/d32"}, false, true},
-      {{"-D32"}, false, true},
-      {{"D32"}, false, false},
-      {{"/D32X"}, false, false},
-      {{"/DSYS2"}, false, false},
-      {{"+D32"}, false, false},
-      {{"x", "/D32"}, false, false},
+      {{}, "DORINFO1.DEF"},
+      {{"/DSYS"}, "DOOR.SYS"},
+      {{"-dsys"}, "DOOR.SYS"},
+      {{"/d32"}, "DOOR32.SYS"},
+      {{"-D32"}, "DOOR32.SYS"},
+      {{"D32"}, "DORINFO1.DEF"},
+      {{"/D32X"}, "DORINFO1.DEF"},
+      {{"/DSYS2"}, "DORINFO1.DEF"},
+      {{"+D32"}, "DORINFO1.DEF"},
+      {{"/"}, "DORINFO1.DEF"},
+      {{"x", "/D32"}, "DORINFO1.DEF"},
   };
   for (const ArgumentCase& c : cases) {
     std::vector<char*> argv{const_cast<char*>("scrawldoor")};
@@ -33,8 +35,7 @@ TEST(DoorArguments, OnlyTheFirstArgumentChoosesTheDropFile) {
     for (std::string& a : args) argv.push_back(a.data());
     int argc = static_cast<int>(argv.size());
     std::string what = args.empty() ? "(none)" : args[0];
-    EXPECT_EQ(AsksForDoorSys(argc, argv.data()), c.doorSys) << what;
-    EXPECT_EQ(AsksForDoor32(argc, argv.data()), c.door32) << what;
+    EXPECT_EQ(platform::UpperCased(DropFileAskedFor(argc, argv.data()).fileName), c.file) << what;
   }
 }
 

@@ -21,6 +21,14 @@
 
 namespace {
 
+// The row of the drop file that the BBS names so ("DOOR.SYS").
+const DropFileType& TypeNamed(std::string_view name) {
+  for (const DropFileType& type : DropFileTypes())
+    if (UpperCased(type.fileName) == name) return type;
+  ADD_FAILURE() << "no drop file type " << name;
+  return DefaultDropFileType();
+}
+
 // What the caller record holds after a read.
 struct Caller {
   const char* userName;
@@ -340,8 +348,7 @@ class DropFileTest : public KitWorld {
  protected:
   void SetUp() override {
     KitWorld::SetUp();
-    DropFile.useDoorSys = false;
-    DropFile.useDoor32 = false;
+    DropFile.type = &DefaultDropFileType();
     DebugLogOn = false;
   }
   void TearDown() override {
@@ -377,8 +384,7 @@ TEST_F(DropFileTest, TheCallerIsWhatTheReaderMadeOfTheFile) {
   for (const auto& family : families) {
     SCOPED_TRACE(family.name);
     SetKitStartValues();
-    DropFile.useDoorSys = family.read == ParseDoorSys;
-    DropFile.useDoor32 = family.read == ParseDoor32;
+    DropFile.type = &TypeNamed(family.name);
     WriteBytes(family.name, family.bytes);
     const CallerRecord before = CallerInfo;
     ReadDropFile("");
@@ -399,7 +405,7 @@ TEST_F(DropFileTest, NodeTwoStillReadsDorinfo1) {
 
 TEST_F(DropFileTest, AMissingFileEndsWith4AndLogsItsPath) {
   LogHere();
-  DropFile.useDoorSys = true;
+  DropFile.type = &DropFileTypeAskedFor("/DSYS");
   EXPECT_HALT(ReadDropFile(dir.Path()), exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Looking for " + dir.Path() + "/door.sys\r\n" +
                        " % 03-07-94  10:30:15   Could not find " + dir.Path() + "/door.sys\r\n");
@@ -444,8 +450,7 @@ TEST_F(DropFileTest, TheConfiguredNamesFillWhatTheDropFileDoesNotName) {
   setenv("FOSSIL_COM1", "/dev/null", 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DropFile.useDoorSys = c.file == std::string_view("DOOR.SYS");
-    DropFile.useDoor32 = c.file == std::string_view("DOOR32.SYS");
+    DropFile.type = &TypeNamed(c.file);
     WriteBytes(c.file, c.content);
     UseConfiguredNames(c.configBbs, c.configSysop);
     ReadDropFile("");
@@ -472,13 +477,13 @@ TEST_F(DropFileTest, TheMissingFileLineNamesTheFileAndItsWholeDirectory) {
 }
 
 TEST_F(DropFileTest, ADirectoryThatCannotBeEnteredEndsWith6) {
-  DropFile.useDoorSys = true;
+  DropFile.type = &DropFileTypeAskedFor("/DSYS");
   EXPECT_HALT(ReadDropFile(dir.Path() + "/nowhere"), exitcode::kBadDirectory);
   EXPECT_EQ(Row(1), "A Directory Change error has occured trying to locate");
 }
 
 TEST_F(DropFileTest, TheDirectoryMayEndInEitherSeparator) {
-  DropFile.useDoorSys = true;
+  DropFile.type = &DropFileTypeAskedFor("/DSYS");
   std::filesystem::create_directory("drop");
   WriteBytes("drop/DOOR.SYS", GapDoorSys({}));
   for (const char* directory : {"drop", "drop/", "drop\\"}) {
@@ -490,7 +495,7 @@ TEST_F(DropFileTest, TheDirectoryMayEndInEitherSeparator) {
 
 TEST_F(DropFileTest, DebugLinesOfARemoteAccess200Read) {
   LogHere();
-  DropFile.useDoorSys = true;
+  DropFile.type = &DropFileTypeAskedFor("/DSYS");
   std::filesystem::create_directory("drop");
   WriteBytes("drop/door.sys", GapDoorSys({{1, "COM0"}, {19, "9x"}}));
   ReadDropFile("drop\\");
@@ -510,7 +515,7 @@ TEST_F(DropFileTest, DebugLinesOfARemoteAccess200Read) {
 
 TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
   LogHere();
-  DropFile.useDoor32 = true;
+  DropFile.type = &DropFileTypeAskedFor("/D32");
   std::filesystem::create_directory("drop");
   WriteBytes("drop/Door32.Sys", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
   ReadDropFile("drop");
@@ -533,13 +538,13 @@ TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
 
 TEST_F(DropFileTest, AMissingDoor32EndsWith4) {
   LogHere();
-  DropFile.useDoor32 = true;
+  DropFile.type = &DropFileTypeAskedFor("/D32");
   EXPECT_HALT(ReadDropFile(""), exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Could not find door32.sys\r\n");
 }
 
 TEST_F(DropFileTest, TheSysopsFossilSettingWinsOverTheHandle) {
-  DropFile.useDoor32 = true;
+  DropFile.type = &DropFileTypeAskedFor("/D32");
   WriteBytes("DOOR32.SYS", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
   setenv("FOSSIL_COM1", "stdio", 1);
   ReadDropFile("");
@@ -557,8 +562,7 @@ TEST_F(DropFileTest, ANamedLineMakesALocalDropFileARemoteCallerOnCom1) {
   for (int kind = 0; kind < 3; ++kind) {
     SetKitStartValues();
     DropFile.callerOnLine = true;
-    DropFile.useDoorSys = kind == 1;
-    DropFile.useDoor32 = kind == 2;
+    DropFile.type = &TypeNamed(kind == 0 ? "DORINFO1.DEF" : kind == 1 ? "DOOR.SYS" : "DOOR32.SYS");
     CallerInfo.ComPort = 3;
     ReadDropFile("");
     EXPECT_FALSE(CallerInfo.LocalMode) << kind;
@@ -579,7 +583,7 @@ TEST_F(DropFileTest, ADropFileThatCannotBeOpenedIsARunTimeError) {
   std::filesystem::create_directory("DORINFO1.DEF");
   EXPECT_HALT(ReadDropFile(""), 5);
 
-  DropFile.useDoorSys = true;
+  DropFile.type = &DropFileTypeAskedFor("/DSYS");
   WriteBytes("DOOR.SYS", GapDoorSys({}));
   platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kRead ? EIO : 0; });
   EXPECT_HALT(ReadDropFile(""), 100);

@@ -50,14 +50,14 @@ TEST_F(StartupTest, GivesEveryKitVariableItsStartValueAndNotesTheStart) {
   CallerInfo.LocalMode = false;
   CallerInfo.TimeLeft = 90;
   CallerInfo.UserName = std::string_view("Left Over");
-  DropFile.useDoorSys = true;
+  DropFile.type = &DropFileTypeAskedFor("/DSYS");
   KitStartup();
   EXPECT_TRUE(CallerInfo.LocalMode);
   EXPECT_EQ(CallerInfo.TimeLeft, 5);
   EXPECT_EQ(CallerInfo.Ansi, 0);
   EXPECT_TRUE(CallerInfo.UserName.Empty());
   EXPECT_EQ(CallerInfo.NodeNumber.Str(), "01");
-  EXPECT_FALSE(DropFile.useDoorSys);
+  EXPECT_EQ(DropFile.type, &DefaultDropFileType());
   EXPECT_EQ(CallerInfo.StartDate.Str(), "03-07-94");
   EXPECT_EQ(CallerInfo.StartTime.Str(), "10:30:15");
   EXPECT_EQ(ProgramDirectory.Str(), platform::ProgramDir());

@@ -6,6 +6,7 @@
 
 #include "config/number_prompt.h"
 #include "platform/cp437.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -75,13 +76,6 @@ std::string Number(std::string_view name, std::string_view value, int32_t low, i
          ", not \"" + std::string(value) + "\"";
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-  return true;
-}
-
 }  // namespace
 
 std::string SettingsText(const WallConfigRecord& config) {
@@ -103,20 +97,20 @@ std::string SetSetting(WallConfigRecord& config, std::string_view assignment) {
   std::string text;
   std::string reason;
   int32_t number = 0;
-  if (SameName(name, "SysopName") || SameName(name, "BbsName")) {
-    const bool sysop = SameName(name, "SysopName");
+  if (platform::EqualsIgnoringCase(name, "SysopName") || platform::EqualsIgnoringCase(name, "BbsName")) {
+    const bool sysop = platform::EqualsIgnoringCase(name, "SysopName");
     auto& field = sysop ? config.SysopName : config.BbsName;
     reason = Cp437Of(sysop ? "SysopName" : "BbsName", value, field.kCapacity, text);
     if (reason.empty()) field = text;
-  } else if (SameName(name, "DropPath")) {
+  } else if (platform::EqualsIgnoringCase(name, "DropPath")) {
     reason = Cp437Of("DropPath", value, config.DropPath.kCapacity, text);
     // The dialog takes one trailing backslash off, as the reader adds its own.
     if (!text.empty() && text.back() == '\\') text.pop_back();
     if (reason.empty()) config.DropPath = text;
-  } else if (SameName(name, "SysopLevel")) {
+  } else if (platform::EqualsIgnoringCase(name, "SysopLevel")) {
     reason = Number("SysopLevel", value, INT16_MIN, INT16_MAX, number);
     if (reason.empty()) config.SysopLevel = static_cast<int16_t>(number);
-  } else if (SameName(name, "MaxEntries")) {
+  } else if (platform::EqualsIgnoringCase(name, "MaxEntries")) {
     reason = Number("MaxEntries", value, 0, UINT8_MAX, number);
     if (reason.empty()) config.MaxEntries = static_cast<uint8_t>(number);
   } else {

@@ -11,6 +11,13 @@ std::string UpperCased(std::string_view text) {
   return upper;
 }
 
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpCase(a[i]) != UpCase(b[i])) return false;
+  return true;
+}
+
 char VisibleChar(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   return u < 32 || u == 127 ? '?' : c;

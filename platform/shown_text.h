@@ -11,6 +11,9 @@ namespace platform {
 // a-z raised; every other character, those above 127 included, unchanged.
 char UpCase(char c);
 std::string UpperCased(std::string_view text);
+// Equal once both are raised as UpCase raises them: a-z and A-Z alike,
+// every other byte only itself.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // A text as it may be shown to a caller: control characters (0-31 and 127)
 // become '?', so that no caller's text acts on another caller's terminal;
 // the length is kept.

@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/serial/port_settings.h"
 
-#include <cctype>
 #include <climits>
+
+#include "platform/shown_text.h"
 
 namespace platform {
 namespace {
 
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 bool StartsWithWord(std::string_view text, std::string_view word) {
-  return text.size() >= word.size() && SameWord(text.substr(0, word.size()), word);
+  return text.size() >= word.size() && EqualsIgnoringCase(text.substr(0, word.size()), word);
 }
 
 // A decimal number within [0, max], digits only.
@@ -76,7 +69,7 @@ bool ParseTcp(std::string_view text, PortSettings& s, std::string& why) {
 }
 
 bool ParseLine(std::string_view line, PortSettings& s, std::string& why) {
-  if (SameWord(line, "stdio")) {
+  if (EqualsIgnoringCase(line, "stdio")) {
     s.kind = PortSettings::Kind::Stdio;
     s.in = 0;
     s.out = 1;
@@ -117,11 +110,11 @@ bool ParsePortSettings(std::string_view text, PortSettings& out, std::string& wh
     text = text.substr(comma + 1);
     comma = text.find(',');
     std::string_view option = text.substr(0, comma);
-    if (SameWord(option, "telnet")) {
+    if (EqualsIgnoringCase(option, "telnet")) {
       s.telnet = true;
-    } else if (SameWord(option, "utf8")) {
+    } else if (EqualsIgnoringCase(option, "utf8")) {
       s.utf8 = true;
-    } else if (SameWord(option, "utf8keys")) {
+    } else if (EqualsIgnoringCase(option, "utf8keys")) {
       s.utf8Keys = true;
     } else if (!option.empty()) {
       why = "unknown option '" + std::string(option) + "' (telnet, utf8 and utf8keys are known)";

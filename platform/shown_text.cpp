@@ -18,6 +18,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool SaysOn(std::string_view value) { return EqualsIgnoringCase(value, "ON"); }
+
 char VisibleChar(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   return u < 32 || u == 127 ? '?' : c;

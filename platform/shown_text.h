@@ -14,6 +14,9 @@ std::string UpperCased(std::string_view text);
 // Equal once both are raised as UpCase raises them: a-z and A-Z alike,
 // every other byte only itself.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// An ON/OFF switch of the environment (QV_DEBUG, OUTBUFF...): on only when
+// it says ON, in any case.
+bool SaysOn(std::string_view value);
 // A text as it may be shown to a caller: control characters (0-31 and 127)
 // become '?', so that no caller's text acts on another caller's terminal;
 // the length is kept.

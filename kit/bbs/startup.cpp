@@ -28,7 +28,7 @@ platform::PString<255> ProgramDirectory;
 
 namespace {
 
-bool EnvironmentSaysOn(const char* name) { return UpperCased(platform::GetEnv(name)) == "ON"; }
+bool EnvironmentSaysOn(const char* name) { return platform::SaysOn(platform::GetEnv(name)); }
 
 // Who is on, for a monitor's greeting and the list of running nodes.
 platform::ConsoleCaption CallerCaption() {

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,6 +20,7 @@
 #include "platform/host/local_screen.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
+#include "platform/shown_text.h"
 
 namespace platform {
 namespace {
@@ -137,7 +137,7 @@ constexpr WaitSource kMonitors = {Descriptors, OnReady, nullptr, nullptr, Consol
 
 bool GroupAsked() {
   const char* value = std::getenv("SCRAWL_MONITOR_GROUP");
-  return value != nullptr && strcasecmp(value, "ON") == 0;
+  return value != nullptr && SaysOn(value);
 }
 
 sockaddr_un Address(const char* name) {

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "door/log_line.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,15 +24,12 @@ bool AsksForLogLine(int argc, char** argv) { return argc >= 2 && std::strcmp(arg
 
 int LogLine(int argc, char** argv) {
   if (argc != 4 || argv[2][0] == '\0') {
-    std::fprintf(stderr, "usage: scrawldoor --log-line FILE TEXT\n");
+    std::fprintf(stderr, "scrawldoor: --log-line needs a FILE and a TEXT (see man scrawldoor)\n");
     return kUsageExit;
   }
   const std::string path = argv[2];
   const char* refused = nullptr;
-  bool created;
-  int fd = platform::OpenLog(path, refused, created);
-  if (fd < 0) return NotWritten(path, refused ? refused : std::strerror(errno));
-  int err = platform::AppendLogText(fd, argv[3], "\n");
-  if (close(fd) != 0 && err == 0) err = errno;
+  const int err = platform::AppendLogLine(path, argv[3], "\n", refused);
+  if (refused) return NotWritten(path, refused);
   return err == 0 ? kWritten : NotWritten(path, std::strerror(err));
 }

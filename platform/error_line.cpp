@@ -54,13 +54,9 @@ void ToStandardError(std::string_view line) {
 // False when the line did not reach the log at `path`; `refused` then says
 // why the log was not opened, if it was for its safety.
 bool AppendToLog(const std::string& path, ErrorStamp stamp, std::string_view line, const char*& refused) {
-  bool created;
-  int fd = OpenLog(path, refused, created);
-  if (fd < 0) return false;
   std::string text = stamp ? stamp() : std::string();
   text += line;
-  bool written = AppendLogText(fd, text, "\n") == 0;
-  return close(fd) == 0 && written;
+  return AppendLogLine(path, text, "\n", refused) == 0;
 }
 
 // The copy is the lesser place: a copy that cannot be written is left out.

@@ -80,4 +80,13 @@ int AppendLogText(int fd, std::string_view text, std::string_view end) {
   return static_cast<size_t>(n) == line.size() ? 0 : ENOSPC;
 }
 
+int AppendLogLine(const std::string& path, std::string_view text, std::string_view end, const char*& refused) {
+  bool created;
+  int fd = OpenLog(path, refused, created);
+  if (fd < 0) return refused ? -1 : errno;
+  int err = AppendLogText(fd, text, end);
+  if (close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
 }  // namespace platform

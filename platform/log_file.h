@@ -25,4 +25,9 @@ int OpenLog(const std::string& path, const char*& refused, bool& created);
 // the errno of the failed write.
 int AppendLogText(int fd, std::string_view text, std::string_view end);
 
+// The three together, for a line that is the whole of a visit to the log:
+// 0, or the errno of the open, the write or the close that failed, or -1
+// with `refused` saying why the name is no safe log.
+int AppendLogLine(const std::string& path, std::string_view text, std::string_view end, const char*& refused);
+
 }  // namespace platform

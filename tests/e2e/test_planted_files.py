@@ -327,7 +327,9 @@ class LogLine(unittest.TestCase):
             self.assertEqual((result.returncode, result.stderr),
                              (1, ("scrawldoor: %s: a symbolic link, not followed\n" % d.file("linked.log")).encode()))
             self.assertFalse(os.path.lexists(d.file("elsewhere")))
-            self.assertEqual(run(log).returncode, 64)
+            result = run(log)
+            self.assertEqual((result.returncode, result.stderr),
+                             (64, b"scrawldoor: --log-line needs a FILE and a TEXT (see man scrawldoor)\n"))
 
 
 if __name__ == "__main__":

@@ -94,6 +94,22 @@ class DoorReasons(unittest.TestCase):
                          r"^%s node 03 scrawldoor: ShowFile Error: missing file: %s/SCRAWL.ASC\n$"
                          % (STAMP, re.escape(node)))
 
+    def test_a_wall_that_is_a_directory_is_a_logged_run_time_error_for_a_reading_caller(self):
+        home = door_home(self)
+        os.makedirs(home.file(os.path.join("wall", "scrawl.dat")))
+        bbs = harness.NodeDir(screens=False)
+        self.addCleanup(bbs.remove)
+        bbs.write("DORINFO1.DEF", harness.dorinfo(bbs="NIGHT OWL"))
+        with wrapper_visit(home, 4, bbs.file("DORINFO1.DEF")) as door:
+            door.expect("Press any key...")
+            door.type_caller(" ")
+            door.expect("Your Choice?\r\n")
+            door.type_caller("r")
+            self.assertEqual(door.wait_exit(), 5)
+            self.assertNotIn(b"There's nothing on the wall yet!", bytes(door.caller_bytes))
+        self.assertRegex(home.read("scrawl-errors.log").decode(),
+                         r"(?m)^%s node 04 scrawldoor: Runtime error 5: not a regular file: .*scrawl\.dat$" % STAMP)
+
     def test_console_socket_offers_the_screen_although_the_door_has_a_terminal(self):
         home = door_home(self)
         bbs = harness.NodeDir(screens=False)

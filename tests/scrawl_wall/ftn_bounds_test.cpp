@@ -79,6 +79,9 @@ TEST_F(FtnBoundsTest, EntriesWhoseDigestsCollideAreTwoEntriesBothWays) {
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[0], "21:1/101 " + ftn::SerialText(EntrySerial(local(p))));
   EXPECT_EQ(first[1], "21:1/101 " + ftn::SerialText(EntrySerial(local(p)) + 1));
+  // The JSON export's id is the serial the MSGID carries.
+  ASSERT_EQ(Run({"--wall", "a", "export", "--format", "json"}), 0);
+  EXPECT_NE(out.find("\"id\": \"" + first[1].substr(9) + "\""), std::string::npos) << out;
   for (const std::string& name : Files("a/out")) fs::remove(dir + "/a/out/" + name);
   ASSERT_EQ(Run({"--wall", "a", "erase", "1"}), 0);
   ASSERT_EQ(Export("a"), 0);

@@ -60,7 +60,9 @@ void ExportJson(WallRecords& wall, const Chosen& chosen, const ftn::State& state
   chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
     out += any ? ",\n  " : "\n  ";
     any = true;
-    const uint32_t id = EntrySerial(entry);
+    // The serial its MSGID carries: moved on where its digest was taken.
+    uint32_t id = EntrySerial(entry);
+    state.MovedSerial(EntryId(entry), id);
     out += "{\"number\": " + std::to_string(index + 1) + ", \"id\": \"" + ftn::SerialText(id) + "\", \"date\": ";
     ftn::Date date;
     if (ftn::ParseWallDate(entry.Date.View(), date))

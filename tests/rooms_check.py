@@ -5,21 +5,38 @@ own headers and those of the rooms it names there, so that the arrows
 between rooms run one way; and a room built as a library of the top
 CMakeLists.txt (scrawl_library) links what its Uses: line names: every room
 it names is reached through its links, and every room it links directly is
-named; and no rooms name each other in a circle, however long. Prints each
-include, each link and each circle that breaks this."""
+named; and no rooms name each other in a circle, however long.
+
+A room's "Face:" line names the headers other rooms may include; the rest
+are its inside. Including another room's header that is not in its face
+fails, from a room or from the tests alike, but for one thing: test code
+sees inside the rooms it is built to test, the rooms of the libraries that
+name it: a unit test in tests/AREA those on its scrawl_tests(AREA ...) line
+in tests/CMakeLists.txt, the tests' support (tests/support) those
+scrawl_test_support links, a fuzz target fuzz/NAME_fuzz.cpp those of its
+NAME_libs in fuzz/CMakeLists.txt, a benchmark those its program links in
+bench/CMakeLists.txt (an INTERFACE library counts as the rooms it
+gathers). Prints each include, link, face and circle that breaks this, and
+what to change."""
 import pathlib
 import re
 import sys
 
 top = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
-include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 folder = re.compile(r"[\w.-]+(/[\w.-]+)*")
+header_name = re.compile(r"[\w.-]+\.h(pp)?")
+source_patterns = ("*.c", "*.cpp", "*.h", "*.hpp")
 
 
-def link_graph(cmake_file):
+def cmake_text(where):
+    path = top / where / "CMakeLists.txt"
+    return re.sub(r"#.*", "", path.read_text()) if path.exists() else ""
+
+
+def link_graph(text):
     """The libraries of the build: the rooms each one is built from (none for
     an INTERFACE library, which only gathers others) and what it links."""
-    text = re.sub(r"#.*", "", cmake_file.read_text()) if cmake_file.exists() else ""
     rooms_of, links = {}, {}
     for name, dirs in re.findall(r"^\s*scrawl_library\(\s*(\S+)([^)]*)\)", text, re.M):
         rooms_of[name] = dirs.split()
@@ -49,36 +66,112 @@ def reached_rooms(library, rooms_of, links, seen=None):
     return {room for dep in seen for room in rooms_of.get(dep, [])}
 
 
-rooms_of, links = link_graph(top / "CMakeLists.txt")
-library_of = {room: name for name, dirs in rooms_of.items() for room in dirs}
-broken = []
-rooms = 0
-uses = {}
-for readme in sorted(top.rglob("README.md")):
-    room = readme.parent.relative_to(top).as_posix()
-    uses_line = re.search(r"^Uses:(.*)$", readme.read_text(), re.M)
-    if uses_line is None or room.startswith(("build", ".")):
-        continue
-    rooms += 1
-    # Folder names only: a note such as "(nothing of the project)" names none.
-    names = {name for name in (u.strip() for u in uses_line.group(1).split(",")) if folder.fullmatch(name)}
-    allowed = {room} | names
-    uses[room] = names - {room}
-    for source in sorted(readme.parent.glob("*.[ch]*")):
-        for header in include.findall(source.read_text()):
+def rooms_built(libraries, rooms_of, links):
+    """The rooms these libraries are built from, an INTERFACE library counted
+    as the rooms of those it gathers."""
+    found = set()
+    for library in libraries:
+        found |= set(rooms_of.get(library) or direct_rooms(library, rooms_of, links))
+    return found
+
+
+def tested_rooms(rooms_of, links):
+    """For each folder or file of test code, the rooms it is built to test
+    and where the build says so."""
+    tested = {}
+    for area, libs in re.findall(r"^\s*scrawl_tests\(\s*(\S+)([^)]*)\)", cmake_text("tests"), re.M):
+        tested[f"tests/{area}"] = (libs.split(), f"its scrawl_tests({area} ...) line")
+    tested["tests/support"] = (["scrawl_test_support"], "scrawl_test_support's links")
+    for name, libs in re.findall(r"^\s*set\(\s*(\w+)_libs\s([^)]*)\)", cmake_text("fuzz"), re.M):
+        tested[f"fuzz/{name}_fuzz.cpp"] = (libs.split(), f"its {name}_libs")
+    for name, files in re.findall(r"^\s*add_executable\(\s*(\S+)([^)]*)\)", cmake_text("bench"), re.M):
+        for file in files.split():
+            tested[f"bench/{file}"] = ([name], f"its program {name}'s links")
+    return {where: (rooms_built(libs, rooms_of, links), said) for where, (libs, said) in tested.items()}
+
+
+def names_on(line, pattern):
+    """The names a README line gives, notes such as "(nothing of the project)"
+    left out."""
+    return {name for name in (n.strip() for n in line.split(",")) if pattern.fullmatch(name)}
+
+
+def read_rooms(broken):
+    """Each room's Uses: (the rooms it names) and Face: (its headers others
+    may include; None where the line is missing)."""
+    uses, faces = {}, {}
+    for readme in sorted(top.rglob("README.md")):
+        room = readme.parent.relative_to(top).as_posix()
+        text = readme.read_text()
+        uses_line = re.search(r"^Uses:(.*)$", text, re.M)
+        if uses_line is None or room.startswith(("build", ".")):
+            continue
+        uses[room] = names_on(uses_line.group(1), folder) - {room}
+        face_line = re.search(r"^Face:(.*)$", text, re.M)
+        faces[room] = None if face_line is None else names_on(face_line.group(1), header_name)
+        if faces[room] is None:
+            broken.append(f"{readme.relative_to(top)}: no Face: line; add one under Uses: naming the headers "
+                          f"other rooms may include (Face: a.h, b.h), or none (Face: (none))")
+        for name in sorted(faces[room] or ()):
+            if not (readme.parent / name).is_file():
+                broken.append(f"{readme.relative_to(top)}: Face: names {name}, which {room} does not hold")
+    return uses, faces
+
+
+def includes(source):
+    for number, line in enumerate(source.read_text().splitlines(), 1):
+        found = include.match(line)
+        if found:
+            yield number, found.group(1)
+
+
+def room_of_header(header, source, faces):
+    """The room whose file an include names, as the compiler finds it (beside
+    the source first, then from the top), or None for a header of no room
+    (the tests' own, the system's)."""
+    for path in (source.parent / header, top / header):
+        if path.exists():
+            room = path.parent.relative_to(top).as_posix()
+            return room if room in faces else None
+    return None
+
+
+def face_faults(source, room, faces, tested):
+    """Each include of `source` (of `room`, None for the tests) that reaches
+    inside another room it may not see inside."""
+    where = source.relative_to(top).as_posix()
+    seen, said = next((tested[key] for key in (where, where.rsplit("/", 1)[0]) if key in tested), (set(), None))
+    for number, header in includes(source):
+        used = room_of_header(header, source, faces)
+        if used is None or used == room or used in seen or faces[used] is None:
+            continue
+        name = header.rsplit("/", 1)[-1]
+        if name in faces[used]:
+            continue
+        why = f" (test code sees inside only what it is built to test: {', '.join(sorted(seen))}, by {said})" \
+            if said else ""
+        yield (f"{where}:{number}: includes {header}, which is inside {used}{why}; "
+               f"to offer it to other rooms, add {name} to the Face: line of {used}/README.md")
+
+
+def room_faults(room, uses, faces, tested, rooms_of, links, library_of):
+    allowed = {room} | uses[room]
+    readme = f"{room}/README.md"
+    for source in sorted(s for pattern in source_patterns for s in (top / room).glob(pattern)):
+        for number, header in includes(source):
             used = header.rsplit("/", 1)[0] if "/" in header else room
             if used not in allowed:
-                broken.append(f"{source.relative_to(top)}: includes {header}, but {room} uses only "
-                              f"{', '.join(sorted(allowed - {room})) or 'nothing'}")
+                yield (f"{source.relative_to(top)}:{number}: includes {header}, but {room} uses only "
+                       f"{', '.join(sorted(allowed - {room})) or 'nothing'}")
+        yield from face_faults(source, room, faces, tested)
     library = library_of.get(room)
     if library is None:
-        continue
+        return
     reached = reached_rooms(library, rooms_of, links) - {room}
-    for name in sorted(names - reached - {room}):
-        broken.append(f"{readme.relative_to(top)}: {room} uses {name}, but its library {library} does not link it")
+    for name in sorted(uses[room] - reached):
+        yield f"{readme}: {room} uses {name}, but its library {library} does not link it"
     for name in sorted(direct_rooms(library, rooms_of, links) - allowed):
-        broken.append(f"{readme.relative_to(top)}: {room}'s library {library} links {name}, "
-                      f"which its Uses: line does not name")
+        yield f"{readme}: {room}'s library {library} links {name}, which its Uses: line does not name"
 
 
 def circles(graph):
@@ -100,10 +193,24 @@ def circles(graph):
     return found
 
 
-for circle in circles(uses):
-    broken.append(f"rooms use each other in a circle: {' -> '.join(circle)}")
-for line in broken:
-    print(line)
-if rooms == 0:
-    print("no rooms found under", top)
-sys.exit(1 if broken or rooms == 0 else 0)
+def main():
+    rooms_of, links = link_graph("\n".join(cmake_text(where) for where in ("", "tests", "fuzz", "bench")))
+    library_of = {room: name for name, dirs in rooms_of.items() for room in dirs}
+    tested = tested_rooms(rooms_of, links)
+    broken = []
+    uses, faces = read_rooms(broken)
+    for room in sorted(uses):
+        broken.extend(room_faults(room, uses, faces, tested, rooms_of, links, library_of))
+    # The tests are no room: only the faces hold them.
+    for source in sorted(s for pattern in source_patterns for s in (top / "tests").rglob(pattern)):
+        if not source.relative_to(top).as_posix().startswith("tests/data/"):
+            broken.extend(face_faults(source, None, faces, tested))
+    broken.extend(f"rooms use each other in a circle: {' -> '.join(circle)}" for circle in circles(uses))
+    for line in broken:
+        print(line)
+    if not uses:
+        print("no rooms found under", top)
+    return 1 if broken or not uses else 0
+
+
+sys.exit(main())

@@ -14,9 +14,10 @@ sees inside the rooms it is built to test, the rooms of the libraries that
 name it: a unit test in tests/AREA those on its scrawl_tests(AREA ...) line
 in tests/CMakeLists.txt, the tests' support (tests/support) those
 scrawl_test_support links, a fuzz target fuzz/NAME_fuzz.cpp those of its
-NAME_libs in fuzz/CMakeLists.txt, a benchmark those its program links in
-bench/CMakeLists.txt (an INTERFACE library counts as the rooms it
-gathers). Prints each include, link, face and circle that breaks this, and
+NAME_libs in fuzz/CMakeLists.txt, a benchmark (and the fuzz targets' world)
+those its program (its library) links in bench/CMakeLists.txt (in
+fuzz/CMakeLists.txt); an INTERFACE library counts as the rooms it
+gathers. Prints each include, link, face and circle that breaks this, and
 what to change."""
 import pathlib
 import re
@@ -84,9 +85,13 @@ def tested_rooms(rooms_of, links):
     tested["tests/support"] = (["scrawl_test_support"], "scrawl_test_support's links")
     for name, libs in re.findall(r"^\s*set\(\s*(\w+)_libs\s([^)]*)\)", cmake_text("fuzz"), re.M):
         tested[f"fuzz/{name}_fuzz.cpp"] = (libs.split(), f"its {name}_libs")
-    for name, files in re.findall(r"^\s*add_executable\(\s*(\S+)([^)]*)\)", cmake_text("bench"), re.M):
-        for file in files.split():
-            tested[f"bench/{file}"] = ([name], f"its program {name}'s links")
+    # A program or library built of named files there: a benchmark, the fuzz targets' world.
+    for where in ("bench", "fuzz"):
+        for kind, name, files in re.findall(r"^\s*add_(executable|library)\(\s*(\S+)([^)]*)\)",
+                                            cmake_text(where), re.M):
+            for file in (f for f in files.split() if "." in f and "$" not in f):
+                tested[f"{where}/{file}"] = ([name], f"its {'program' if kind == 'executable' else 'library'} "
+                                                     f"{name}'s links")
     return {where: (rooms_built(libs, rooms_of, links), said) for where, (libs, said) in tested.items()}
 
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/base/caller.h"
+#include "kit/bbs/debug_log.h"
 #include "kit/bbs/startup.h"
 #include "kit/term/watch.h"
 #include "platform/files/files.h"

@@ -10,11 +10,12 @@
 #include <string>
 
 #include "kit/base/caller.h"
-#include "kit/bbs/startup.h"
+#include "kit/bbs/debug_log.h"
 #include "kit/term/text_routines.h"
 #include "platform/error_line.h"
 #include "platform/files/files.h"
 
+platform::PString<255> ProgramDirectory;
 bool DebugLogOn = false;
 
 namespace {

@@ -6,9 +6,11 @@
 
 #include "kit/base/caller.h"
 #include "kit/base/exit_codes.h"
+#include "kit/bbs/debug_log.h"
 #include "kit/bbs/drop_lines.h"
 #include "kit/bbs/drop_readers.h"
-#include "kit/bbs/startup.h"
+#include "kit/bbs/dropfile_port.h"
+#include "kit/bbs/verify_dir.h"
 #include "kit/term/text_routines.h"
 #include "kit/term/status.h"
 #include "kit/term/watch.h"

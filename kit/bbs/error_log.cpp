@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kit/base/caller.h"
-#include "kit/bbs/startup.h"
+#include "kit/bbs/error_log.h"
 #include "platform/clock/clock.h"
 #include "platform/error_line.h"
 #include "platform/files/files.h"

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "kit/base/caller.h"
-#include "kit/base/exit_codes.h"
+#include "kit/bbs/debug_log.h"
 #include "kit/bbs/drop_conversions.h"
 #include "kit/bbs/dropfile.h"
+#include "kit/bbs/error_log.h"
 #include "kit/bbs/sysop_commands.h"
+#include "kit/bbs/verify_dir.h"
 #include "kit/term/comm.h"
 #include "kit/term/console.h"
 #include "kit/term/input.h"
@@ -23,8 +25,6 @@
 #include "platform/host/console_socket.h"
 #include "platform/serial/driver.h"
 #include "platform/start/platform_start.h"
-
-platform::PString<255> ProgramDirectory;
 
 namespace {
 
@@ -51,14 +51,6 @@ void SetKitStartValues() {
   InstallSysopCommands();
   UseConfiguredNames("", "");
   DebugLogOn = false;
-}
-
-void TakeDropFileLine(std::string_view line) {
-  platform::SetDropFileLine(0, line);
-  if (platform::PortLine(0) != line) return;  // the sysop's FOSSIL_COM1 wins
-  std::string why;
-  if (!platform::OpenPortNow(0, why))
-    platform::HaltReporting(exitcode::kCarrierLost, why + "; the caller cannot be reached");
 }
 
 void KitStartup() {

@@ -3,7 +3,7 @@
 
 #include "kit/base/caller.h"
 #include "kit/base/exit_codes.h"
-#include "kit/bbs/startup.h"
+#include "kit/bbs/debug_log.h"
 #include "kit/term/chat.h"
 #include "kit/term/console.h"
 #include "kit/term/watch.h"

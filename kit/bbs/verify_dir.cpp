@@ -4,7 +4,8 @@
 #include <string>
 
 #include "kit/base/exit_codes.h"
-#include "kit/bbs/startup.h"
+#include "kit/bbs/debug_log.h"
+#include "kit/bbs/verify_dir.h"
 #include "kit/term/console.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"

@@ -8,6 +8,7 @@
 
 #include "kit/base/caller.h"
 #include "kit/base/exit_codes.h"
+#include "kit/bbs/debug_log.h"
 #include "kit/bbs/drop_lines.h"
 #include "kit/bbs/drop_readers.h"
 #include "kit/bbs/dropfile.h"

@@ -12,8 +12,12 @@
 
 #include "kit/base/caller.h"
 #include "kit/base/exit_codes.h"
+#include "kit/bbs/debug_log.h"
 #include "kit/bbs/dropfile.h"
+#include "kit/bbs/dropfile_port.h"
+#include "kit/bbs/error_log.h"
 #include "kit/bbs/startup.h"
+#include "kit/bbs/verify_dir.h"
 #include "kit/term/comm.h"
 #include "kit/term/input.h"
 #include "platform/error_line.h"

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: Apache-2.0
+// The debug log, DEBUG01.QVD, that QV_DEBUG=ON turns on: one stamped line
+// per call, beside the program or in the node's directory.
+#pragma once
+#include <string_view>
+
+#include "platform/pstring.h"
+
+// Where the program lives, ending in the separator; the start-up sets it,
+// and the debug log goes there when it is a door directory of its own. Holds
+// a whole Linux path, which is often longer than the 67 characters of a DOS
+// one.
+extern platform::PString<255> ProgramDirectory;
+extern bool DebugLogOn;
+
+void DebugLine(std::string_view message);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 
 #include "platform/files/file_support.h"
 #include "platform/files/files.h"
@@ -284,9 +285,15 @@ bool TrustedLink(int dirFd, const struct stat& link) {
 }
 
 std::string UserText(unsigned uid) {
+  // Formatted, not joined: the compiler would build a short "user " from
+  // immediates, which reads in the machine code as a word run into the next.
   const passwd* user = getpwuid(uid);
-  if (user == nullptr || user->pw_name == nullptr) return "user " + std::to_string(uid);
-  return "user " + std::string(user->pw_name) + " (" + std::to_string(uid) + ")";
+  char text[160];
+  if (user == nullptr || user->pw_name == nullptr)
+    std::snprintf(text, sizeof text, "user %u", uid);
+  else
+    std::snprintf(text, sizeof text, "user %.100s (%u)", user->pw_name, uid);
+  return text;
 }
 
 int OpenTrustedDirectory(const std::string& path, Refusal& refusal) {

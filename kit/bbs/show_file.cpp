@@ -49,8 +49,6 @@ struct Display {
   bool pagingSuppressed = false;
 };
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 char At(std::string_view line, size_t k) { return k < line.size() ? line[k] : '\0'; }
 
 // Every character ShowFile sends goes this way, unfiltered.
@@ -235,7 +233,7 @@ void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::
   if (Console.statusOn) ShowStatus();
 
   std::string prefix(directory);
-  if (!prefix.empty() && !IsSeparator(prefix.back())) prefix += platform::kDirSeparator;
+  if (!prefix.empty() && !platform::IsDirSeparator(prefix.back())) prefix += platform::kDirSeparator;
   std::string name(fileName);
   if (name.find('.') == std::string::npos) {
     // An ANSI screen brings its own colours and is never paused.

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 [[noreturn]] void CannotEnter(std::string_view directory) {
   ShowLine(kWhite, "A Directory Change error has occured trying to locate");
   ShowLine(kLightGreen, directory);
@@ -28,7 +26,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string VerifyDir(std::string_view directory) {
   // A configured path may end in either separator, DOS style or not.
-  if (!directory.empty() && IsSeparator(directory.back())) directory.remove_suffix(1);
+  if (!directory.empty() && platform::IsDirSeparator(directory.back())) directory.remove_suffix(1);
 
   std::string noted;
   if (!platform::GetCurrentDir(noted)) platform::Halt(exitcode::kBadDirectory);

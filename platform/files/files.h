@@ -15,6 +15,8 @@
 namespace platform {
 
 constexpr char kDirSeparator = '/';
+// A configured DOS path may use either.
+constexpr bool IsDirSeparator(char c) { return c == '\\' || c == '/'; }
 
 // A DOS name as a Linux path: separators made '/', and each part that does
 // not exist as spelled replaced by the entry of its directory that matches

@@ -97,20 +97,20 @@ std::string SetSetting(WallConfigRecord& config, std::string_view assignment) {
   std::string text;
   std::string reason;
   int32_t number = 0;
-  if (platform::EqualsIgnoringCase(name, "SysopName") || platform::EqualsIgnoringCase(name, "BbsName")) {
-    const bool sysop = platform::EqualsIgnoringCase(name, "SysopName");
+  if (platform::SameIgnoringCase(name, "SysopName") || platform::SameIgnoringCase(name, "BbsName")) {
+    const bool sysop = platform::SameIgnoringCase(name, "SysopName");
     auto& field = sysop ? config.SysopName : config.BbsName;
     reason = Cp437Of(sysop ? "SysopName" : "BbsName", value, field.kCapacity, text);
     if (reason.empty()) field = text;
-  } else if (platform::EqualsIgnoringCase(name, "DropPath")) {
+  } else if (platform::SameIgnoringCase(name, "DropPath")) {
     reason = Cp437Of("DropPath", value, config.DropPath.kCapacity, text);
     // The dialog takes one trailing backslash off, as the reader adds its own.
     if (!text.empty() && text.back() == '\\') text.pop_back();
     if (reason.empty()) config.DropPath = text;
-  } else if (platform::EqualsIgnoringCase(name, "SysopLevel")) {
+  } else if (platform::SameIgnoringCase(name, "SysopLevel")) {
     reason = Number("SysopLevel", value, INT16_MIN, INT16_MAX, number);
     if (reason.empty()) config.SysopLevel = static_cast<int16_t>(number);
-  } else if (platform::EqualsIgnoringCase(name, "MaxEntries")) {
+  } else if (platform::SameIgnoringCase(name, "MaxEntries")) {
     reason = Number("MaxEntries", value, 0, UINT8_MAX, number);
     if (reason.empty()) config.MaxEntries = static_cast<uint8_t>(number);
   } else {

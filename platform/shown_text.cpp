@@ -5,20 +5,18 @@ namespace platform {
 
 char UpCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpCase(c);
-  return upper;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (UpCase(a[i]) != UpCase(b[i])) return false;
   return true;
 }
 
-bool SaysOn(std::string_view value) { return EqualsIgnoringCase(value, "ON"); }
+std::string UpperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpCase(c);
+  return upper;
+}
 
 char VisibleChar(char c) {
   unsigned char u = static_cast<unsigned char>(c);
@@ -30,5 +28,7 @@ std::string VisibleText(std::string_view text) {
   for (char& c : shown) c = VisibleChar(c);
   return shown;
 }
+
+bool SaysOn(std::string_view value) { return SameIgnoringCase(value, "ON"); }
 
 }  // namespace platform

@@ -11,16 +11,16 @@ namespace platform {
 // a-z raised; every other character, those above 127 included, unchanged.
 char UpCase(char c);
 std::string UpperCased(std::string_view text);
-// Equal once both are raised as UpCase raises them: a-z and A-Z alike,
-// every other byte only itself.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-// An ON/OFF switch of the environment (QV_DEBUG, OUTBUFF...): on only when
-// it says ON, in any case.
-bool SaysOn(std::string_view value);
+// The same but for the case of A-Z, as DOS compares names; bytes of other
+// scripts, and every other ASCII character, only as they are.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 // A text as it may be shown to a caller: control characters (0-31 and 127)
 // become '?', so that no caller's text acts on another caller's terminal;
 // the length is kept.
 char VisibleChar(char c);
 std::string VisibleText(std::string_view text);
+// An ON/OFF switch of the environment (QV_DEBUG, OUTBUFF...): on only when
+// it says ON, in any case.
+bool SaysOn(std::string_view value);
 
 }  // namespace platform

@@ -63,7 +63,7 @@ bool EntryFits(const WallEntry& entry, SearchMode mode, std::string_view searchT
     case SearchMode::kDate:
       return SameDay(entry.Date.View(), searchText);
     case SearchMode::kAuthor:
-      return platform::EqualsIgnoringCase(entry.Author.View(), searchText);
+      return platform::SameIgnoringCase(entry.Author.View(), searchText);
     case SearchMode::kText:
       return TextInLines(entry, searchText);
   }

@@ -67,7 +67,7 @@ void KitStartup() {
   // the error log (QV_ERRORLOG) knows that standard error is not the sysop's;
   // one that does not know asks for a copy there (QV_ERRORCOPY).
   const bool stdioLine = platform::SerialUsesStdio();
-  const bool consoleSocket = platform::EqualsIgnoringCase(platform::GetEnv("QV_CONSOLE"), "SOCKET");
+  const bool consoleSocket = platform::SameIgnoringCase(platform::GetEnv("QV_CONSOLE"), "SOCKET");
   platform::StartPlatform(!stdioLine && !consoleSocket);
   if (stdioLine || !platform::GetEnv("QV_ERRORLOG").empty())
     StartErrorLog(stdioLine);

@@ -6,10 +6,10 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 
 #include "platform/files/file_support.h"
 #include "platform/files/files.h"
+#include "platform/shown_text.h"
 
 namespace platform {
 namespace {
@@ -17,14 +17,6 @@ namespace {
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// DOS folds only the letters A-Z; bytes of other scripts compare as they are.
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
 // The entry of the open directory `d` that is `name` but for case; of

@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 bool StartsWithWord(std::string_view text, std::string_view word) {
-  return text.size() >= word.size() && EqualsIgnoringCase(text.substr(0, word.size()), word);
+  return text.size() >= word.size() && SameIgnoringCase(text.substr(0, word.size()), word);
 }
 
 // A decimal number within [0, max], digits only.
@@ -69,7 +69,7 @@ bool ParseTcp(std::string_view text, PortSettings& s, std::string& why) {
 }
 
 bool ParseLine(std::string_view line, PortSettings& s, std::string& why) {
-  if (EqualsIgnoringCase(line, "stdio")) {
+  if (SameIgnoringCase(line, "stdio")) {
     s.kind = PortSettings::Kind::Stdio;
     s.in = 0;
     s.out = 1;
@@ -110,11 +110,11 @@ bool ParsePortSettings(std::string_view text, PortSettings& out, std::string& wh
     text = text.substr(comma + 1);
     comma = text.find(',');
     std::string_view option = text.substr(0, comma);
-    if (EqualsIgnoringCase(option, "telnet")) {
+    if (SameIgnoringCase(option, "telnet")) {
       s.telnet = true;
-    } else if (EqualsIgnoringCase(option, "utf8")) {
+    } else if (SameIgnoringCase(option, "utf8")) {
       s.utf8 = true;
-    } else if (EqualsIgnoringCase(option, "utf8keys")) {
+    } else if (SameIgnoringCase(option, "utf8keys")) {
       s.utf8Keys = true;
     } else if (!option.empty()) {
       why = "unknown option '" + std::string(option) + "' (telnet, utf8 and utf8keys are known)";

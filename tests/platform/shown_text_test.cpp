@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "platform/shown_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ShownText, NamesCompareIgnoringTheCaseOfAToZOnly) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"MaxEntries", "maxentries", true},
+      {"DOOR.SYS", "door.sys", true},
+      {"", "", true},
+      {"Max", "MaxEntries", false},
+      // Folding bit 5 is no case: these bytes are other characters.
+      {"[", "{", false},
+      {"_", "\x7f", false},
+      {"@", "`", false},
+      {"1", "\x11", false},
+      {"\x80", "\xA0", false},  // Ç and á in code page 437
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::SameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+}  // namespace

@@ -15,16 +15,6 @@
 
 namespace ftn {
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  if (platform::KindOf(path) == platform::EntryKind::kNone) return false;
-  platform::DosFile file;
-  file.ResetForReading(path, 1);
-  bytes.resize(file.SizeInBytes());
-  if (!bytes.empty()) bytes.resize(file.ReadAt(0, bytes.data(), static_cast<uint32_t>(bytes.size())));
-  file.Close();
-  return true;
-}
-
 bool ReadOwnedFile(const std::string& path, uint64_t most, std::string& bytes, std::string& refused) {
   refused.clear();
   const std::string real = platform::FollowLinks(path);

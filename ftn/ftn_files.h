@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The file operations of the FTN exchange beyond the platform's: a small
-// file read whole (its settings and state), and the inbound directory,
-// whose files come from the network and from whoever may write there.
-// The inbound is held open and every file in it is reached through it,
+// file read whole (its settings and state) when its owner is trusted, and
+// the inbound directory, whose files come from the network and from
+// whoever may write there. The inbound is held open and every file in it is reached through it,
 // never through a link, and read only when it is a regular file of a size
 // the caller allows; so a link, a FIFO, a device or a sparse giant put in
 // the spool is named and passed over, and nothing it leads to is read.
@@ -15,9 +15,6 @@
 #include "platform/files/files.h"
 
 namespace ftn {
-
-// False when there is no such file; a failed read is a run-time error.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 // A settings or state file read only when it is a regular file of root,
 // the program's user or the home's owner, of at most `most` bytes, reached

@@ -45,12 +45,6 @@ void IdSet::Erase(uint64_t id) {
   --size_;
 }
 
-void IdSet::Reserve(size_t count) {
-  size_t slots = slots_.empty() ? 64 : slots_.size();
-  while (slots < count * 2) slots *= 2;
-  if (slots > slots_.size()) Grow(slots);
-}
-
 void IdSet::Grow(size_t slots) {
   std::vector<uint64_t> old = std::move(slots_);
   slots_.assign(slots, 0);

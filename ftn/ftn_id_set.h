@@ -16,7 +16,6 @@ class IdSet {
   bool Insert(uint64_t id);
   void Erase(uint64_t id);
   size_t Size() const { return size_; }
-  void Reserve(size_t count);
 
  private:
   // 0 marks a free slot, so the digest 0 is kept as 1.

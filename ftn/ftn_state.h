@@ -81,7 +81,6 @@ class State {
   // The serial an entry was given in place of its taken digest.
   bool MovedSerial(uint64_t id, uint32_t& serial) const;
   void SetMoved(std::unordered_map<uint64_t, uint32_t> moved) { Change(moved_, std::move(moved)); }
-  const std::unordered_map<uint64_t, uint32_t>& Moved() const { return moved_; }
 
   // Import's side. A MSGID is kept as its ContentId.
   bool Seen(std::string_view msgid) const { return SeenId(ContentId(msgid)); }

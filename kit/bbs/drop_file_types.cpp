@@ -20,8 +20,8 @@ const DropFileType& DefaultDropFileType() { return kDropFileTypes[0]; }
 
 const DropFileType& DropFileTypeAskedFor(std::string_view argument) {
   if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-')) return DefaultDropFileType();
-  const std::string word = platform::UpperCased(argument.substr(1));
+  const std::string_view word = argument.substr(1);
   for (const DropFileType& type : kDropFileTypes)
-    if (!type.switchWord.empty() && word == type.switchWord) return type;
+    if (!type.switchWord.empty() && platform::SameIgnoringCase(word, type.switchWord)) return type;
   return DefaultDropFileType();
 }

@@ -8,8 +8,6 @@
 namespace platform::link {
 namespace {
 
-bool SameCell(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
-
 void PutCursor(const TextScreen& screen, uint8_t* out) {
   out[0] = static_cast<uint8_t>(screen.cursorCol);
   out[1] = static_cast<uint8_t>(screen.cursorRow);
@@ -35,9 +33,9 @@ size_t ScreenMessage(const TextScreen& screen, const TextScreen* shown, uint8_t*
     int first = 1;
     int last = kScreenCols;
     if (shown != nullptr) {
-      while (first <= kScreenCols && SameCell(screen.At(first, r), shown->At(first, r))) ++first;
+      while (first <= kScreenCols && screen.At(first, r) == shown->At(first, r)) ++first;
       if (first > kScreenCols) continue;
-      while (SameCell(screen.At(last, r), shown->At(last, r))) --last;
+      while (screen.At(last, r) == shown->At(last, r)) --last;
     }
     *p++ = static_cast<uint8_t>(r);
     *p++ = static_cast<uint8_t>(first);

@@ -21,8 +21,6 @@ bool Shows(const Cell& cell) {
   return !blank || (cell.attr & 0x70) != 0;
 }
 
-bool Same(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
-
 // Each attribute's colour sequence, made once: a paint of ANSI art changes
 // colour every few cells.
 struct ColourSequence {
@@ -124,7 +122,7 @@ void ScreenPainter::PaintChangedCells(const TextScreen& screen, PaintBuffer& o, 
       const Cell& cell = screen.At(c, r);
       Cell& shown = shown_[r - 1][c - 1];
       bool& stale = stale_[r - 1][c - 1];
-      if (!all && !stale && Same(cell, shown)) continue;
+      if (!all && !stale && cell == shown) continue;
       if (row_ != r || col_ != c) o.MoveTo(c, r);
       if (attr_ != cell.attr) o.Colour(cell.attr);
       // Code page 437's printable ASCII is ASCII: no table, no call.

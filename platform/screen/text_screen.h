@@ -13,6 +13,7 @@ constexpr int kScreenRows = 25;
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;  // foreground + 16 x background, blink in bit 7
+  constexpr bool operator==(const Cell&) const = default;
 };
 
 struct TextScreen {

@@ -101,7 +101,7 @@ class OutputRuns : public KitWorld {
       for (int col = 1; col <= platform::kScreenCols; ++col) {
         const platform::Cell& a = runs.screen.At(col, row);
         const platform::Cell& b = chars.screen.At(col, row);
-        ASSERT_TRUE(a.ch == b.ch && a.attr == b.attr) << "column " << col << ", row " << row;
+        ASSERT_TRUE(a == b) << "column " << col << ", row " << row;
       }
     EXPECT_EQ(runs.screen.cursorCol, chars.screen.cursorCol);
     EXPECT_EQ(runs.screen.cursorRow, chars.screen.cursorRow);

@@ -108,7 +108,7 @@ TEST_F(ConsoleTest, ARunDrawsWhatByteByByteDraws) {
     platform::ConsoleWrite(c.bytes);
     for (int r = 1; r <= platform::kScreenRows; ++r)
       for (int col = 1; col <= platform::kScreenCols; ++col)
-        ASSERT_TRUE(Screen().At(col, r).ch == byBytes.At(col, r).ch && Screen().At(col, r).attr == byBytes.At(col, r).attr)
+        ASSERT_TRUE(Screen().At(col, r) == byBytes.At(col, r))
             << c.what << " at " << col << "," << r;
     EXPECT_EQ(Screen().cursorCol, byBytes.cursorCol) << c.what;
     EXPECT_EQ(Screen().cursorRow, byBytes.cursorRow) << c.what;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "config/config_dialogs.h"
 
-#include "config/console_routines.h"
+#include <string>
+
 #include "config/field_editor.h"
 #include "config/number_prompt.h"
 #include "config/record/wall_config.h"
@@ -10,54 +11,53 @@
 
 namespace {
 
+constexpr int kDialogTop = 20;
 constexpr uint8_t kInterior = 15;  // white on black
 constexpr uint8_t kFrame = 10;     // light green on black
 constexpr int kTypeAnything = 1;
-constexpr int kNameWidth = 50;
-constexpr int kPathWidth = 65;
 
-void OpenDialog(int left, int height, int width) {
-  platform::OpenWindow(20, left, height, width, kInterior, kFrame, platform::frame::kDouble, 0,
-                       platform::shadow::kNone, false);
+void EditValue(const ConfigField& field) {
+  const FieldMember& member = field.member;
+  if (member.kind == FieldKind::kNumber) {
+    member.setNumber(WallConfig, ReadWholeNumber(field.prompt, member.low, member.high));
+    return;
+  }
+  if (!field.prompt.empty()) platform::WinWriteLn(field.prompt);
+  std::string text = EditField(member.high, "", member.text(WallConfig), kTypeAnything).text;
+  // The drop-file reader adds the separator itself.
+  if (member.kind == FieldKind::kPath && !text.empty() && text.back() == '\\') text.pop_back();
+  member.setText(WallConfig, text);
 }
 
 }  // namespace
 
-void EditNames() {
-  OpenDialog(10, 4, 60);
-  // What the two names are for, since a drop file usually brings its own.
-  platform::FrameTitle(platform::title::kBottomCentre, kInterior, "[ Shown to callers when the drop file names none ]");
-  platform::WinWriteLn("Please enter your name as sysop.");
-  WallConfig.SysopName = EditField(kNameWidth, "", WallConfig.SysopName, kTypeAnything).text;
-  platform::WinClear();
-  platform::WinWriteLn("Please enter your BBS name.");
-  WallConfig.BbsName = EditField(kNameWidth, "", WallConfig.BbsName, kTypeAnything).text;
-  platform::CloseWindow();
-}
-
-void EditSysopLevel() {
-  OpenDialog(10, 3, 60);
-  platform::FrameTitle(platform::title::kTopCentre, kInterior, "[ Please enter your sysop security level ]");
-  WallConfig.SysopLevel = static_cast<int16_t>(ReadWholeNumber(" -> ", INT16_MIN, INT16_MAX));
-  platform::CloseWindow();
-}
-
-void EditDropPath() {
-  OpenDialog(5, 3, 70);
-  platform::FrameTitle(platform::title::kTopCentre, kInterior,
-                       "[ Enter the path to your DORINFOx.DEF or DOOR.SYS file ]");
-  WallConfig.DropPath = EditField(kPathWidth, "", WallConfig.DropPath, kTypeAnything).text;
-  platform::CloseWindow();
-  // The drop-file reader adds the separator itself.
-  if (LastChar(WallConfig.DropPath) == "\\") {
-    std::string_view path = WallConfig.DropPath;
-    WallConfig.DropPath = path.substr(0, path.size() - 1);
+std::span<const ConfigField> MenuItemFields(int item) {
+  const std::span<const ConfigField> fields = ConfigFields();
+  size_t first = 0;
+  for (int n = 1; first < fields.size(); ++n) {
+    size_t end = first + 1;
+    while (end < fields.size() && fields[end].label == fields[first].label) ++end;
+    if (n == item) return fields.subspan(first, end - first);
+    first = end;
   }
+  return {};
 }
 
-void EditMaxEntries() {
-  OpenDialog(10, 4, 60);
-  WallConfig.MaxEntries =
-      static_cast<uint8_t>(ReadWholeNumber("Please enter the maximum number of entries to keep: > ", 0, UINT8_MAX));
+int SettingItemCount() {
+  int count = 0;
+  while (!MenuItemFields(count + 1).empty()) ++count;
+  return count;
+}
+
+void EditMenuItem(std::span<const ConfigField> fields) {
+  if (fields.empty()) return;
+  const DialogWindow& window = fields.front().window;
+  platform::OpenWindow(kDialogTop, window.left, window.height, window.width, kInterior, kFrame,
+                       platform::frame::kDouble, 0, platform::shadow::kNone, false);
+  if (window.titlePosition != 0) platform::FrameTitle(window.titlePosition, kInterior, window.title);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) platform::WinClear();
+    EditValue(fields[i]);
+  }
   platform::CloseWindow();
 }

@@ -76,7 +76,7 @@ void RunConfigEditor() {
     LoadConfig();
   else
     BeginWithoutFile();
-  while (ConfigMenu() != kQuitItem) {
+  while (ConfigMenu() != QuitItem()) {
   }
   SaveConfig();
   saved = true;

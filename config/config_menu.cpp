@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr const char* kLabels[kQuitItem] = {"System Information  ", "Sysop Security Level", "Dropfile Path       ",
-                                            "Max Wall Entries    ", "QUIT TO DOS         "};
+constexpr const char* kQuitLabel = "QUIT TO DOS         ";
 
 constexpr uint8_t kMenuInterior = 112;  // black on light grey
 constexpr uint8_t kMenuFrame = 7;
@@ -18,9 +17,12 @@ constexpr uint8_t kMenuTitle = 124;  // light red on light grey
 constexpr uint8_t kBar = 10;         // light green on black
 constexpr uint8_t kHotKey = 121;
 
+// The settings' labels, then QUIT TO DOS.
 void FillMenu(platform::MenuRecord& menu) {
-  for (int i = 0; i < kQuitItem; ++i) menu.Items[i] = kLabels[i];
-  menu.ItemCount = kQuitItem;
+  const int quit = QuitItem();
+  for (int item = 1; item < quit; ++item) menu.Items[item - 1] = MenuItemFields(item).front().label;
+  menu.Items[quit - 1] = kQuitLabel;
+  menu.ItemCount = quit;
   menu.DefaultItem = 1;
   menu.CurrentItem = 1;
   menu.BarColor = kBar;
@@ -31,24 +33,21 @@ void FillMenu(platform::MenuRecord& menu) {
 
 }  // namespace
 
+int QuitItem() { return SettingItemCount() + 1; }
+
 int ConfigMenu() {
   platform::MenuRecord menu;
   FillMenu(menu);
   HideCursor();
-  platform::OpenWindow(10, 5, 7, 25, kMenuInterior, kMenuFrame, platform::frame::kSolid, kMenuShadow,
+  // One interior row an item.
+  platform::OpenWindow(10, 5, menu.ItemCount + 2, 25, kMenuInterior, kMenuFrame, platform::frame::kSolid, kMenuShadow,
                        platform::shadow::kShade, true);
   platform::FrameTitle(platform::title::kTopLeft, kMenuTitle, "Scrawlbox 1.0");
   platform::FrameTitle(platform::title::kBottomRight, kMenuTitle, "Configuration Editor");
   platform::PopupMenu(menu);
   const int item = menu.CurrentItem;
   ThinCursor();
-  switch (item) {
-    case 1: EditNames(); break;
-    case 2: EditSysopLevel(); break;
-    case 3: EditDropPath(); break;
-    case 4: EditMaxEntries(); break;
-    default: break;  // quit, or no choice
-  }
+  EditMenuItem(MenuItemFields(item));  // none for QUIT TO DOS, or no choice
   platform::CloseWindow();
   return item;
 }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "config/config_settings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
+#include "config/config_fields.h"
 #include "config/number_prompt.h"
 #include "platform/cp437.h"
-#include "platform/shown_text.h"
 
 namespace {
 
@@ -80,11 +81,12 @@ std::string Number(std::string_view name, std::string_view value, int32_t low, i
 
 std::string SettingsText(const WallConfigRecord& config) {
   std::string text;
-  text += "SysopName: " + Utf8Of(config.SysopName.View()) + "\n";
-  text += "BbsName: " + Utf8Of(config.BbsName.View()) + "\n";
-  text += "SysopLevel: " + std::to_string(config.SysopLevel) + "\n";
-  text += "DropPath: " + Utf8Of(config.DropPath.View()) + "\n";
-  text += "MaxEntries: " + std::to_string(config.MaxEntries) + "\n";
+  for (const ConfigField& field : ConfigFields()) {
+    const FieldMember& member = field.member;
+    const std::string value =
+        member.kind == FieldKind::kNumber ? std::to_string(member.number(config)) : Utf8Of(member.text(config));
+    text += std::string(field.name) + ": " + value + "\n";
+  }
   return text;
 }
 
@@ -94,37 +96,33 @@ std::string SetSetting(WallConfigRecord& config, std::string_view assignment) {
     return "not NAME=VALUE: \"" + std::string(assignment) + "\"";
   const std::string_view name = assignment.substr(0, equals);
   const std::string_view value = assignment.substr(equals + 1);
-  std::string text;
+  const ConfigField* field = FindConfigField(name);
+  if (field == nullptr) return "no setting \"" + std::string(name) + "\": " + ConfigFieldNames();
+  const FieldMember& member = field->member;
   std::string reason;
-  int32_t number = 0;
-  if (platform::SameIgnoringCase(name, "SysopName") || platform::SameIgnoringCase(name, "BbsName")) {
-    const bool sysop = platform::SameIgnoringCase(name, "SysopName");
-    auto& field = sysop ? config.SysopName : config.BbsName;
-    reason = Cp437Of(sysop ? "SysopName" : "BbsName", value, field.kCapacity, text);
-    if (reason.empty()) field = text;
-  } else if (platform::SameIgnoringCase(name, "DropPath")) {
-    reason = Cp437Of("DropPath", value, config.DropPath.kCapacity, text);
-    // The dialog takes one trailing backslash off, as the reader adds its own.
-    if (!text.empty() && text.back() == '\\') text.pop_back();
-    if (reason.empty()) config.DropPath = text;
-  } else if (platform::SameIgnoringCase(name, "SysopLevel")) {
-    reason = Number("SysopLevel", value, INT16_MIN, INT16_MAX, number);
-    if (reason.empty()) config.SysopLevel = static_cast<int16_t>(number);
-  } else if (platform::SameIgnoringCase(name, "MaxEntries")) {
-    reason = Number("MaxEntries", value, 0, UINT8_MAX, number);
-    if (reason.empty()) config.MaxEntries = static_cast<uint8_t>(number);
-  } else {
-    reason = "no setting \"" + std::string(name) + "\": SysopName, BbsName, SysopLevel, DropPath or MaxEntries";
+  if (member.kind == FieldKind::kNumber) {
+    int32_t number = 0;
+    reason = Number(field->name, value, member.low, member.high, number);
+    if (reason.empty()) member.setNumber(config, number);
+    return reason;
   }
+  std::string text;
+  reason = Cp437Of(field->name, value, static_cast<size_t>(member.high), text);
+  // The dialog takes one trailing backslash off, as the reader adds its own.
+  if (member.kind == FieldKind::kPath && !text.empty() && text.back() == '\\') text.pop_back();
+  if (reason.empty()) member.setText(config, text);
   return reason;
 }
 
 std::vector<std::string> ConfigWarnings(const WallConfigRecord& config) {
+  std::vector<const ConfigField*> warned;
+  for (const ConfigField& field : ConfigFields())
+    if (!field.warning.empty() && field.member.number(config) <= 0) warned.push_back(&field);
+  std::stable_sort(warned.begin(), warned.end(),
+                   [](const ConfigField* a, const ConfigField* b) { return a->warningOrder < b->warningOrder; });
   std::vector<std::string> lines;
-  if (config.MaxEntries == 0)
-    lines.push_back("Warning: Max Wall Entries is 0: the wall is emptied each time a caller quits.");
-  if (config.SysopLevel <= 0)
-    lines.push_back("Warning: Sysop Security Level is " + std::to_string(config.SysopLevel) +
-                    ": every caller may erase.");
+  for (const ConfigField* field : warned)
+    lines.push_back("Warning: " + std::string(LabelWords(*field)) + " is " +
+                    std::to_string(field->member.number(config)) + ": " + std::string(field->warning) + ".");
   return lines;
 }

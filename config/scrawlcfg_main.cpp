@@ -4,9 +4,11 @@
 // shell with --show and --set.
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "config/config_editor.h"
+#include "config/config_fields.h"
 #include "config/config_settings.h"
 #include "config/record/wall_config.h"
 #include "config/window/text_window_console.h"
@@ -20,14 +22,40 @@ namespace {
 
 constexpr int kUsage = 64;
 
-constexpr const char* kHelp =
-    "usage: scrawlcfg                      edit scrawl.cfg here, full screen\n"
-    "       scrawlcfg --show               print its settings as name: value lines\n"
-    "       scrawlcfg --set NAME=VALUE ... change settings and save (SysopName, BbsName,\n"
-    "                                      SysopLevel -32768..32767, DropPath,\n"
-    "                                      MaxEntries 0..255)\n"
-    "       scrawlcfg --help | --version\n"
-    "Without a scrawl.cfg it begins from the installed sample (share/scrawlbox/scrawl.cfg).\n";
+// Where the usage's words begin after the commands, and the column a
+// word of the settings' list may not pass.
+constexpr size_t kHelpIndent = 38;
+constexpr size_t kHelpWidth = 83;
+
+// The settings from their table, each with a number's range, wrapped
+// between settings.
+std::string HelpText() {
+  std::string text =
+      "usage: scrawlcfg                      edit scrawl.cfg here, full screen\n"
+      "       scrawlcfg --show               print its settings as name: value lines\n"
+      "       scrawlcfg --set NAME=VALUE ... change settings and save (";
+  size_t column = text.size() - text.rfind('\n') - 1;
+  const std::span<const ConfigField> fields = ConfigFields();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const FieldMember& member = fields[i].member;
+    std::string word(fields[i].name);
+    if (member.kind == FieldKind::kNumber) word += " " + std::to_string(member.low) + ".." + std::to_string(member.high);
+    word += i + 1 == fields.size() ? ")" : ",";
+    if (i > 0 && column + 1 + word.size() > kHelpWidth) {
+      text += "\n" + std::string(kHelpIndent, ' ');
+      column = kHelpIndent;
+    } else if (i > 0) {
+      text += ' ';
+      ++column;
+    }
+    text += word;
+    column += word.size();
+  }
+  return text +
+         "\n"
+         "       scrawlcfg --help | --version\n"
+         "Without a scrawl.cfg it begins from the installed sample (share/scrawlbox/scrawl.cfg).\n";
+}
 
 void Say(const std::string& line) { std::fprintf(stderr, "scrawlcfg: %s\n", line.c_str()); }
 
@@ -78,7 +106,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     const char* option = argv[1];
     if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
-      std::fputs(kHelp, stdout);
+      std::fputs(HelpText().c_str(), stdout);
       return 0;
     }
     if (std::strcmp(option, "--version") == 0) {

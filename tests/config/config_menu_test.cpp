@@ -67,7 +67,7 @@ TEST_F(ConfigMenuTest, EscMakesNoChoiceAndTheNextCycleStartsOnItemOne) {
   EXPECT_EQ(ConfigMenu(), 0);
   Push(key::kUp);
   Push(key::kEnter);
-  EXPECT_EQ(ConfigMenu(), kQuitItem);
+  EXPECT_EQ(ConfigMenu(), QuitItem());
   EXPECT_TRUE(BackToBlank());
   EXPECT_FALSE(platform::Screen().CursorHidden()) << "the thin cursor after the menu";
 }

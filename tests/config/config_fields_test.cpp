@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: Apache-2.0
+// The settings' table against what its rows promise the menu and the
+// warnings, and against the guide's and the manual page's list of them.
+#include "config/config_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "config/config_dialogs.h"
+#include "config/config_menu.h"
+#include "config/window/text_window_menu.h"
+
+namespace {
+
+std::string Read(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(ConfigFieldTable, EachMenuItemIsOneRunOfRowsWithOneLabelAndWindow) {
+  std::set<std::string_view> names;
+  std::set<std::string_view> labels;
+  int items = 0;
+  for (int item = 1; !MenuItemFields(item).empty(); ++item) {
+    const std::span<const ConfigField> fields = MenuItemFields(item);
+    ++items;
+    EXPECT_EQ(fields.front().label.size(), 20u) << fields.front().label;
+    EXPECT_TRUE(labels.insert(fields.front().label).second) << "one label, one item: " << fields.front().label;
+    for (const ConfigField& field : fields) {
+      EXPECT_TRUE(names.insert(field.name).second) << field.name;
+      EXPECT_EQ(field.window.left, fields.front().window.left) << field.name;
+      EXPECT_EQ(field.window.title, fields.front().window.title) << field.name;
+      // A warning is of a number's value.
+      EXPECT_TRUE(field.warning.empty() || field.member.kind == FieldKind::kNumber) << field.name;
+      EXPECT_EQ(FindConfigField(field.name), &field);
+    }
+  }
+  EXPECT_EQ(names.size(), ConfigFields().size());
+  EXPECT_EQ(QuitItem(), items + 1);
+  EXPECT_LE(QuitItem(), platform::kMaxMenuItems);
+  EXPECT_EQ(FindConfigField("maxENTRIES"), FindConfigField("MaxEntries"));
+  EXPECT_EQ(FindConfigField("MaxEntrie"), nullptr);
+}
+
+// Each setting is in the guide's list of --set's names with its limits,
+// and in the manual page's.
+TEST(ConfigFieldTable, TheGuideAndTheManualPageNameEverySetting) {
+  const std::string guide = Read(SCRAWL_TEST_DATA "/../../docs/editor.md");
+  const std::string page = Read(SCRAWL_TEST_DATA "/../../man/scrawlcfg.1");
+  ASSERT_FALSE(guide.empty());
+  ASSERT_FALSE(page.empty());
+  const size_t list = guide.find("The names are ");
+  ASSERT_NE(list, std::string::npos) << "docs/editor.md lists --set's names after \"The names are \"";
+  const std::string names = guide.substr(list, guide.find("\n\n", list) - list);
+  for (const ConfigField& field : ConfigFields()) {
+    SCOPED_TRACE(std::string(field.name));
+    const std::string name(field.name);
+    EXPECT_NE(names.find("`" + name + "`"), std::string::npos) << names;
+    const FieldMember& member = field.member;
+    const std::string limits = member.kind == FieldKind::kNumber
+                                   ? std::to_string(member.low) + " to " + std::to_string(member.high)
+                                   : "up to " + std::to_string(member.high) + " characters";
+    EXPECT_NE(names.find(limits, names.find("`" + name + "`")), std::string::npos) << limits;
+    EXPECT_TRUE(page.find(".BR " + name + " ,") != std::string::npos || page.find(".B " + name + "\n") != std::string::npos);
+  }
+}
+
+}  // namespace

@@ -42,15 +42,15 @@ class Scratch {
 
  private:
   static void WriteMaster() {
-    std::vector<WallEntry> wall(kEntries);
+    std::vector<wall::WallEntry> wall(kEntries);
     for (int i = 0; i < kEntries; ++i) {
-      WallEntry& e = wall[static_cast<size_t>(i)];
+      wall::WallEntry& e = wall[static_cast<size_t>(i)];
       e.Lines[0] = "Entry number " + std::to_string(i) + " was here, and says so at some length";
       e.Lines[1] = "with a second line of graffiti on the wall";
-      e.Author = i % kErasedEvery == 0 ? std::string(KillMark) : std::string("JOHN SMITH");
+      e.Author = i % kErasedEvery == 0 ? std::string(wall::KillMark) : std::string("JOHN SMITH");
       e.Date = "3/7/94";
     }
-    WriteAll(kMaster, wall.data(), wall.size() * sizeof(WallEntry));
+    WriteAll(kMaster, wall.data(), wall.size() * sizeof(wall::WallEntry));
   }
 
   std::string path_;

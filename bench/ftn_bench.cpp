@@ -34,7 +34,7 @@ void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, s
 std::string Wall(int entries) {
   std::string wall;
   for (int i = 0; i < entries; ++i) {
-    WallEntry e{};
+    wall::WallEntry e{};
     e.Lines[0] = "Entry number " + std::to_string(i) + " was here, and says so at some length";
     e.Lines[1] = "with a second line of graffiti on the wall";
     e.Author = "JOHN SMITH";
@@ -126,7 +126,7 @@ void Import(benchmark::State& state, const char* packet, int messages) {
     Spawn({SCRAWL_WALL, "--wall", wall, "ftn", "import"}, seconds, peak);
     state.SetIterationTime(seconds);
   }
-  if (fs::file_size(root / "in/scrawl.dat") != messages * sizeof(WallEntry)) std::abort();
+  if (fs::file_size(root / "in/scrawl.dat") != messages * sizeof(wall::WallEntry)) std::abort();
   state.counters["peak_kib"] = static_cast<double>(peak);
 }
 
@@ -140,7 +140,7 @@ void ImportReference(benchmark::State& state, const char* packet, int messages) 
           seconds, peak);
     state.SetIterationTime(seconds);
   }
-  if (fs::file_size(root / "ref/scrawl.dat") != messages * sizeof(WallEntry)) std::abort();
+  if (fs::file_size(root / "ref/scrawl.dat") != messages * sizeof(wall::WallEntry)) std::abort();
   state.counters["peak_kib"] = static_cast<double>(peak);
 }
 

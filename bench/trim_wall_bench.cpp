@@ -46,14 +46,14 @@ void BM_TrimWall(benchmark::State& state) {
     state.PauseTiming();
     // The last trim's old wall is let go after its goodbye; the wall to
     // trim has long been on disk when a caller quits.
-    ReleaseOldWall();
-    CopyFile(kMaster, kWallName);
-    bench::SyncFile(kWallName);
+    wall::ReleaseOldWall();
+    CopyFile(kMaster, wall::kWallName);
+    bench::SyncFile(wall::kWallName);
     sync();
     state.ResumeTiming();
-    TrimWall(kMaxEntries, LockWatch{60, nullptr});
+    wall::TrimWall(kMaxEntries, wall::LockWatch{60, nullptr});
   }
-  state.SetBytesProcessed(state.iterations() * int64_t{kEntries} * int64_t{sizeof(WallEntry)});
+  state.SetBytesProcessed(state.iterations() * int64_t{kEntries} * int64_t{sizeof(wall::WallEntry)});
 }
 // A fixed count: each run first copies and syncs 82 MB outside the timing.
 BENCHMARK(BM_TrimWall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
@@ -61,7 +61,7 @@ BENCHMARK(BM_TrimWall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 void BM_CopyWall(benchmark::State& state) {
   TheScratch();
   for (auto _ : state) CopyFile(kMaster, "copy.dat");
-  state.SetBytesProcessed(state.iterations() * int64_t{kEntries} * int64_t{sizeof(WallEntry)});
+  state.SetBytesProcessed(state.iterations() * int64_t{kEntries} * int64_t{sizeof(wall::WallEntry)});
 }
 BENCHMARK(BM_CopyWall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -70,7 +70,7 @@ BENCHMARK(BM_CopyWall)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_TailKeptAndSync(benchmark::State& state) {
   TheScratch();
   sync();  // nothing another benchmark wrote is left for its fsync to wait for
-  const std::string command = "tail -c " + std::to_string(255 * sizeof(WallEntry)) + " " + kMaster +
+  const std::string command = "tail -c " + std::to_string(255 * sizeof(wall::WallEntry)) + " " + kMaster +
                               " > kept.dat && sync kept.dat";
   for (auto _ : state) bench::RunShell(command);
 }
@@ -84,26 +84,26 @@ void BM_CopyKept(benchmark::State& state) {
   constexpr int kKept = 255;
   // Enough records from the end to hold the kept live ones.
   constexpr int kSpan = kKept + kKept / (kErasedEvery - 1) + 1;
-  static WallEntry span[kSpan];
-  static WallEntry keptRecords[kKept];
+  static wall::WallEntry span[kSpan];
+  static wall::WallEntry keptRecords[kKept];
   for (auto _ : state) {
     int in = open(kMaster, O_RDONLY);
     int out = open("kept.dat", O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0) std::abort();
-    const off_t from = static_cast<off_t>(kEntries - kSpan) * static_cast<off_t>(sizeof(WallEntry));
+    const off_t from = static_cast<off_t>(kEntries - kSpan) * static_cast<off_t>(sizeof(wall::WallEntry));
     if (pread(in, span, sizeof span, from) != static_cast<ssize_t>(sizeof span)) std::abort();
     int first = kSpan;
     int kept = 0;
-    while (first > 0 && kept < kKept) kept += !IsErased(span[--first]);
+    while (first > 0 && kept < kKept) kept += !wall::IsErased(span[--first]);
     int gathered = 0;
     for (int i = first; i < kSpan; ++i)
-      if (!IsErased(span[i])) keptRecords[gathered++] = span[i];
-    const ssize_t size = static_cast<ssize_t>(gathered * sizeof(WallEntry));
+      if (!wall::IsErased(span[i])) keptRecords[gathered++] = span[i];
+    const ssize_t size = static_cast<ssize_t>(gathered * sizeof(wall::WallEntry));
     if (write(out, keptRecords, static_cast<size_t>(size)) != size || fsync(out) != 0) std::abort();
     close(in);
     close(out);
   }
-  state.SetBytesProcessed(state.iterations() * int64_t{kKept} * int64_t{sizeof(WallEntry)});
+  state.SetBytesProcessed(state.iterations() * int64_t{kKept} * int64_t{sizeof(wall::WallEntry)});
 }
 BENCHMARK(BM_CopyKept)->Unit(benchmark::kMillisecond)->UseRealTime();
 

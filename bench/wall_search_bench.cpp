@@ -17,16 +17,17 @@ namespace {
 
 void BM_SearchWall(benchmark::State& state) {
   bench::TheScratch();
-  bench::RunShell(std::string("cp ") + bench::kMaster + " " + kWallName);
+  bench::RunShell(std::string("cp ") + bench::kMaster + " " + wall::kWallName);
   for (auto _ : state) {
-    WallReader wall;
+    wall::WallReader wall;
     wall.Open();
     int found = 0;
-    while (const WallEntry* entry = wall.Next()) found += EntryFits(*entry, SearchMode::kText, "NOT ON THE WALL");
+    while (const wall::WallEntry* entry = wall.Next())
+      found += wall::EntryFits(*entry, wall::SearchMode::kText, "NOT ON THE WALL");
     wall.Close();
     if (found != 0) std::abort();
   }
-  state.SetBytesProcessed(state.iterations() * int64_t{bench::kEntries} * int64_t{sizeof(WallEntry)});
+  state.SetBytesProcessed(state.iterations() * int64_t{bench::kEntries} * int64_t{sizeof(wall::WallEntry)});
 }
 BENCHMARK(BM_SearchWall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -34,7 +35,7 @@ void BM_SearchReference(benchmark::State& state) {
   bench::TheScratch();
   const char* argv[] = {SEARCH_REFERENCE, bench::kMaster, nullptr};
   for (auto _ : state) bench::Run(argv);
-  state.SetBytesProcessed(state.iterations() * int64_t{bench::kEntries} * int64_t{sizeof(WallEntry)});
+  state.SetBytesProcessed(state.iterations() * int64_t{bench::kEntries} * int64_t{sizeof(wall::WallEntry)});
 }
 BENCHMARK(BM_SearchReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -57,6 +57,6 @@ void RunDoor(int argc, char** argv) {
     key = MainMenu();
     ClearScreen();
   }
-  TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
+  wall::TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
   Goodbye();
 }

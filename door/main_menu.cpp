@@ -56,7 +56,7 @@ void Goodbye() {
   platform::Clock& clock = platform::SystemClock();
   const uint64_t shown = clock.Milliseconds();
   clock.Delay(1);
-  ReleaseOldWall();
+  wall::ReleaseOldWall();
   const uint64_t spent = clock.Milliseconds() - shown;
   clock.Delay(spent < kGoodbyeMs ? static_cast<unsigned>(kGoodbyeMs - spent) : 0);
   platform::Halt(exitcode::kNormal);

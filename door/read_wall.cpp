@@ -26,7 +26,7 @@ namespace {
 
 
 // The entry goes to the caller and the local screen alike.
-class CallerPen : public EntryPen {
+class CallerPen : public wall::EntryPen {
  public:
   void Text(uint8_t back, uint8_t fore, std::string_view text) override { ShowText(Colour{fore, back}, text); }
   void Line(uint8_t back, uint8_t fore, std::string_view text) override { ShowLine(Colour{fore, back}, text); }
@@ -37,21 +37,21 @@ bool MayErase() {
   return CallerInfo.SecurityKnown && static_cast<int32_t>(CallerInfo.SecurityLevel) >= WallConfig.SysopLevel;
 }
 
-void ShowEntry(const WallEntry& entry, uint32_t number) {
+void ShowEntry(const wall::WallEntry& entry, uint32_t number) {
   bool ansi = CallerInfo.Ansi == 1;
   if (ansi) {
     ShowFile(4, 0, 0, "scbkg", "");
     GotoXY(1, 1);
   }
-  SetColor(Colour{kEntryFore, kEntryBack});
+  SetColor(Colour{wall::kEntryFore, wall::kEntryBack});
   CallerPen pen;
-  DrawEntry(pen, entry, number, ansi);
+  wall::DrawEntry(pen, entry, number, ansi);
   if (ansi) GotoXY(1, 14);
 }
 
 // The caller's choice after an entry; false when the screen ends: the
 // caller quit, or the wall stayed busy.
-bool OfferChoice(const WallEntry& entry, uint32_t position) {
+bool OfferChoice(const wall::WallEntry& entry, uint32_t position) {
   bool mayErase = MayErase();
   ShowText(kLightGrey, "<ENTER> for next entry,");
   if (mayErase) ShowText(kLightGrey, " <E> to erase current entry,");
@@ -61,10 +61,12 @@ bool OfferChoice(const WallEntry& entry, uint32_t position) {
   NewLine();
   if (key == 'Q') return false;
   if (key == 'E' && mayErase) {
-    switch (EraseEntry(position, entry, kCallerLockWatch)) {
-      case EraseResult::kErased: ShowLine(Colour{kLightGrey, kBlack, true}, "Entry erased!"); break;
-      case EraseResult::kGone: ShowLine(Colour{kLightGrey, kBlack, true}, "Entry changed or gone: not erased."); break;
-      case EraseResult::kBusy: TellWallBusy(); return false;
+    switch (wall::EraseEntry(position, entry, kCallerLockWatch)) {
+      case wall::EraseResult::kErased: ShowLine(Colour{kLightGrey, kBlack, true}, "Entry erased!"); break;
+      case wall::EraseResult::kGone:
+        ShowLine(Colour{kLightGrey, kBlack, true}, "Entry changed or gone: not erased.");
+        break;
+      case wall::EraseResult::kBusy: TellWallBusy(); return false;
     }
   }
   return true;
@@ -77,7 +79,7 @@ void ReadWall() {
   // Nothing there is an empty wall; a wall that is there but no regular
   // file (a directory, a FIFO) or cannot be read ends the door with its
   // run-time error, as the writers' do, never passes for an empty one.
-  if (platform::KindOf(WallPath()) == platform::EntryKind::kNone) {
+  if (platform::KindOf(wall::WallPath()) == platform::EntryKind::kNone) {
     ShowLine(kWhite, "There's nothing on the wall yet!");
     ShowLine(kLightMagenta, "A)dd to the wall from the main menu and get it started!");
     PressAnyKey("Press any key...", kLightGrey);
@@ -88,12 +90,12 @@ void ReadWall() {
   do key = UpCase(GetKey());
   while (key != 'A' && key != 'S' && key != '\r');
   bool searching = key == 'S';
-  SearchMode mode = SearchMode::kText;
+  wall::SearchMode mode = wall::SearchMode::kText;
   std::string searchText;
   if (searching) mode = AskSearchMode(searchText);
 
   ClearScreen();
-  WallReader wall;
+  wall::WallReader wall;
   wall.Open();
   // The record last read, from 1: the number shown is the entry's place in
   // the file, as scrawl-wall numbers it, so that the sysop erases the entry
@@ -108,15 +110,15 @@ void ReadWall() {
       NewLines(examined);
       examined = 0;
     }
-    const WallEntry* entry = wall.Next();
+    const wall::WallEntry* entry = wall.Next();
     if (entry == nullptr) break;
     ++position;
     // An erased entry waits in the file for the next trim, but nobody reads
     // it from the moment it was erased: it is neither shown nor examined.
-    if (IsErased(*entry)) continue;
+    if (wall::IsErased(*entry)) continue;
     if (searching) {
       ++examined;
-      if (!EntryFits(*entry, mode, searchText)) continue;
+      if (!wall::EntryFits(*entry, mode, searchText)) continue;
       NewLines(examined);
       examined = 0;
     }

@@ -18,7 +18,7 @@ void WatchCaller(unsigned before, unsigned now) {
 
 }  // namespace
 
-const LockWatch kCallerLockWatch = {kLimitSeconds, WatchCaller};
+const wall::LockWatch kCallerLockWatch = {kLimitSeconds, WatchCaller};
 
 void TellWallBusy() {
   ShowLine(kWhite, "The wall is still busy, so nothing was changed. Please try again later.");

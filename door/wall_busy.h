@@ -6,7 +6,7 @@
 
 // A minute at the most; each second the time limit, the carrier and the
 // signals are looked at, and after two seconds the caller is told to wait.
-extern const LockWatch kCallerLockWatch;
+extern const wall::LockWatch kCallerLockWatch;
 
 // When the wait gave up: the caller is told that nothing was changed and
 // goes back to the menu with a key.

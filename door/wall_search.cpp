@@ -12,7 +12,7 @@ constexpr Colour kPrompt = kLightGrey;
 
 }  // namespace
 
-SearchMode AskSearchMode(std::string& searchText) {
+wall::SearchMode AskSearchMode(std::string& searchText) {
   ShowLine(kLightGreen, "Enter your preferred search mode:");
   ShowLine(kWhite, "---------------------------------");
   ShowText(kLightBlue, "(D)ate  ");
@@ -23,21 +23,21 @@ SearchMode AskSearchMode(std::string& searchText) {
   do key = UpCase(GetKey());
   while (key != 'D' && key != 'A' && key != 'T');
 
-  SearchMode mode;
+  wall::SearchMode mode;
   uint8_t inputMode = 1;
   uint8_t maxLength;
   if (key == 'D') {
     ShowLine(kPrompt, "Enter the date you wish to search for: (MM/DD/YY)");
-    mode = SearchMode::kDate;
+    mode = wall::SearchMode::kDate;
     inputMode = 0;
     maxLength = 8;
   } else if (key == 'A') {
     ShowLine(kPrompt, "Enter the name of the user whose entries you are looking for:");
-    mode = SearchMode::kAuthor;
+    mode = wall::SearchMode::kAuthor;
     maxLength = 50;
   } else {
     ShowLine(kPrompt, "Enter the text you want to find in entries:");
-    mode = SearchMode::kText;
+    mode = wall::SearchMode::kText;
     maxLength = 30;
   }
   NewLine();

@@ -8,4 +8,4 @@
 #include "wall/wall_match.h"
 
 // Asks for the mode and the text to look for; the text may be empty.
-SearchMode AskSearchMode(std::string& searchText);
+wall::SearchMode AskSearchMode(std::string& searchText);

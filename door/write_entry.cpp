@@ -31,7 +31,7 @@ void ShowHeading() {
 }
 
 // False when the caller abandoned the entry with an empty first line.
-bool TypeLines(WallEntry& entry) {
+bool TypeLines(wall::WallEntry& entry) {
   for (auto& line : entry.Lines) {
     ShowText(Colour{kLightGrey, kRed}, "-> ");
     std::string text = InputWrapped(75, 5, kWhite);
@@ -56,8 +56,8 @@ void WriteEntry() {
     PressAnyKey("Press any key...", kLightGrey);
     return;
   }
-  WallEntry entry = {};  // the bytes after each text are written as zeros
-  if (!PrepareWall(kCallerLockWatch)) {
+  wall::WallEntry entry = {};  // the bytes after each text are written as zeros
+  if (!wall::PrepareWall(kCallerLockWatch)) {
     TellWallBusy();
     return;
   }
@@ -71,7 +71,7 @@ void WriteEntry() {
     entry.Author = "ANONYMOUS";
   else
     entry.Author = CallerInfo.UserName.View();
-  if (!AppendEntry(entry, kCallerLockWatch)) {
+  if (!wall::AppendEntry(entry, kCallerLockWatch)) {
     TellWallBusy();
     return;
   }

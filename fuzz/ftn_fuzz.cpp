@@ -25,7 +25,7 @@ namespace {
 
 void CheckEntry(std::string_view from, std::string_view dateTime, std::string_view body, bool areaLine) {
   ftn::EchoIn text = ftn::ReadEchoBody(body, areaLine);
-  WallEntry entry = walltool::MessageEntry(from, dateTime, text);
+  wall::WallEntry entry = walltool::MessageEntry(from, dateTime, text);
   for (const auto& line : entry.Lines) {
     FUZZ_CHECK(line.length <= 75);
     for (unsigned char c : line.View()) FUZZ_CHECK(c >= 0x20 && c != 0x7F);

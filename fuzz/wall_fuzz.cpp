@@ -35,7 +35,7 @@
 namespace {
 
 constexpr size_t kHeader = 4;
-constexpr size_t kRecord = sizeof(WallEntry);
+constexpr size_t kRecord = sizeof(wall::WallEntry);
 constexpr char kEntryKeys[] = {'\r', 'E', 'e', 'Q'};
 
 // A small background screen for ANSI callers, in the shape of the real one.
@@ -43,19 +43,19 @@ constexpr std::string_view kBackground =
     "\x1b[2J\x1b[H\x1b[0;30;41m  \xb3      \xb3      \xb3\r\n"
     "\x1b[0;30;41m  \xb3      \xb3      \xb3\r\n";
 
-SearchMode ModeOf(uint8_t bits) {
+wall::SearchMode ModeOf(uint8_t bits) {
   switch (bits & 3) {
-    case 0: return SearchMode::kDate;
-    case 1: return SearchMode::kAuthor;
-    default: return SearchMode::kText;
+    case 0: return wall::SearchMode::kDate;
+    case 1: return wall::SearchMode::kAuthor;
+    default: return wall::SearchMode::kText;
   }
 }
 
-char ModeKey(SearchMode mode) {
+char ModeKey(wall::SearchMode mode) {
   switch (mode) {
-    case SearchMode::kDate: return 'D';
-    case SearchMode::kAuthor: return 'A';
-    case SearchMode::kText: break;
+    case wall::SearchMode::kDate: return 'D';
+    case wall::SearchMode::kAuthor: return 'A';
+    case wall::SearchMode::kText: break;
   }
   return 'T';
 }
@@ -64,22 +64,22 @@ char ModeKey(SearchMode mode) {
 // own author in any case, and the start of any of its lines in capitals
 // (the screen raises what the caller types for a text search); the fuzzed
 // text where a line holds it.
-void CheckSearch(const WallEntry& entry, SearchMode mode, std::string_view text) {
-  FUZZ_CHECK(EntryFits(entry, SearchMode::kDate, entry.Date.View()));
-  FUZZ_CHECK(EntryFits(entry, SearchMode::kAuthor, entry.Author.View()));
-  FUZZ_CHECK(EntryFits(entry, SearchMode::kAuthor, platform::UpperCased(entry.Author.View())));
+void CheckSearch(const wall::WallEntry& entry, wall::SearchMode mode, std::string_view text) {
+  FUZZ_CHECK(wall::EntryFits(entry, wall::SearchMode::kDate, entry.Date.View()));
+  FUZZ_CHECK(wall::EntryFits(entry, wall::SearchMode::kAuthor, entry.Author.View()));
+  FUZZ_CHECK(wall::EntryFits(entry, wall::SearchMode::kAuthor, platform::UpperCased(entry.Author.View())));
   for (const auto& line : entry.Lines) {
     if (line.Empty()) continue;
     std::string upper = platform::UpperCased(line.View());
-    FUZZ_CHECK(EntryFits(entry, SearchMode::kText, upper));
-    FUZZ_CHECK(EntryFits(entry, SearchMode::kText, upper.substr(0, 1)));
+    FUZZ_CHECK(wall::EntryFits(entry, wall::SearchMode::kText, upper));
+    FUZZ_CHECK(wall::EntryFits(entry, wall::SearchMode::kText, upper.substr(0, 1)));
   }
-  FUZZ_CHECK(!EntryFits(entry, SearchMode::kText, ""));
+  FUZZ_CHECK(!wall::EntryFits(entry, wall::SearchMode::kText, ""));
   // The fuzzed text is found exactly where one of the lines, raised, holds it.
-  if (mode == SearchMode::kText) {
+  if (mode == wall::SearchMode::kText) {
     bool held = false;
     for (const auto& line : entry.Lines) held |= !text.empty() && platform::UpperCased(line.View()).find(text) != std::string::npos;
-    FUZZ_CHECK(EntryFits(entry, mode, text) == held);
+    FUZZ_CHECK(wall::EntryFits(entry, mode, text) == held);
   }
 }
 
@@ -101,9 +101,9 @@ bool OnlyScreenControls(std::string_view sent) {
 }
 
 bool Erased(const std::string& record) {
-  WallEntry entry;
+  wall::WallEntry entry;
   std::memcpy(&entry, record.data(), kRecord);
-  return IsErased(entry);
+  return wall::IsErased(entry);
 }
 
 // The wall TrimWall must leave: the newest `keep` live records, in order.
@@ -125,19 +125,19 @@ void CheckOnlyErased(const std::string& file, const std::string& after) {
   std::vector<std::string> is = Records(after);
   for (size_t i = 0; i < was.size(); ++i) {
     if (is[i] == was[i]) continue;
-    WallEntry marked;
+    wall::WallEntry marked;
     std::memcpy(&marked, was[i].data(), kRecord);
-    marked.Author = KillMark;
+    marked.Author = wall::KillMark;
     FUZZ_CHECK(std::memcmp(&marked, is[i].data(), kRecord) == 0);
   }
   FUZZ_CHECK(after.substr(was.size() * kRecord) == file.substr(was.size() * kRecord));
 }
 
-void ReadDirectly(const std::string& file, SearchMode mode, std::string_view text) {
-  static WallReader wall;
+void ReadDirectly(const std::string& file, wall::SearchMode mode, std::string_view text) {
+  static wall::WallReader wall;
   wall.Open();
   size_t count = 0;
-  while (const WallEntry* entry = wall.Next()) {
+  while (const wall::WallEntry* entry = wall.Next()) {
     FUZZ_CHECK(std::memcmp(entry, file.data() + count * kRecord, kRecord) == 0);
     ++count;
     CheckSearch(*entry, mode, text);
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeader + textLength) return 0;
   const bool ansi = (flags & 1) != 0;
   const bool searching = (flags & 4) != 0;
-  const SearchMode mode = ModeOf(static_cast<uint8_t>(flags >> 3));
+  const wall::SearchMode mode = ModeOf(static_cast<uint8_t>(flags >> 3));
   const bool noWall = (flags & 0x20) != 0;
   const std::string_view text = Bytes(data + kHeader, textLength);
   const std::string file(Bytes(data + kHeader + textLength, size - kHeader - textLength));
@@ -169,9 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteScratchFile("SCBKG.ANS", kBackground);
   RemoveScratchFile("scrawl.tmp");
   if (noWall)
-    RemoveScratchFile(kWallName);
+    RemoveScratchFile(wall::kWallName);
   else
-    WriteScratchFile(kWallName, file);
+    WriteScratchFile(wall::kWallName, file);
 
   if (!noWall) FUZZ_CHECK(RunToEnd([&] { ReadDirectly(file, mode, text); }) == kReturned);
 
@@ -193,13 +193,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(end == kReturned || end == exitcode::kIdle);
   if (!ansi) FUZZ_CHECK(OnlyScreenControls(world.line.sent));
 
-  const std::string before = ReadScratchFile(kWallName);
+  const std::string before = ReadScratchFile(wall::kWallName);
   if (!noWall) CheckOnlyErased(file, before);
-  FUZZ_CHECK(RunToEnd([] { TrimWall(WallConfig.MaxEntries, kCallerLockWatch); }) == kReturned);
+  FUZZ_CHECK(RunToEnd([] { wall::TrimWall(WallConfig.MaxEntries, kCallerLockWatch); }) == kReturned);
   if (noWall) {
-    FUZZ_CHECK(!platform::EntryExists(kWallName));
+    FUZZ_CHECK(!platform::EntryExists(wall::kWallName));
     return 0;
   }
-  FUZZ_CHECK(ReadScratchFile(kWallName) == Trimmed(before, maxEntries));
+  FUZZ_CHECK(ReadScratchFile(wall::kWallName) == Trimmed(before, maxEntries));
   return 0;
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr size_t kRecord = sizeof(WallEntry);
+constexpr size_t kRecord = sizeof(wall::WallEntry);
 // Enough to reach every kind of record without making long walls slow.
 constexpr uint32_t kShownAtMost = 40;
 
@@ -156,9 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWorld world;
 
   // The wall as the tool reads it: from the file, a block at a time.
-  WriteScratchFile(kWallName, file);
+  WriteScratchFile(wall::kWallName, file);
   platform::DosFile held;
-  held.Reset(kWallName, kRecord);
+  held.Reset(wall::kWallName, kRecord);
   walltool::WallRecords wall(held);
   const uint32_t records = wall.Count();
   FUZZ_CHECK(records == file.size() / kRecord && wall.PartialBytes() == file.size() % kRecord);
@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const walltool::Chosen chosen = walltool::NewestLive(wall, last);
   size_t newest = 0;
-  chosen.ForEach(wall, [&](uint32_t, const WallEntry&) { ++newest; });
+  chosen.ForEach(wall, [&](uint32_t, const wall::WallEntry&) { ++newest; });
   FUZZ_CHECK(newest == (last != 0 && health.live > last ? last : health.live));
   std::string text, json, ansi, compact, page;
   walltool::ExportText(wall, chosen, walltool::Charset::kUtf8, text);
@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The feed likewise, and one entry of it for each chosen entry.
   std::string feed;
-  walltool::ExportAtom(wall, chosen, "The wall", kWallName, feed);
+  walltool::ExportAtom(wall, chosen, "The wall", wall::kWallName, feed);
   FUZZ_CHECK(CleanUtf8(feed, "\n"));
   size_t feedEntries = 0;
   for (size_t at = feed.find("<feed"); at != std::string::npos; at = feed.find('<', at + 1)) {
@@ -240,17 +240,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // that the live undamaged records stay, in their order. Sound either way.
   std::string mended;
   for (uint32_t index = 0; index < records; ++index) {
-    const WallEntry& entry = wall.At(index);
-    if (health.damagedCount == 0 || (!IsErased(entry) && !walltool::IsDamaged(entry)))
+    const wall::WallEntry& entry = wall.At(index);
+    if (health.damagedCount == 0 || (!wall::IsErased(entry) && !walltool::IsDamaged(entry)))
       mended.append(reinterpret_cast<const char*>(&entry), kRecord);
   }
   held.Close();
-  RemoveScratchFile(kTempName);
+  RemoveScratchFile(wall::kTempName);
   std::string report;
   int exit = -1;
   FUZZ_CHECK(RunToEnd([&] { exit = walltool::CheckWall(walltool::FindWall(""), true, report); }) == kReturned);
   FUZZ_CHECK(exit == 0);
-  FUZZ_CHECK(ReadScratchFile(kWallName) == mended);
+  FUZZ_CHECK(ReadScratchFile(wall::kWallName) == mended);
   FUZZ_CHECK(report.size() >= 7 && report.compare(report.size() - 7, 7, "\nsound\n") == 0);
   return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "platform/shown_text.h"
 
+namespace wall {
+
 namespace {
 
 constexpr uint8_t kRuleFore = 1;
@@ -57,3 +59,5 @@ int EntryRows(const WallEntry& entry) {
     if (!line.Empty()) ++rows;
   return rows;
 }
+
+}  // namespace wall

@@ -9,6 +9,8 @@
 
 #include "wall/wall_entry.h"
 
+namespace wall {
+
 // Where the drawing goes: the two-sided terminal in the door, a byte stream
 // in the wall tool. Colours are background and foreground, never blinking.
 class EntryPen {
@@ -38,3 +40,5 @@ constexpr uint8_t kEntryTextFore = 10;
 void DrawEntry(EntryPen& pen, const WallEntry& entry, uint32_t number, bool blocks);
 // How many rows DrawEntry takes for the entry.
 int EntryRows(const WallEntry& entry);
+
+}  // namespace wall

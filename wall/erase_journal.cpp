@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "wall/erase_journal.h"
 
+namespace wall {
+
 namespace {
 
 bool IsJournal(const platform::Directory& dir) {
@@ -46,3 +48,5 @@ std::vector<WallEntry> TakeErased(const platform::Directory& dir, const platform
 }
 
 void ClearErased(const platform::Directory& dir, const platform::DosFile& wall) { MakeEmpty(dir, wall); }
+
+}  // namespace wall

@@ -12,6 +12,8 @@
 #include "platform/files/files.h"
 #include "wall/wall_entry.h"
 
+namespace wall {
+
 constexpr char kErasedName[] = "scrawl.era";
 constexpr char kErasedTempName[] = "scrawl.ert";
 // The most it holds: an erase past it is not told.
@@ -25,3 +27,5 @@ void NoteErased(const platform::Directory& dir, const WallEntry& entry);
 std::vector<WallEntry> TakeErased(const platform::Directory& dir, const platform::DosFile& wall);
 // Emptied, once what it held was told.
 void ClearErased(const platform::Directory& dir, const platform::DosFile& wall);
+
+}  // namespace wall

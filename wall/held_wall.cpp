@@ -5,6 +5,8 @@
 #include "wall/wall_entry.h"
 #include "wall/wall_paths.h"
 
+namespace wall {
+
 namespace {
 
 // Walls found again after a swap before the hold gives up: a trim of
@@ -57,3 +59,5 @@ bool HeldWall::Open(WallWant want) {
 void HeldWall::Replace(const std::function<void(platform::DosFile& temp)>& fill) {
   platform::ReplaceFile(lock_->Dir(), WallName(path_), kTempName, sizeof(WallEntry), file_, fill);
 }
+
+}  // namespace wall

@@ -15,6 +15,8 @@
 #include "platform/files/files.h"
 #include "wall/wall_lock.h"
 
+namespace wall {
+
 enum class WallWant { kExisting, kCreated };
 enum class WallHold { kHeld, kBusy, kNoWall };
 
@@ -48,3 +50,5 @@ class HeldWall {
   std::string path_;
   WallHold state_ = WallHold::kBusy;
 };
+
+}  // namespace wall

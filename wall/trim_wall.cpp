@@ -11,6 +11,8 @@
 #include "wall/wall_paths.h"
 #include "wall/wall_reader.h"
 
+namespace wall {
+
 namespace {
 
 // The wall a trim replaced, still open: letting go of its last reference
@@ -79,3 +81,5 @@ bool TrimHeldWall(HeldWall& held, uint32_t keep) {
 void ReleaseOldWall() {
   if (oldWall.IsOpen()) oldWall.Close();
 }
+
+}  // namespace wall

@@ -7,6 +7,8 @@
 #include "wall/held_wall.h"
 #include "wall/wall_lock.h"
 
+namespace wall {
+
 // The new wall is written beside the real one, flushed, and put in place by
 // one rename, so that the wall is whole at every moment; other nodes wait
 // on the wall lock meanwhile. A wall whose lock is not had within the
@@ -22,3 +24,5 @@ constexpr uint32_t kKeepAll = UINT32_MAX;
 // freeing a large file's blocks is the slowest part of replacing it. The
 // end of the program does the same.
 void ReleaseOldWall();
+
+}  // namespace wall

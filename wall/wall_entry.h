@@ -8,6 +8,8 @@
 
 #include "platform/pstring.h"
 
+namespace wall {
+
 constexpr int kEntryLines = 10;
 
 #pragma pack(push, 1)
@@ -34,3 +36,5 @@ inline bool IsAnonymous(const WallEntry& entry) {
   return author.substr(0, kAnonymousAuthor.size()) == kAnonymousAuthor &&
          (author.size() == kAnonymousAuthor.size() || author[kAnonymousAuthor.size()] == '@');
 }
+
+}  // namespace wall

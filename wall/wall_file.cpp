@@ -9,6 +9,8 @@
 #include "wall/wall_paths.h"
 #include "wall/wall_reader.h"
 
+namespace wall {
+
 namespace {
 
 bool SameRecord(const WallEntry& a, const WallEntry& b) { return std::memcmp(&a, &b, sizeof(WallEntry)) == 0; }
@@ -85,3 +87,5 @@ bool EraseHeldEntry(HeldWall& held, uint32_t number, const WallEntry& seen) {
   }
   return false;
 }
+
+}  // namespace wall

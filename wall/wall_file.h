@@ -11,6 +11,8 @@
 #include "wall/wall_entry.h"
 #include "wall/wall_lock.h"
 
+namespace wall {
+
 // Creates an empty wall when there is none and checks that it opens, so
 // that a wall that cannot be written fails before the caller types. False
 // when the wall stayed busy: the lock not had within the watch.
@@ -31,3 +33,5 @@ EraseResult EraseEntry(uint32_t number, const WallEntry& seen, const LockWatch& 
 // longer on the wall unchanged and nothing was erased. The entry as it was
 // goes to the erase journal first, where there is one (erase_journal.h).
 bool EraseHeldEntry(HeldWall& wall, uint32_t number, const WallEntry& seen);
+
+}  // namespace wall

@@ -4,6 +4,8 @@
 #include "platform/clock/clock.h"
 #include "wall/wall_paths.h"
 
+namespace wall {
+
 namespace {
 
 constexpr uint64_t kSecondMs = 1000;
@@ -38,3 +40,5 @@ WallLock::WallLock(const std::string& wallPath, const LockWatch& watch) {
 }
 
 WallLock::~WallLock() { file_.Close(); }
+
+}  // namespace wall

@@ -7,6 +7,8 @@
 
 #include "platform/files/files.h"
 
+namespace wall {
+
 // How a wait for the lock is watched while another process holds it (a
 // stuck node, a hung disk): how long it may last, and what is looked at
 // once a second meanwhile. The door watches its caller; the sysop's tools
@@ -39,3 +41,5 @@ class WallLock {
   platform::DosFile file_;
   bool held_ = false;
 };
+
+}  // namespace wall

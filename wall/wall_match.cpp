@@ -6,6 +6,8 @@
 
 #include "platform/shown_text.h"
 
+namespace wall {
+
 namespace {
 
 // A search looks at every line of every entry: each is raised in a buffer
@@ -69,3 +71,5 @@ bool EntryFits(const WallEntry& entry, SearchMode mode, std::string_view searchT
   }
   return false;
 }
+
+}  // namespace wall

@@ -6,9 +6,13 @@
 
 #include "wall/wall_entry.h"
 
+namespace wall {
+
 enum class SearchMode { kDate, kAuthor, kText };
 
 // Whether the entry fits the search; the text is compared as the door's
 // search takes it (upper case for author and text; a date by its month,
 // day and year, leading zeros or none).
 bool EntryFits(const WallEntry& entry, SearchMode mode, std::string_view searchText);
+
+}  // namespace wall

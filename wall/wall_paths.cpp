@@ -3,6 +3,8 @@
 
 #include "platform/files/files.h"
 
+namespace wall {
+
 std::string WallPath() { return RegularWallPath(kWallName); }
 
 std::string RegularWallPath(std::string_view name) {
@@ -26,3 +28,5 @@ std::string WallName(const std::string& wallPath) {
   size_t slash = wallPath.rfind(platform::kDirSeparator);
   return slash == std::string::npos ? wallPath : wallPath.substr(slash + 1);
 }
+
+}  // namespace wall

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace wall {
+
 constexpr char kWallName[] = "scrawl.dat";
 constexpr char kTempName[] = "scrawl.tmp";
 constexpr char kLockName[] = "scrawl.lck";
@@ -24,3 +26,5 @@ std::string WallPath(std::string_view name);
 std::string BesideWall(const std::string& wallPath, const char* name);
 // The wall's own name in its directory.
 std::string WallName(const std::string& wallPath);
+
+}  // namespace wall

@@ -3,6 +3,8 @@
 
 #include "wall/wall_paths.h"
 
+namespace wall {
+
 void WallReader::Open() {
   // Found as the writers find it, and opened in its directory: a link of
   // another user put in its place is refused, never read through.
@@ -21,3 +23,5 @@ const WallEntry* WallReader::Next() {
   }
   return &block_[next_++ - first_];
 }
+
+}  // namespace wall

@@ -8,6 +8,8 @@
 #include "platform/files/files.h"
 #include "wall/wall_entry.h"
 
+namespace wall {
+
 // Records read ahead at a time: 64 KiB, a handful of system calls for a
 // wall of thousands of entries and little beside a visit's memory.
 constexpr uint32_t kWallBlockRecords = 80;
@@ -35,3 +37,5 @@ class WallReader {
   uint32_t held_ = 0;   // records in block_
   WallEntry block_[kWallBlockRecords];
 };
+
+}  // namespace wall

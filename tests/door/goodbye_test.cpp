@@ -54,7 +54,7 @@ class GoodbyeTest : public WallWorld {
 // than the trim: the caller has the goodbye first.
 TEST_F(GoodbyeTest, TheGoodbyeIsOnTheLineBeforeTheReplacedWallIsLetGo) {
   WriteWall(Numbered(300));
-  TrimWall(255, kCallerLockWatch);
+  wall::TrimWall(255, kCallerLockWatch);
   ASSERT_EQ(ReadWallFile().size(), 255u) << "the wall was replaced; the old one is still held";
   Arrived(fds_[0]);
   std::string atRelease;

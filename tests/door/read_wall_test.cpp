@@ -74,7 +74,7 @@ TEST_F(ReadWallTest, AnEmptyWallEndsAtOnce) {
 }
 
 TEST_F(ReadWallTest, EntriesAsThePlainCallerSeesThem) {
-  WallEntry first = Entry("Hello world", "JOHN SMITH", "3/7/94");
+  wall::WallEntry first = Entry("Hello world", "JOHN SMITH", "3/7/94");
   first.Lines[1] = "second line";
   WriteWall({first, Entry("short", "ANONYMOUS", "12/31/93")});
   keys.Type("a\r\rx");
@@ -91,7 +91,7 @@ TEST_F(ReadWallTest, EntriesAsThePlainCallerSeesThem) {
 // by hand: whatever its texts hold reaches the reader as stand-ins, the
 // layout unchanged.
 TEST_F(ReadWallTest, ControlCharactersOnTheWallReachTheReaderAsStandIns) {
-  WallEntry hostile = Entry("\x1b[2J\x1b[1;1HLogin:", "\x1b]0;owned\x07", "\x1b[6n");
+  wall::WallEntry hostile = Entry("\x1b[2J\x1b[1;1HLogin:", "\x1b]0;owned\x07", "\x1b[6n");
   hostile.Lines[1] = std::string("bell\x07 lf\n vt\v ff\f gs\x1d rs\x1e us\x1f del\x7f nul") + '\0';
   WriteWall({hostile});
   keys.Type("a\rx");
@@ -105,7 +105,7 @@ TEST_F(ReadWallTest, ControlCharactersOnTheWallReachTheReaderAsStandIns) {
 TEST_F(ReadWallTest, AnsiEntryStandsOnTheBackgroundWithTheSignatureAtColumn54) {
   WriteBytes("scbkg.ans", "\x1b[2J\x1b[41m" + std::string(19, '\n') + "BACKGROUND\r\n");
   RemoteCaller(true);
-  WallEntry entry = Entry("first", "JOHN SMITH");
+  wall::WallEntry entry = Entry("first", "JOHN SMITH");
   entry.Lines[1] = "second";
   WriteWall({entry});
   keys.Type("aq");
@@ -135,7 +135,7 @@ TEST_F(ReadWallTest, AnsiEntryStandsOnTheBackgroundWithTheSignatureAtColumn54) {
 }
 
 TEST_F(ReadWallTest, SearchesShowTheMatchingEntriesWithTheirPositions) {
-  std::vector<WallEntry> wall = {
+  std::vector<wall::WallEntry> wall = {
       Entry("Graffiti rules", "Mary Jones", "3/7/94"),    // 1
       Entry("nothing here", "JOHN SMITH", "3/8/94"),      // 2
       Entry("more GRAFFITI", "ANONYMOUS", "3/7/94"),      // 3
@@ -176,14 +176,14 @@ TEST_F(ReadWallTest, SearchesShowTheMatchingEntriesWithTheirPositions) {
 // them from then on; the others keep the numbers scrawl-wall gives them.
 TEST_F(ReadWallTest, ErasedEntriesAreShownToNoCallerAndTheOthersKeepTheirPlaces) {
   CallerInfo.SecurityLevel = 100;
-  std::vector<WallEntry> wall = Numbered(5);
-  wall[1].Author = std::string(KillMark);
+  std::vector<wall::WallEntry> wall = Numbered(5);
+  wall[1].Author = std::string(wall::KillMark);
   WriteWall(wall);
   keys.Type("a\re\r\rx");  // #3 erased in this visit
   ReadWall();
   EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{1, 3, 4, 5}));
-  EXPECT_EQ(line.sent.find(KillMark), std::string::npos);
-  EXPECT_TRUE(IsErased(ReadWallFile()[2]));
+  EXPECT_EQ(line.sent.find(wall::KillMark), std::string::npos);
+  EXPECT_TRUE(wall::IsErased(ReadWallFile()[2]));
 
   line.sent.clear();
   keys.Type("a\r\r\rx");
@@ -199,18 +199,18 @@ TEST_F(ReadWallTest, NumbersAreExactPastSixteenBits) {
   constexpr uint32_t kBefore = 70000;
   // Empty records before it, as a sparse file: none holds the text.
   WriteBytes("scrawl.dat", "");
-  std::filesystem::resize_file("scrawl.dat", uint64_t{kBefore} * sizeof(WallEntry));
-  const WallEntry last = Entry("the last one", "MARY JONES");
+  std::filesystem::resize_file("scrawl.dat", uint64_t{kBefore} * sizeof(wall::WallEntry));
+  const wall::WallEntry last = Entry("the last one", "MARY JONES");
   std::ofstream(("scrawl.dat"), std::ios::binary | std::ios::app)
       .write(reinterpret_cast<const char*>(&last), sizeof last);
   keys.Type("stLAST ONE\rex");
   ReadWall();
   EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{70001}));
-  WallEntry stored{};
+  wall::WallEntry stored{};
   std::ifstream wall("scrawl.dat", std::ios::binary);
-  wall.seekg(std::streamoff{kBefore} * std::streamoff{sizeof(WallEntry)});
+  wall.seekg(std::streamoff{kBefore} * std::streamoff{sizeof(wall::WallEntry)});
   ASSERT_TRUE(wall.read(reinterpret_cast<char*>(&stored), sizeof stored));
-  EXPECT_TRUE(IsErased(stored));
+  EXPECT_TRUE(wall::IsErased(stored));
 }
 
 TEST_F(ReadWallTest, TheEraseRightStartsAtTheSysopLevel) {
@@ -233,9 +233,9 @@ TEST_F(ReadWallTest, TheEraseRightStartsAtTheSysopLevel) {
     ReadWall();
     EXPECT_EQ(line.sent.find(kEraseChoice) != std::string::npos, c.mayErase);
     EXPECT_EQ(line.sent.find("Entry erased!\r\n") != std::string::npos, c.mayErase);
-    std::vector<WallEntry> after = ReadWallFile();
-    EXPECT_EQ(IsErased(after[0]), c.mayErase);
-    EXPECT_FALSE(IsErased(after[1]));
+    std::vector<wall::WallEntry> after = ReadWallFile();
+    EXPECT_EQ(wall::IsErased(after[0]), c.mayErase);
+    EXPECT_FALSE(wall::IsErased(after[1]));
     EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{1, 2})) << "E moves on to the next entry either way";
   }
 }
@@ -252,7 +252,7 @@ TEST_F(ReadWallTest, EntryErasedBlinksForAnAnsiCaller) {
 
 TEST_F(ReadWallTest, AnEntryThatChangedMeanwhileIsNotErased) {
   CallerInfo.SecurityLevel = 100;
-  std::vector<WallEntry> wall = Numbered(3);
+  std::vector<wall::WallEntry> wall = Numbered(3);
   WriteWall(wall);
   // Another node erases and trims entry 1 while this caller looks at it.
   bool trimmed = false;
@@ -268,7 +268,7 @@ TEST_F(ReadWallTest, AnEntryThatChangedMeanwhileIsNotErased) {
   platform::SetFileFault({});
   EXPECT_NE(line.sent.find("Entry changed or gone: not erased.\r\n"), std::string::npos);
   EXPECT_EQ(Names(), NumberedNames(2, 3));
-  for (const WallEntry& entry : ReadWallFile()) EXPECT_FALSE(IsErased(entry));
+  for (const wall::WallEntry& entry : ReadWallFile()) EXPECT_FALSE(wall::IsErased(entry));
 }
 
 TEST_F(ReadWallTest, ATornLastRecordIsNotShown) {

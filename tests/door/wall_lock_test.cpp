@@ -70,7 +70,7 @@ class WallLockTest : public WallWorld {
 };
 
 TEST_F(WallLockTest, AFreeLockIsHadAtOnce) {
-  WallLock lock("scrawl.dat", LockWatch{60, Record});
+  wall::WallLock lock("scrawl.dat", wall::LockWatch{60, Record});
   EXPECT_TRUE(lock.Held());
   EXPECT_EQ(clock.waits, 0u);
   EXPECT_TRUE(secondsSeen.empty());
@@ -86,7 +86,7 @@ TEST_F(WallLockTest, AStuckHolderIsWaitedForAsLongAsTheWatchSaysWakingAboutOnceA
     clock.waits = 0;
     uint64_t start = clock.Elapsed();
     {
-      WallLock lock("scrawl.dat", LockWatch{limit, Record});
+      wall::WallLock lock("scrawl.dat", wall::LockWatch{limit, Record});
       EXPECT_FALSE(lock.Held());
     }
     std::vector<unsigned> expected;
@@ -99,7 +99,7 @@ TEST_F(WallLockTest, AStuckHolderIsWaitedForAsLongAsTheWatchSaysWakingAboutOnceA
     EXPECT_LE(clock.waits, limit + 1);
     LetGo();
   }
-  WallLock lock("scrawl.dat", LockWatch{0, nullptr});
+  wall::WallLock lock("scrawl.dat", wall::LockWatch{0, nullptr});
   EXPECT_TRUE(lock.Held()) << "given up, the lock file is left as it was";
 }
 
@@ -111,7 +111,7 @@ TEST_F(WallLockTest, TheLockIsHadAsSoonAsTheHolderLetsGo) {
     if (op == platform::FileOp::kLock && ++tries == 5) LetGo();
     return 0;
   });
-  WallLock lock("scrawl.dat", LockWatch{60, Record});
+  wall::WallLock lock("scrawl.dat", wall::LockWatch{60, Record});
   EXPECT_TRUE(lock.Held());
   EXPECT_EQ(tries, 5) << "the wait after the holder let go had it";
   EXPECT_EQ(secondsSeen, (std::vector<unsigned>{1, 2, 3}));
@@ -165,16 +165,16 @@ TEST_F(WallLockTest, AnEraseWhileTheWallStaysBusyErasesNothingAndEndsTheReading)
 }
 
 TEST_F(WallLockTest, ATrimWhileTheWallStaysBusyLeavesTheWallForTheNextCaller) {
-  std::vector<WallEntry> wall = Numbered(3);
-  wall[0].Author = KillMark;
+  std::vector<wall::WallEntry> wall = Numbered(3);
+  wall[0].Author = wall::KillMark;
   WriteWall(wall);
   std::string before = Bytes("scrawl.dat");
   HoldLock();
-  TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
+  wall::TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
   EXPECT_EQ(Bytes("scrawl.dat"), before);
   EXPECT_FALSE(Exists("scrawl.tmp"));
   LetGo();
-  TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
+  wall::TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
   EXPECT_EQ(Names(), NumberedNames(2, 3));
 }
 
@@ -199,7 +199,7 @@ TEST_F(WallLockTest, AHangUpOrTheTimeLimitEndsTheWait) {
     CallerInfo.TimeLeft = c.minutesLeft;
     line.carrier = c.carrier;
     uint64_t start = clock.Elapsed();
-    EXPECT_HALT(AppendEntry(Entry("never written"), kCallerLockWatch), c.exitCode);
+    EXPECT_HALT(wall::AppendEntry(Entry("never written"), kCallerLockWatch), c.exitCode);
     EXPECT_LE(clock.Elapsed() - start, 2000u);
     EXPECT_FALSE(Exists("scrawl.dat"));
     line.carrier = true;

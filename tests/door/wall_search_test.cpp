@@ -14,41 +14,41 @@ class WallSearchTest : public WallWorld {
 };
 
 TEST_F(WallSearchTest, EntryFitsBySearchMode) {
-  WallEntry entry = Entry("Hello there, World", "Mary-Ann Smith", "3/7/94");
+  wall::WallEntry entry = Entry("Hello there, World", "Mary-Ann Smith", "3/7/94");
   entry.Lines[2] = "the GRAFFITI stays";
   entry.Lines[5] = "after an empty line";  // a damaged record: still searched
   entry.Lines[7] = "Caf\x82 \x81" "ber";  // "Café über" in code page 437, as QV_8BIT lets callers type
   struct Case {
-    SearchMode mode;
+    wall::SearchMode mode;
     const char* text;
     bool fits;
   } cases[] = {
-      {SearchMode::kDate, "3/7/94", true},
-      {SearchMode::kDate, "03/07/94", true},
-      {SearchMode::kDate, "", false},
-      {SearchMode::kAuthor, "MARY-ANN SMITH", true},
-      {SearchMode::kAuthor, "mary-ann smith", true},
-      {SearchMode::kAuthor, "MARY-ANN", false},  // the whole author or nothing
-      {SearchMode::kAuthor, "", false},
-      {SearchMode::kText, "WORLD", true},
-      {SearchMode::kText, "RAFF", true},       // inside a longer word
-      {SearchMode::kText, "EMPTY LINE", true},
-      {SearchMode::kText, "THERE, W", true},
-      {SearchMode::kText, "world", false},     // the line is raised, the search text is not
-      {SearchMode::kText, "MARY", false},      // authors are not text
-      {SearchMode::kText, "", false},          // an empty text occurs nowhere
-      {SearchMode::kText, "CAF\x82 \x81" "BER", true},  // ASCII raised, the rest as it is
-      {SearchMode::kText, "CAF\x90", false},        // É is not é: only ASCII has a case here
+      {wall::SearchMode::kDate, "3/7/94", true},
+      {wall::SearchMode::kDate, "03/07/94", true},
+      {wall::SearchMode::kDate, "", false},
+      {wall::SearchMode::kAuthor, "MARY-ANN SMITH", true},
+      {wall::SearchMode::kAuthor, "mary-ann smith", true},
+      {wall::SearchMode::kAuthor, "MARY-ANN", false},  // the whole author or nothing
+      {wall::SearchMode::kAuthor, "", false},
+      {wall::SearchMode::kText, "WORLD", true},
+      {wall::SearchMode::kText, "RAFF", true},       // inside a longer word
+      {wall::SearchMode::kText, "EMPTY LINE", true},
+      {wall::SearchMode::kText, "THERE, W", true},
+      {wall::SearchMode::kText, "world", false},     // the line is raised, the search text is not
+      {wall::SearchMode::kText, "MARY", false},      // authors are not text
+      {wall::SearchMode::kText, "", false},          // an empty text occurs nowhere
+      {wall::SearchMode::kText, "CAF\x82 \x81" "BER", true},  // ASCII raised, the rest as it is
+      {wall::SearchMode::kText, "CAF\x90", false},        // É is not é: only ASCII has a case here
   };
   for (const Case& c : cases)
-    EXPECT_EQ(EntryFits(entry, c.mode, c.text), c.fits) << static_cast<int>(c.mode) << " '" << c.text << "'";
+    EXPECT_EQ(wall::EntryFits(entry, c.mode, c.text), c.fits) << static_cast<int>(c.mode) << " '" << c.text << "'";
 }
 
 // The prompt asks for MM/DD/YY and the door stores 1/4/27: the day is
 // found either way, and a text that is no date finds nothing.
 TEST_F(WallSearchTest, ADateIsFoundWithOrWithoutLeadingZeros) {
-  const WallEntry entry = Entry("x", "JOHN SMITH", "1/4/27");
-  const WallEntry december = Entry("x", "JOHN SMITH", "12/31/26");
+  const wall::WallEntry entry = Entry("x", "JOHN SMITH", "1/4/27");
+  const wall::WallEntry december = Entry("x", "JOHN SMITH", "12/31/26");
   struct Case {
     const char* text;
     bool fits;
@@ -58,38 +58,38 @@ TEST_F(WallSearchTest, ADateIsFoundWithOrWithoutLeadingZeros) {
       {"1/4/27 ", false},  {"1/4", false},    {"001/4/27", false}, {"4/1/27", false},
       {"0/4/27", false},   {"1/0/27", false}, {"1/32/27", false},  {"/4/27", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(EntryFits(entry, SearchMode::kDate, c.text), c.fits) << c.text;
-  EXPECT_TRUE(EntryFits(december, SearchMode::kDate, "12/31/26"));
-  EXPECT_FALSE(EntryFits(december, SearchMode::kDate, "1/4/27"));
+  for (const Case& c : cases) EXPECT_EQ(wall::EntryFits(entry, wall::SearchMode::kDate, c.text), c.fits) << c.text;
+  EXPECT_TRUE(wall::EntryFits(december, wall::SearchMode::kDate, "12/31/26"));
+  EXPECT_FALSE(wall::EntryFits(december, wall::SearchMode::kDate, "1/4/27"));
   // A stored date of another form is still found by its very characters.
-  EXPECT_TRUE(EntryFits(Entry("x", "JOHN SMITH", "27-01-04"), SearchMode::kDate, "27-01-04"));
+  EXPECT_TRUE(wall::EntryFits(Entry("x", "JOHN SMITH", "27-01-04"), wall::SearchMode::kDate, "27-01-04"));
 }
 
 TEST_F(WallSearchTest, AnonymousAndErasedEntriesAreFoundByTheirAuthor) {
-  EXPECT_TRUE(EntryFits(Entry("x", "ANONYMOUS"), SearchMode::kAuthor, "ANONYMOUS"));
-  EXPECT_TRUE(EntryFits(Entry("x", "<KILL>"), SearchMode::kAuthor, "<KILL>"));
+  EXPECT_TRUE(wall::EntryFits(Entry("x", "ANONYMOUS"), wall::SearchMode::kAuthor, "ANONYMOUS"));
+  EXPECT_TRUE(wall::EntryFits(Entry("x", "<KILL>"), wall::SearchMode::kAuthor, "<KILL>"));
 }
 
 TEST_F(WallSearchTest, ADamagedLengthByteIsReadOnlyToTheFieldsEnd) {
-  WallEntry entry = Entry("");
+  wall::WallEntry entry = Entry("");
   std::memset(entry.Lines[0].chars, 'A', sizeof entry.Lines[0].chars);
   entry.Lines[0].length = 255;
   entry.Lines[1] = "NEXT";
-  EXPECT_FALSE(EntryFits(entry, SearchMode::kText, "ANEXT")) << "line 1 does not run on into line 2";
-  EXPECT_TRUE(EntryFits(entry, SearchMode::kText, std::string(75, 'A')));
+  EXPECT_FALSE(wall::EntryFits(entry, wall::SearchMode::kText, "ANEXT")) << "line 1 does not run on into line 2";
+  EXPECT_TRUE(wall::EntryFits(entry, wall::SearchMode::kText, std::string(75, 'A')));
 }
 
 TEST_F(WallSearchTest, AskSearchModeIgnoresOtherKeysAndAsksForTheText) {
   struct Case {
     const char* keys;
-    SearchMode mode;
+    wall::SearchMode mode;
     const char* prompt;
     const char* text;
   } cases[] = {
-      {"x?d03/07/94X\r", SearchMode::kDate, "Enter the date you wish to search for: (MM/DD/YY)", "03/07/94"},
-      {"aJohn Smith\r", SearchMode::kAuthor, "Enter the name of the user whose entries you are looking for:",
+      {"x?d03/07/94X\r", wall::SearchMode::kDate, "Enter the date you wish to search for: (MM/DD/YY)", "03/07/94"},
+      {"aJohn Smith\r", wall::SearchMode::kAuthor, "Enter the name of the user whose entries you are looking for:",
        "JOHN SMITH"},
-      {"Tw0rd\r", SearchMode::kText, "Enter the text you want to find in entries:", "W0RD"},
+      {"Tw0rd\r", wall::SearchMode::kText, "Enter the text you want to find in entries:", "W0RD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -98,7 +98,7 @@ TEST_F(WallSearchTest, AskSearchModeIgnoresOtherKeysAndAsksForTheText) {
     std::string text;
     EXPECT_EQ(AskSearchMode(text), c.mode);
     EXPECT_EQ(text, c.text);
-    std::string echo = c.mode == SearchMode::kDate ? "03/07/94\a" : c.text;
+    std::string echo = c.mode == wall::SearchMode::kDate ? "03/07/94\a" : c.text;
     EXPECT_EQ(line.sent, std::string("Enter your preferred search mode:\r\n"
                                      "---------------------------------\r\n"
                                      "(D)ate  (A)uthor  (T)ext\r\n\r\n") +

@@ -38,11 +38,11 @@ TEST_F(WriteEntryTest, ASignedEntryAsThePlainCallerSeesIt) {
   keys.Type("Hello world\rsecond line\r\ryn");
   WriteEntry();
 
-  std::vector<WallEntry> wall = ReadWallFile();
+  std::vector<wall::WallEntry> wall = ReadWallFile();
   ASSERT_EQ(wall.size(), 1u);
   EXPECT_EQ(wall[0].Lines[0], "Hello world");
   EXPECT_EQ(wall[0].Lines[1], "second line");
-  for (int i = 2; i < kEntryLines; ++i) EXPECT_TRUE(wall[0].Lines[i].Empty());
+  for (int i = 2; i < wall::kEntryLines; ++i) EXPECT_TRUE(wall[0].Lines[i].Empty());
   EXPECT_EQ(wall[0].Author, "JOHN SMITH") << "the name as the drop file gave it";
   EXPECT_EQ(wall[0].Date, "3/7/94");
   EXPECT_EQ(line.sent, "\f" + kHeading + "-> Hello world\r\n-> second line\r\n-> \r\n\r\n" + kKeep + "Y" +
@@ -103,7 +103,7 @@ TEST_F(WriteEntryTest, NothingIsWrittenWhenTheCallerGivesUp) {
 TEST_F(WriteEntryTest, AnEmptyLineEndsTheText) {
   keys.Type("one\rtwo\rthree\r\ryn");
   WriteEntry();
-  WallEntry entry = ReadWallFile().at(0);
+  wall::WallEntry entry = ReadWallFile().at(0);
   EXPECT_EQ(entry.Lines[2], "three");
   EXPECT_TRUE(entry.Lines[3].Empty());
 }
@@ -116,7 +116,7 @@ TEST_F(WriteEntryTest, AfterTheTenthLineTheQuestionsFollowAndNoWordIsCarriedOn) 
   keys.Type("yn");
   WriteEntry();
 
-  WallEntry entry = ReadWallFile().at(0);
+  wall::WallEntry entry = ReadWallFile().at(0);
   EXPECT_EQ(entry.Lines[8], "line 9");
   EXPECT_EQ(entry.Lines[9], std::string(70, 'x') + " ");
   EXPECT_TRUE(WrapCarry.Empty());
@@ -132,7 +132,7 @@ TEST_F(WriteEntryTest, WrappedAndOverlongLinesAreStoredAsTyped) {
   keys.Type(std::string(60, 'a') + " " + std::string(20, 'b') + " end\r");
   keys.Type(std::string(76, 'c') + "\r\ryn");
   WriteEntry();
-  WallEntry entry = ReadWallFile().at(0);
+  wall::WallEntry entry = ReadWallFile().at(0);
   EXPECT_EQ(entry.Lines[0], std::string(60, 'a') + " ");
   EXPECT_EQ(entry.Lines[1], std::string(20, 'b') + " end");
   EXPECT_EQ(entry.Lines[2], std::string(75, 'c'));

@@ -38,7 +38,7 @@ std::vector<std::string> Msgids(const std::vector<std::string>& bodies) {
 
 TEST_F(FtnBoundsTest, AHundredThousandEntriesAreSentOnceThroughTrimsAndRestarts) {
   constexpr int kEntries = 100000;
-  std::vector<WallEntry> wall;
+  std::vector<wall::WallEntry> wall;
   for (int i = 0; i < kEntries; ++i) wall.push_back(Entry("entry " + std::to_string(i), "ALICE"));
   WriteWall(wall, "a/scrawl.dat");
   ASSERT_EQ(Export("a"), 0);
@@ -115,7 +115,7 @@ TEST_F(FtnBoundsTest, EntriesWhoseDigestsCollideAreTwoEntriesBothWays) {
 }
 
 TEST_F(FtnBoundsTest, AFloodFromOneSystemIsTakenAShareARun) {
-  std::vector<WallEntry> local;
+  std::vector<wall::WallEntry> local;
   for (int i = 0; i < 27; ++i) local.push_back(Entry("local " + std::to_string(i), "ALICE"));
   WriteWall(local, "b/scrawl.dat");
   Conf("b", "address = 21:1/102\narea = SCRAWLBOX\norigin = Lab BBS B\ninbound = in\n");

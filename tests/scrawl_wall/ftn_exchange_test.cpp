@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 using FtnExchangeTest = FtnWorld;
 
 TEST_F(FtnExchangeTest, AnEntryWrittenOnAReachesBOnceAndNeverComesBack) {
-  WallEntry local = Entry("Hello from A", "ALICE", "1/1/27");
+  wall::WallEntry local = Entry("Hello from A", "ALICE", "1/1/27");
   local.Lines[1] = "second \x82 line";
-  WallEntry erased = Entry("gone", "<KILL>");
+  wall::WallEntry erased = Entry("gone", "<KILL>");
   WriteWall({local, erased}, "a/scrawl.dat");
   ASSERT_EQ(Export("a"), 0);
   std::vector<std::string> sent = Files("a/out");
@@ -43,7 +43,7 @@ TEST_F(FtnExchangeTest, AnEntryWrittenOnAReachesBOnceAndNeverComesBack) {
   ASSERT_EQ(Import("b"), 0) << out;
   EXPECT_EQ(out, "1 entry imported from 1 packet and the stored messages\n");
   EXPECT_TRUE(Files("b/in").empty());
-  std::vector<WallEntry> wall = ReadWallFile("b/scrawl.dat");
+  std::vector<wall::WallEntry> wall = ReadWallFile("b/scrawl.dat");
   ASSERT_EQ(wall.size(), 1u);
   EXPECT_EQ(wall[0].Author.View(), "ALICE@Lab BBS A");
   EXPECT_EQ(wall[0].Date.View(), "1/1/27");
@@ -174,7 +174,7 @@ TEST_F(FtnExchangeTest, TheFirstStoredMessageIsTakenAHighWaterMarkIsNot) {
       fs::copy_file(std::string(SCRAWL_TEST_DATA) + "/ftn-msg/" + c.area + "/" + name, dir + "/b/in/" + name);
     ASSERT_EQ(Import("b"), 0);
     std::vector<std::string> authors;
-    for (const WallEntry& entry : ReadWallFile("b/scrawl.dat")) authors.push_back(entry.Author.Str());
+    for (const wall::WallEntry& entry : ReadWallFile("b/scrawl.dat")) authors.push_back(entry.Author.Str());
     EXPECT_EQ(authors, c.authors);
   }
 }
@@ -243,14 +243,14 @@ TEST(FtnEntryTest, MessageTextBecomesTheWallsLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WallEntry entry = MessageEntry("Zed", "no date", ftn::ReadEchoBody(c.body, false));
+    wall::WallEntry entry = MessageEntry("Zed", "no date", ftn::ReadEchoBody(c.body, false));
     std::vector<std::string> lines;
     for (const auto& line : entry.Lines)
       if (!line.Empty()) lines.push_back(line.Str());
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(entry.Author.View(), "Zed");
   }
-  WallEntry named = MessageEntry(std::string(40, 'N'), "",
+  wall::WallEntry named = MessageEntry(std::string(40, 'N'), "",
                                  ftn::ReadEchoBody("x\r * Origin: " + std::string(30, 'B') + " (1:2/3)\r", false));
   EXPECT_EQ(named.Author.View(), std::string(40, 'N') + "@" + std::string(9, 'B'));
 }

@@ -28,12 +28,12 @@ class FtnModerationTest : public FtnWorld {
   // when the caller leaves, unless `trim` is false.
   void DoorErase(uint32_t number, bool trim) {
     platform::DosFile file;
-    HeldWall held(RegularWallPath("a/scrawl.dat"), kTestWatch, WallWant::kExisting, file);
-    ASSERT_EQ(held.State(), WallHold::kHeld);
-    WallEntry seen;
+    wall::HeldWall held(wall::RegularWallPath("a/scrawl.dat"), kTestWatch, wall::WallWant::kExisting, file);
+    ASSERT_EQ(held.State(), wall::WallHold::kHeld);
+    wall::WallEntry seen;
     ASSERT_EQ(file.ReadAt(number - 1, &seen, 1), 1u);
-    ASSERT_TRUE(EraseHeldEntry(held, number, seen));
-    if (trim) TrimHeldWall(held, 255);
+    ASSERT_TRUE(wall::EraseHeldEntry(held, number, seen));
+    if (trim) wall::TrimHeldWall(held, 255);
     file.Close();
   }
   // What A sends: the texts of its packets' messages, then the packets
@@ -45,11 +45,11 @@ class FtnModerationTest : public FtnWorld {
     for (const std::string& body : bodies) texts.push_back(ftn::ReadEchoBody(body, true));
     return texts;
   }
-  std::string MsgidOf(const WallEntry& entry) { return "21:1/101 " + ftn::SerialText(EntrySerial(entry)); }
+  std::string MsgidOf(const wall::WallEntry& entry) { return "21:1/101 " + ftn::SerialText(EntrySerial(entry)); }
 };
 
 TEST_F(FtnModerationTest, EachWayOfErasingASentEntryIsToldOnce) {
-  const std::vector<WallEntry> entries = {Entry("by the tool", "ALICE", "1/1/27"), Entry("by a caller", "BOB"),
+  const std::vector<wall::WallEntry> entries = {Entry("by the tool", "ALICE", "1/1/27"), Entry("by a caller", "BOB"),
                                           Entry("marked only", "CAROL"), Entry("by a caller, no trim", "DAVE"),
                                           Entry("stays", "EVE"), Entry("from B", "Zed@Lab BBS B")};
   WriteWall(entries, "a/scrawl.dat");
@@ -67,7 +67,7 @@ TEST_F(FtnModerationTest, EachWayOfErasingASentEntryIsToldOnce) {
   DoorErase(2, false);                                     // "by a caller, no trim"
   DoorErase(4, false);                                     // "from B"
   // Written and erased between two exports: never sent, nothing to tell.
-  std::vector<WallEntry> now = ReadWallFile("a/scrawl.dat");
+  std::vector<wall::WallEntry> now = ReadWallFile("a/scrawl.dat");
   now.push_back(Entry("never sent", "FAY"));
   WriteWall(now, "a/scrawl.dat");
   DoorErase(static_cast<uint32_t>(now.size()), true);
@@ -126,9 +126,9 @@ TEST_F(FtnModerationTest, ImportErasesOnlyWhatTheNoticesOwnSystemWrote) {
             "scrawl-wall: erase notice from 21:1/103 for " + MsgidOf(Entry("second", "BOB")) +
                 " ignored: only 21:1/101 may erase its entries\n");
   EXPECT_EQ(out, "0 entries imported from 2 packets and the stored messages; 1 erased by its system's notice\n");
-  std::vector<WallEntry> wall = ReadWallFile("b/scrawl.dat");
+  std::vector<wall::WallEntry> wall = ReadWallFile("b/scrawl.dat");
   ASSERT_EQ(wall.size(), 3u);
-  EXPECT_TRUE(IsErased(wall[0]));
+  EXPECT_TRUE(wall::IsErased(wall[0]));
   EXPECT_EQ(wall[1].Author.View(), "BOB@Lab BBS A");
   EXPECT_EQ(wall[2].Author.View(), "CAROL@Lab BBS A");
 

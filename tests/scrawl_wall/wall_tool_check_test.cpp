@@ -14,8 +14,8 @@ namespace {
 class WallToolCheckTest : public WallWorld {};
 
 TEST_F(WallToolCheckTest, AFailedRepairLeavesTheOldWallWhole) {
-  std::vector<WallEntry> wall = Numbered(3);
-  wall[1].Author = KillMark;
+  std::vector<wall::WallEntry> wall = Numbered(3);
+  wall[1].Author = wall::KillMark;
   WriteWall(wall);
   WriteBytes("scrawl.dat", Bytes("scrawl.dat") + std::string(10, 'z'));
   std::string before = Bytes("scrawl.dat");
@@ -31,7 +31,7 @@ TEST_F(WallToolCheckTest, AFailedRepairLeavesTheOldWallWhole) {
   }
   std::string out;
   EXPECT_EQ(CheckWall(FindWall(""), true, out), 0);
-  EXPECT_EQ(Bytes("scrawl.dat"), before.substr(0, 3 * sizeof(WallEntry)));
+  EXPECT_EQ(Bytes("scrawl.dat"), before.substr(0, 3 * sizeof(wall::WallEntry)));
 }
 
 }  // namespace

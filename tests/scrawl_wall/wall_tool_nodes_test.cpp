@@ -40,9 +40,10 @@ class WallToolNodesTest : public WallWorld {
   // A node that died in the middle of writing a record, where a door
   // appends: after the last whole record.
   static void Tear(const std::string& wall) {
-    WallLock lock(wall, LockWatch{60, nullptr});
+    wall::WallLock lock(wall, wall::LockWatch{60, nullptr});
     std::fstream file(wall, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(wall) / sizeof(WallEntry) * sizeof(WallEntry)));
+    const auto whole = std::filesystem::file_size(wall) / sizeof(wall::WallEntry) * sizeof(wall::WallEntry);
+    file.seekp(static_cast<std::streamoff>(whole));
     file << std::string(300, 'z');
   }
 
@@ -59,7 +60,7 @@ class WallToolNodesTest : public WallWorld {
         std::mt19937 random(static_cast<unsigned>(node));
         int n = 0;
         while (n < kMostPerNode && !Exists(dir + "/stop")) {
-          AppendEntry(NodeEntry(node, ++n), kTestWatch);
+          wall::AppendEntry(NodeEntry(node, ++n), kTestWatch);
           if (random() % 100 < 15) Trim();
           usleep(static_cast<useconds_t>(random() % 6000));
         }
@@ -93,7 +94,7 @@ TEST_F(WallToolNodesTest, EraseAndRepairWhileNodesAppendLoseNothing) {
       Tear(wall);
       if (CheckWall(wall, true, out) == 0 && out.find(", dropped") != std::string::npos) ++repairs;
     } else {
-      uint32_t records = static_cast<uint32_t>(std::filesystem::file_size(wall) / sizeof(WallEntry));
+      uint32_t records = static_cast<uint32_t>(std::filesystem::file_size(wall) / sizeof(wall::WallEntry));
       if (records == 0) continue;
       // A trim on a node may shorten the wall between the look and the
       // erase; the tool then refuses the number and erases nothing.
@@ -118,11 +119,11 @@ TEST_F(WallToolNodesTest, EraseAndRepairWhileNodesAppendLoseNothing) {
   EXPECT_GT(erased.size(), 10u) << "the tool erased little: the test proves little";
   EXPECT_GT(repairs, 10) << "few repairs found a torn record";
   std::map<std::string, int> present;
-  for (const WallEntry& entry : ReadWallFile(wall)) {
+  for (const wall::WallEntry& entry : ReadWallFile(wall)) {
     EXPECT_TRUE(IsWhole(entry)) << entry.Lines[0].Str();
     std::string name = entry.Lines[0].Str();
     ++present[name];
-    EXPECT_EQ(IsErased(entry), erased.count(name) == 1) << name;
+    EXPECT_EQ(wall::IsErased(entry), erased.count(name) == 1) << name;
   }
   int written = 0;
   for (int node = 1; node <= kNodes; ++node)
@@ -134,7 +135,7 @@ TEST_F(WallToolNodesTest, EraseAndRepairWhileNodesAppendLoseNothing) {
         EXPECT_EQ(present[name], 1) << name << " was written and never erased";
     }
   EXPECT_GT(written, 4 * kNodes) << "the nodes wrote little while the tool worked";
-  EXPECT_EQ(Bytes(wall).size() % sizeof(WallEntry), 0u);
+  EXPECT_EQ(Bytes(wall).size() % sizeof(wall::WallEntry), 0u);
   EXPECT_TRUE(std::filesystem::is_symlink("node1/scrawl.dat"));
 }
 

@@ -19,22 +19,22 @@ inline std::string EntryName(int node, int n) { return "node " + std::to_string(
 
 // Every line carries a pattern of its entry, so that a record put together
 // from two writes shows.
-inline WallEntry NodeEntry(int node, int n) {
-  WallEntry entry = {};
+inline wall::WallEntry NodeEntry(int node, int n) {
+  wall::WallEntry entry = {};
   entry.Lines[0] = EntryName(node, n);
-  for (int line = 1; line < kEntryLines; ++line)
+  for (int line = 1; line < wall::kEntryLines; ++line)
     entry.Lines[line] = std::string(75, static_cast<char>('A' + (node * 31 + n * 7 + line) % 26));
   entry.Author = "NODE " + std::to_string(node);
   entry.Date = "3/7/94";
   return entry;
 }
 
-inline bool IsWhole(const WallEntry& entry) {
+inline bool IsWhole(const wall::WallEntry& entry) {
   int node = -1, n = -1;
   if (std::sscanf(entry.Lines[0].Str().c_str(), "node %d entry %d", &node, &n) != 2) return false;
-  WallEntry expected = NodeEntry(node, n);
-  if (!IsErased(entry) && !(entry.Author == expected.Author.View())) return false;
-  for (int line = 0; line < kEntryLines; ++line)
+  wall::WallEntry expected = NodeEntry(node, n);
+  if (!wall::IsErased(entry) && !(entry.Author == expected.Author.View())) return false;
+  for (int line = 0; line < wall::kEntryLines; ++line)
     if (entry.Lines[line].View() != expected.Lines[line].View()) return false;
   return entry.Date == expected.Date.View();
 }

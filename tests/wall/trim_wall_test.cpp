@@ -35,8 +35,8 @@ TEST_F(TrimWallTest, KeepsTheNewestLiveEntriesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<WallEntry> wall = Numbered(c.entries);
-    for (int position : c.erased) wall[position - 1].Author = KillMark;
+    std::vector<wall::WallEntry> wall = Numbered(c.entries);
+    for (int position : c.erased) wall[position - 1].Author = wall::KillMark;
     WriteWall(wall);
     maxEntries = c.maxEntries;
 
@@ -46,7 +46,7 @@ TEST_F(TrimWallTest, KeepsTheNewestLiveEntriesInOrder) {
     std::vector<std::string> expected;
     for (int n : c.kept) expected.push_back("entry " + std::to_string(n));
     EXPECT_EQ(Names(), expected);
-    EXPECT_EQ(Bytes("scrawl.dat").size(), c.kept.size() * sizeof(WallEntry));
+    EXPECT_EQ(Bytes("scrawl.dat").size(), c.kept.size() * sizeof(wall::WallEntry));
   }
 }
 
@@ -60,7 +60,7 @@ TEST_F(TrimWallTest, ThreeHundredEntriesKeepTheNewest255) {
 TEST_F(TrimWallTest, WallsOfManyBlocksKeepTheNewestLiveEntriesWhereverTheErasedStand) {
   // The trim reads from the end, a block of records at a time: erased runs
   // across block ends, and counts on both sides of them.
-  constexpr int block = static_cast<int>(kWallBlockRecords);
+  constexpr int block = static_cast<int>(wall::kWallBlockRecords);
   struct Case {
     int entries;
     std::function<bool(int)> erased;  // of a 1-based position
@@ -76,11 +76,11 @@ TEST_F(TrimWallTest, WallsOfManyBlocksKeepTheNewestLiveEntriesWhereverTheErasedS
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.entries) + " entries, " + std::to_string(c.maxEntries) + " kept");
-    std::vector<WallEntry> wall = Numbered(c.entries);
+    std::vector<wall::WallEntry> wall = Numbered(c.entries);
     std::vector<std::string> live;
     for (int n = 1; n <= c.entries; ++n) {
       if (c.erased(n))
-        wall[static_cast<size_t>(n - 1)].Author = KillMark;
+        wall[static_cast<size_t>(n - 1)].Author = wall::KillMark;
       else
         live.push_back("entry " + std::to_string(n));
     }
@@ -99,7 +99,7 @@ TEST_F(TrimWallTest, OnlyTheExactKillMarkErases) {
 }
 
 TEST_F(TrimWallTest, KeptRecordsAreCopiedByteForByte) {
-  WallEntry odd = Entry("odd");
+  wall::WallEntry odd = Entry("odd");
   std::memset(odd.Lines[1].chars, 'x', sizeof odd.Lines[1].chars);  // bytes after the length are no one's
   odd.Lines[2].length = 200;                                      // damaged: read as 75, kept as found
   WriteWall({Entry("gone", "<KILL>"), odd});
@@ -117,7 +117,7 @@ TEST_F(TrimWallTest, TornLastRecordIsDropped) {
 }
 
 TEST_F(TrimWallTest, FindsAWallNamedInCapitals) {
-  WallEntry erased = Entry("old", KillMark.data());
+  wall::WallEntry erased = Entry("old", wall::KillMark.data());
   WriteWall({erased, Entry("new")}, "SCRAWL.DAT");
   Trim();
   EXPECT_EQ(Names("SCRAWL.DAT"), std::vector<std::string>{"new"});
@@ -127,8 +127,8 @@ TEST_F(TrimWallTest, FindsAWallNamedInCapitals) {
 TEST_F(TrimWallTest, ReplacesTheFileALinkLeadsToAndKeepsTheLink) {
   std::filesystem::create_directories("shared");
   std::filesystem::create_directories("node2");
-  std::vector<WallEntry> wall = Numbered(4);
-  wall[1].Author = KillMark;
+  std::vector<wall::WallEntry> wall = Numbered(4);
+  wall[1].Author = wall::KillMark;
   WriteWall(wall, "shared/scrawl.dat");
   ASSERT_EQ(symlink("../shared/scrawl.dat", "node2/scrawl.dat"), 0);
   std::filesystem::current_path("node2");
@@ -144,8 +144,8 @@ TEST_F(TrimWallTest, ReplacesTheFileALinkLeadsToAndKeepsTheLink) {
 
 TEST_F(TrimWallTest, AFailedWriteLeavesTheOldWallWhole) {
   // Written a block at a time: the second block's write fails.
-  std::vector<WallEntry> wall = Numbered(2 * kWallBlockRecords + 5);
-  wall[0].Author = KillMark;
+  std::vector<wall::WallEntry> wall = Numbered(2 * wall::kWallBlockRecords + 5);
+  wall[0].Author = wall::KillMark;
   WriteWall(wall);
   std::string before = Bytes("scrawl.dat");
   int writes = 0;
@@ -159,8 +159,8 @@ TEST_F(TrimWallTest, AFailedWriteLeavesTheOldWallWhole) {
 }
 
 TEST_F(TrimWallTest, TheTrimmedWallKeepsTheModeOfTheOldOne) {
-  std::vector<WallEntry> wall = Numbered(3);
-  wall[1].Author = KillMark;
+  std::vector<wall::WallEntry> wall = Numbered(3);
+  wall[1].Author = wall::KillMark;
   WriteWall(wall);
   ASSERT_EQ(chmod("scrawl.dat", 0660), 0);
   Trim();

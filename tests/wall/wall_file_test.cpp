@@ -10,9 +10,9 @@
 class WallFileTest : public WallWorld {};
 
 TEST_F(WallFileTest, RecordLayoutIsTheStoredOne) {
-  WallEntry entry = Entry("first line", "Mary-Ann O'Neil", "12/31/93");
+  wall::WallEntry entry = Entry("first line", "Mary-Ann O'Neil", "12/31/93");
   entry.Lines[9] = "tenth";
-  AppendEntry(entry, kTestWatch);
+  wall::AppendEntry(entry, kTestWatch);
 
   std::string bytes = Bytes("scrawl.dat");
   ASSERT_EQ(bytes.size(), 820u);
@@ -24,23 +24,23 @@ TEST_F(WallFileTest, RecordLayoutIsTheStoredOne) {
 }
 
 TEST_F(WallFileTest, PrepareCreatesAnEmptyWallOnlyWhenThereIsNone) {
-  PrepareWall(kTestWatch);
+  wall::PrepareWall(kTestWatch);
   EXPECT_EQ(Bytes("scrawl.dat"), "");
   WriteWall(Numbered(2));
-  PrepareWall(kTestWatch);
+  wall::PrepareWall(kTestWatch);
   EXPECT_EQ(Names(), NumberedNames(1, 2));
 }
 
 TEST_F(WallFileTest, AppendAddsAfterTheLastRecordAndCreatesAMissingWall) {
-  AppendEntry(Entry("entry 1"), kTestWatch);
-  AppendEntry(Entry("entry 2"), kTestWatch);
+  wall::AppendEntry(Entry("entry 1"), kTestWatch);
+  wall::AppendEntry(Entry("entry 2"), kTestWatch);
   EXPECT_EQ(Names(), NumberedNames(1, 2));
 }
 
 TEST_F(WallFileTest, AppendOverwritesATornLastRecord) {
   WriteWall(Numbered(2));
   WriteBytes("scrawl.dat", Bytes("scrawl.dat") + std::string(500, 'z'));
-  AppendEntry(Entry("entry 3"), kTestWatch);
+  wall::AppendEntry(Entry("entry 3"), kTestWatch);
   EXPECT_EQ(Bytes("scrawl.dat").size(), 3 * 820u);
   EXPECT_EQ(Names(), NumberedNames(1, 3));
 }
@@ -48,15 +48,15 @@ TEST_F(WallFileTest, AppendOverwritesATornLastRecord) {
 TEST_F(WallFileTest, ReadingSkipsATornRecordAndSeesLaterAppends) {
   WriteWall(Numbered(2));
   WriteBytes("scrawl.dat", Bytes("scrawl.dat") + std::string(100, 'z'));
-  WallReader wall;
+  wall::WallReader wall;
   wall.Open();
-  const WallEntry* entry = wall.Next();
+  const wall::WallEntry* entry = wall.Next();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->Lines[0], "entry 1");
   ASSERT_NE(wall.Next(), nullptr);
   EXPECT_EQ(wall.Next(), nullptr) << "the torn record is not read";
 
-  AppendEntry(Entry("entry 3"), kTestWatch);  // another node, while this one reads
+  wall::AppendEntry(Entry("entry 3"), kTestWatch);  // another node, while this one reads
   entry = wall.Next();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->Lines[0], "entry 3");
@@ -66,46 +66,46 @@ TEST_F(WallFileTest, ReadingSkipsATornRecordAndSeesLaterAppends) {
 
 TEST_F(WallFileTest, ReadingInBlocksGivesEveryRecordOnceAndReadsAfreshAfterAWait) {
   // Records on both sides of block ends.
-  const int count = 2 * static_cast<int>(kWallBlockRecords) + 3;
-  std::vector<WallEntry> entries = Numbered(count);
+  const int count = 2 * static_cast<int>(wall::kWallBlockRecords) + 3;
+  std::vector<wall::WallEntry> entries = Numbered(count);
   WriteWall(entries);
-  WallReader wall;
+  wall::WallReader wall;
   wall.Open();
   std::vector<std::string> read;
   for (int n = 1; n <= 5; ++n) read.push_back(wall.Next()->Lines[0].Str());
   // Another node erases entry 6 while the caller looks at entry 5.
-  ASSERT_EQ(EraseEntry(6, entries[5], kTestWatch), EraseResult::kErased);
+  ASSERT_EQ(wall::EraseEntry(6, entries[5], kTestWatch), wall::EraseResult::kErased);
   wall.ReadAfresh();
-  const WallEntry* sixth = wall.Next();
+  const wall::WallEntry* sixth = wall.Next();
   ASSERT_NE(sixth, nullptr);
-  EXPECT_TRUE(IsErased(*sixth)) << "the record read after the wait is the one on disk";
+  EXPECT_TRUE(wall::IsErased(*sixth)) << "the record read after the wait is the one on disk";
   read.push_back(sixth->Lines[0].Str());
-  while (const WallEntry* entry = wall.Next()) read.push_back(entry->Lines[0].Str());
+  while (const wall::WallEntry* entry = wall.Next()) read.push_back(entry->Lines[0].Str());
   wall.Close();
   EXPECT_EQ(read, NumberedNames(1, count));
 }
 
 TEST_F(WallFileTest, EraseMarksOnlyTheAuthorOfTheEntrySeen) {
-  std::vector<WallEntry> wall = Numbered(3);
+  std::vector<wall::WallEntry> wall = Numbered(3);
   WriteWall(wall);
-  ASSERT_EQ(EraseEntry(2, wall[1], kTestWatch), EraseResult::kErased);
+  ASSERT_EQ(wall::EraseEntry(2, wall[1], kTestWatch), wall::EraseResult::kErased);
 
-  std::vector<WallEntry> after = ReadWallFile();
+  std::vector<wall::WallEntry> after = ReadWallFile();
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[1].Author, "<KILL>");
-  wall[1].Author = KillMark;
-  EXPECT_EQ(Bytes("scrawl.dat"), std::string(reinterpret_cast<const char*>(wall.data()), 3 * sizeof(WallEntry)));
+  wall[1].Author = wall::KillMark;
+  EXPECT_EQ(Bytes("scrawl.dat"), std::string(reinterpret_cast<const char*>(wall.data()), 3 * sizeof(wall::WallEntry)));
 }
 
 TEST_F(WallFileTest, EraseFollowsAnEntryThatATrimMoved) {
-  std::vector<WallEntry> wall = Numbered(4);
-  wall[0].Author = KillMark;
+  std::vector<wall::WallEntry> wall = Numbered(4);
+  wall[0].Author = wall::KillMark;
   WriteWall(wall);
-  WallEntry seen = wall[3];  // shown as entry #4 before another node trimmed
+  wall::WallEntry seen = wall[3];  // shown as entry #4 before another node trimmed
   Trim();
 
-  ASSERT_EQ(EraseEntry(4, seen, kTestWatch), EraseResult::kErased);
-  std::vector<WallEntry> after = ReadWallFile();
+  ASSERT_EQ(wall::EraseEntry(4, seen, kTestWatch), wall::EraseResult::kErased);
+  std::vector<wall::WallEntry> after = ReadWallFile();
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[2].Lines[0], "entry 4");
   EXPECT_EQ(after[2].Author, "<KILL>");
@@ -114,33 +114,33 @@ TEST_F(WallFileTest, EraseFollowsAnEntryThatATrimMoved) {
 }
 
 TEST_F(WallFileTest, EraseFindsAMovedEntryBeyondTheFirstBlock) {
-  const uint32_t block = kWallBlockRecords;
-  std::vector<WallEntry> wall = Numbered(static_cast<int>(3 * block));
-  for (uint32_t i = 0; i < block / 2; ++i) wall[i].Author = KillMark;
+  const uint32_t block = wall::kWallBlockRecords;
+  std::vector<wall::WallEntry> wall = Numbered(static_cast<int>(3 * block));
+  for (uint32_t i = 0; i < block / 2; ++i) wall[i].Author = wall::KillMark;
   WriteWall(wall);
-  WallEntry seen = wall[2 * block + 7];
+  wall::WallEntry seen = wall[2 * block + 7];
   Trim();  // by another node: the entry moves half a block up
 
-  ASSERT_EQ(EraseEntry(2 * block + 8, seen, kTestWatch), EraseResult::kErased);
-  std::vector<WallEntry> after = ReadWallFile();
+  ASSERT_EQ(wall::EraseEntry(2 * block + 8, seen, kTestWatch), wall::EraseResult::kErased);
+  std::vector<wall::WallEntry> after = ReadWallFile();
   ASSERT_EQ(after.size(), 3 * block - block / 2);
   for (uint32_t i = 0; i < after.size(); ++i)
-    EXPECT_EQ(IsErased(after[i]), i == 2 * block + 7 - block / 2) << "record " << i;
+    EXPECT_EQ(wall::IsErased(after[i]), i == 2 * block + 7 - block / 2) << "record " << i;
 }
 
 TEST_F(WallFileTest, EraseChangesNothingWhenTheEntryIsGone) {
-  std::vector<WallEntry> wall = Numbered(3);
-  WallEntry seen = wall[2];
+  std::vector<wall::WallEntry> wall = Numbered(3);
+  wall::WallEntry seen = wall[2];
   wall.pop_back();  // trimmed away by another node
   wall.push_back(Entry("written since"));
   WriteWall(wall);
   std::string before = Bytes("scrawl.dat");
 
-  EXPECT_EQ(EraseEntry(3, seen, kTestWatch), EraseResult::kGone);
+  EXPECT_EQ(wall::EraseEntry(3, seen, kTestWatch), wall::EraseResult::kGone);
   EXPECT_EQ(Bytes("scrawl.dat"), before);
 
   std::filesystem::remove("scrawl.dat");
-  EXPECT_EQ(EraseEntry(1, seen, kTestWatch), EraseResult::kGone);
+  EXPECT_EQ(wall::EraseEntry(1, seen, kTestWatch), wall::EraseResult::kGone);
   EXPECT_FALSE(Exists("scrawl.dat"));
 }
 
@@ -149,5 +149,5 @@ TEST_F(WallFileTest, AFailedWallOpenIsARunTimeError) {
   platform::SetFileFault([](platform::FileOp op, const std::string& path) {
     return op == platform::FileOp::kOpen && path.find("scrawl.dat") != std::string::npos ? EACCES : 0;
   });
-  EXPECT_HALT(AppendEntry(Entry("x"), kTestWatch), 5);
+  EXPECT_HALT(wall::AppendEntry(Entry("x"), kTestWatch), 5);
 }

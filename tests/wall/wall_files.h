@@ -14,16 +14,16 @@
 
 struct WallFiles {
   // An entry whose first line names it, so that tests can tell entries apart.
-  static WallEntry Entry(const std::string& name, const std::string& author = "JOHN SMITH",
+  static wall::WallEntry Entry(const std::string& name, const std::string& author = "JOHN SMITH",
                          const std::string& date = "3/7/94") {
-    WallEntry entry{};
+    wall::WallEntry entry{};
     entry.Lines[0] = name;
     entry.Author = author;
     entry.Date = date;
     return entry;
   }
-  static std::vector<WallEntry> Numbered(int count) {
-    std::vector<WallEntry> entries;
+  static std::vector<wall::WallEntry> Numbered(int count) {
+    std::vector<wall::WallEntry> entries;
     for (int i = 1; i <= count; ++i) entries.push_back(Entry("entry " + std::to_string(i)));
     return entries;
   }
@@ -33,20 +33,20 @@ struct WallFiles {
     return names;
   }
 
-  static void WriteWall(const std::vector<WallEntry>& entries, const std::string& file = "scrawl.dat") {
+  static void WriteWall(const std::vector<wall::WallEntry>& entries, const std::string& file = "scrawl.dat") {
     std::string bytes;
-    for (const WallEntry& e : entries) bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+    for (const wall::WallEntry& e : entries) bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
     WriteBytes(file, bytes);
   }
-  static std::vector<WallEntry> ReadWallFile(const std::string& file = "scrawl.dat") {
+  static std::vector<wall::WallEntry> ReadWallFile(const std::string& file = "scrawl.dat") {
     std::string bytes = Bytes(file);
-    std::vector<WallEntry> entries(bytes.size() / sizeof(WallEntry));
-    if (!entries.empty()) std::memcpy(entries.data(), bytes.data(), entries.size() * sizeof(WallEntry));
+    std::vector<wall::WallEntry> entries(bytes.size() / sizeof(wall::WallEntry));
+    if (!entries.empty()) std::memcpy(entries.data(), bytes.data(), entries.size() * sizeof(wall::WallEntry));
     return entries;
   }
   static std::vector<std::string> Names(const std::string& file = "scrawl.dat") {
     std::vector<std::string> names;
-    for (const WallEntry& e : ReadWallFile(file)) names.push_back(e.Lines[0].Str());
+    for (const wall::WallEntry& e : ReadWallFile(file)) names.push_back(e.Lines[0].Str());
     return names;
   }
 

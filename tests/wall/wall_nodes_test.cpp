@@ -40,20 +40,21 @@ class WallNodesTest : public WallWorld {
         std::ofstream log("erased.log");
         std::mt19937 random(static_cast<unsigned>(node));
         for (int n = 1; n <= kEntriesPerNode; ++n) {
-          AppendEntry(NodeEntry(node, n), kTestWatch);
+          wall::AppendEntry(NodeEntry(node, n), kTestWatch);
           int action = static_cast<int>(random() % 100);
           if (action < 35) {
             platform::DosFile wall;
-            wall.Reset("scrawl.dat", sizeof(WallEntry));
+            wall.Reset("scrawl.dat", sizeof(wall::WallEntry));
             uint32_t records = wall.FileSize();
             if (records == 0) continue;
             uint32_t index = static_cast<uint32_t>(random() % records);
-            WallEntry seen;
+            wall::WallEntry seen;
             wall.Seek(index);
             wall.Read(&seen);
             wall.Close();
             usleep(static_cast<useconds_t>(random() % 3000));
-            if (EraseEntry(index + 1, seen, kTestWatch) == EraseResult::kErased) log << seen.Lines[0].Str() << '\n' << std::flush;
+            if (wall::EraseEntry(index + 1, seen, kTestWatch) == wall::EraseResult::kErased)
+              log << seen.Lines[0].Str() << '\n' << std::flush;
           } else if (action < 55) {
             Trim();
           }
@@ -83,12 +84,12 @@ TEST_F(WallNodesTest, EightNodesLoseNoEntryAndEraseOnlyWhatTheySaw) {
   RunNodes(dir);
 
   std::string bytes = Bytes(dir + "/shared/scrawl.dat");
-  ASSERT_EQ(bytes.size() % sizeof(WallEntry), 0u);
+  ASSERT_EQ(bytes.size() % sizeof(wall::WallEntry), 0u);
   std::set<std::string> erased = Erased(dir);
   std::map<std::string, int> present;
-  for (const WallEntry& entry : ReadWallFile(dir + "/shared/scrawl.dat")) {
+  for (const wall::WallEntry& entry : ReadWallFile(dir + "/shared/scrawl.dat")) {
     EXPECT_TRUE(IsWhole(entry)) << entry.Lines[0].Str();
-    EXPECT_FALSE(IsErased(entry)) << "the last trim drops every erased entry";
+    EXPECT_FALSE(wall::IsErased(entry)) << "the last trim drops every erased entry";
     ++present[entry.Lines[0].Str()];
   }
   EXPECT_FALSE(erased.empty()) << "the nodes erased nothing: the test proves little";
@@ -109,13 +110,13 @@ TEST_F(WallNodesTest, EightNodesWithASmallWallKeepOrderAndWholeRecords) {
   std::filesystem::create_directories("shared");
   RunNodes(dir);
 
-  std::vector<WallEntry> wall = ReadWallFile(dir + "/shared/scrawl.dat");
-  EXPECT_EQ(Bytes(dir + "/shared/scrawl.dat").size(), wall.size() * sizeof(WallEntry));
+  std::vector<wall::WallEntry> wall = ReadWallFile(dir + "/shared/scrawl.dat");
+  EXPECT_EQ(Bytes(dir + "/shared/scrawl.dat").size(), wall.size() * sizeof(wall::WallEntry));
   EXPECT_LE(wall.size(), 20u);
   std::set<std::string> erased = Erased(dir);
   std::map<int, int> lastOfNode;
   std::set<std::string> seen;
-  for (const WallEntry& entry : wall) {
+  for (const wall::WallEntry& entry : wall) {
     ASSERT_TRUE(IsWhole(entry)) << entry.Lines[0].Str();
     std::string name = entry.Lines[0].Str();
     EXPECT_TRUE(seen.insert(name).second) << name << " stands twice";
@@ -128,9 +129,9 @@ TEST_F(WallNodesTest, EightNodesWithASmallWallKeepOrderAndWholeRecords) {
 }
 
 TEST_F(WallNodesTest, ATrimKilledAnywhereLeavesTheOldWallOrTheNew) {
-  std::vector<WallEntry> old;
+  std::vector<wall::WallEntry> old;
   for (int n = 1; n <= 300; ++n) old.push_back(NodeEntry(1, n));
-  for (size_t i = 0; i < old.size(); i += 3) old[i].Author = KillMark;
+  for (size_t i = 0; i < old.size(); i += 3) old[i].Author = wall::KillMark;
   maxEntries = 150;
   WriteWall(old);
   std::string oldBytes = Bytes("scrawl.dat");
@@ -139,7 +140,7 @@ TEST_F(WallNodesTest, ATrimKilledAnywhereLeavesTheOldWallOrTheNew) {
   Trim();
   auto trimTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   std::string newBytes = Bytes("scrawl.dat");
-  ASSERT_EQ(newBytes.size(), 150 * sizeof(WallEntry));
+  ASSERT_EQ(newBytes.size(), 150 * sizeof(wall::WallEntry));
 
   std::mt19937 random(7);
   int killedMidway = 0;

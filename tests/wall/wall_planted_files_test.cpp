@@ -40,8 +40,8 @@ class WallPlantedFilesTest : public WallWorld {
     ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
     // A wall that needs a trim, open to everyone and owned by another user
     // (where the test may give it away), as the attack had it.
-    std::vector<WallEntry> wall = Numbered(12);
-    wall[1].Author = KillMark;
+    std::vector<wall::WallEntry> wall = Numbered(12);
+    wall[1].Author = wall::KillMark;
     WriteWall(wall);
     ASSERT_EQ(chmod("scrawl.dat", 0666), 0);
     if (geteuid() == 0) {
@@ -101,7 +101,7 @@ TEST_F(WallPlantedFilesTest, APlantedLockLinkIsRefusedAndNothingIsCreatedThrough
     SCOPED_TRACE(c.what);
     fs::create_symlink(c.target, "scrawl.lck");
     EXPECT_HALT(Trim(), 5);
-    EXPECT_HALT(AppendEntry(Entry("new"), kTestWatch), 5);
+    EXPECT_HALT(wall::AppendEntry(Entry("new"), kTestWatch), 5);
     ExpectVictimUntouched();
     EXPECT_FALSE(fs::exists("elsewhere/new"));
     EXPECT_TRUE(Bytes("scrawl.dat") == wallBefore);
@@ -131,9 +131,9 @@ TEST_F(WallPlantedFilesTest, AWallThatIsNotARegularFileIsNeverTouched) {
     const char* what;
     std::function<void()> run;
   } operations[] = {
-      {"writing", [] { PrepareWall(kTestWatch); }},
-      {"appending", [] { AppendEntry(Entry("lost"), kTestWatch); }},
-      {"erasing", [] { EraseEntry(1, Entry("x"), kTestWatch); }},
+      {"writing", [] { wall::PrepareWall(kTestWatch); }},
+      {"appending", [] { wall::AppendEntry(Entry("lost"), kTestWatch); }},
+      {"erasing", [] { wall::EraseEntry(1, Entry("x"), kTestWatch); }},
       {"trimming", [this] { Trim(); }},
   };
   for (const Case& c : cases) {
@@ -162,8 +162,8 @@ TEST_F(WallPlantedFilesTest, AWallLinkedByAnotherUserInASharedDirectoryIsNotFoll
   ASSERT_EQ(chmod(".", 0775), 0);
   for (const char* what : {"reading", "appending", "trimming"}) {
     SCOPED_TRACE(what);
-    if (std::string(what) == "reading") EXPECT_HALT(WallPath(), 5);
-    if (std::string(what) == "appending") EXPECT_HALT(AppendEntry(Entry("lost"), kTestWatch), 5);
+    if (std::string(what) == "reading") EXPECT_HALT(wall::WallPath(), 5);
+    if (std::string(what) == "appending") EXPECT_HALT(wall::AppendEntry(Entry("lost"), kTestWatch), 5);
     if (std::string(what) == "trimming") EXPECT_HALT(Trim(), 5);
     ExpectVictimUntouched();
     EXPECT_FALSE(fs::exists("elsewhere/scrawl.lck"));
@@ -174,10 +174,10 @@ TEST_F(WallPlantedFilesTest, AWallLinkedByAnotherUserInASharedDirectoryIsNotFoll
   fs::remove("scrawl.dat");
   fs::create_symlink("elsewhere/wall.dat", "scrawl.dat");
   ASSERT_EQ(lchown("scrawl.dat", kOtherUser, kOtherUser), 0);
-  EXPECT_EQ(WallPath(), "elsewhere/wall.dat");
+  EXPECT_EQ(wall::WallPath(), "elsewhere/wall.dat");
   ASSERT_EQ(chmod(".", 0775), 0);
   ASSERT_EQ(lchown("scrawl.dat", geteuid(), getegid()), 0);
-  EXPECT_EQ(WallPath(), "elsewhere/wall.dat");
+  EXPECT_EQ(wall::WallPath(), "elsewhere/wall.dat");
   EXPECT_TRUE(Bytes("elsewhere/wall.dat") == wallBefore);
 }
 
@@ -208,9 +208,9 @@ TEST_F(WallSwappedWhileWaitingTest, ALinkOfAnotherUserPutInPlaceOfTheWallIsNever
     const char* what;
     std::function<void()> run;
   } operations[] = {
-      {"preparing", [] { PrepareWall(kTestWatch); }},
-      {"appending", [] { AppendEntry(Entry("lost"), kTestWatch); }},
-      {"erasing", [] { EraseEntry(1, Entry("entry 1"), kTestWatch); }},
+      {"preparing", [] { wall::PrepareWall(kTestWatch); }},
+      {"appending", [] { wall::AppendEntry(Entry("lost"), kTestWatch); }},
+      {"erasing", [] { wall::EraseEntry(1, Entry("entry 1"), kTestWatch); }},
       {"trimming", [this] { Trim(); }},
   };
   for (const Operation& op : operations) {
@@ -231,11 +231,11 @@ TEST_F(WallSwappedWhileWaitingTest, ALinkOfAnotherUserPutInPlaceOfTheWallIsNever
 
 TEST_F(WallSwappedWhileWaitingTest, AWallReplacedMeanwhileIsTheOneWritten) {
   // Another node's trim put a new wall in place while this one waited.
-  std::vector<WallEntry> trimmed = {Entry("entry 11"), Entry("entry 12")};
+  std::vector<wall::WallEntry> trimmed = {Entry("entry 11"), Entry("entry 12")};
   SwapAtTheLock([&] {
     WriteWall(trimmed, "new.dat");
     fs::rename("new.dat", "scrawl.dat");
   });
-  ASSERT_TRUE(AppendEntry(Entry("entry 13"), kTestWatch));
+  ASSERT_TRUE(wall::AppendEntry(Entry("entry 13"), kTestWatch));
   EXPECT_EQ(Names(), (std::vector<std::string>{"entry 11", "entry 12", "entry 13"}));
 }

@@ -13,7 +13,7 @@
 #include "wall/wall_lock.h"
 #include "wall_files.h"
 
-constexpr LockWatch kTestWatch = {60, nullptr};
+constexpr wall::LockWatch kTestWatch = {60, nullptr};
 
 class WallWorld : public FakeWorld, protected WallFiles {
  protected:
@@ -29,7 +29,7 @@ class WallWorld : public FakeWorld, protected WallFiles {
   }
 
   // The door's trim at the end of a visit, keeping `maxEntries`.
-  void Trim() const { TrimWall(maxEntries, kTestWatch); }
+  void Trim() const { wall::TrimWall(maxEntries, kTestWatch); }
 
   std::string dir;  // the test's directory, removed afterwards
   uint32_t maxEntries = 255;

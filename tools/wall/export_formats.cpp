@@ -15,7 +15,7 @@ namespace {
 void WriteText(const ExportJob& job, std::string& out) { ExportText(job.wall, job.chosen, CharsetOf(job.args), out); }
 
 void WriteJson(const ExportJob& job, std::string& out) {
-  ExportJson(job.wall, job.chosen, ftn::LoadState(BesideWall(job.wallPath, ftn::kStateName)), out);
+  ExportJson(job.wall, job.chosen, ftn::LoadState(wall::BesideWall(job.wallPath, ftn::kStateName)), out);
 }
 
 void WriteAnsi(const ExportJob& job, std::string& out) {

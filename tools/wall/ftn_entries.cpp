@@ -13,8 +13,8 @@
 namespace walltool {
 namespace {
 
-constexpr size_t kWallWidth = std::remove_reference_t<decltype(WallEntry::Lines[0])>::kCapacity;
-constexpr size_t kAuthorWidth = decltype(WallEntry::Author)::kCapacity;
+constexpr size_t kWallWidth = std::remove_reference_t<decltype(wall::WallEntry::Lines[0])>::kCapacity;
+constexpr size_t kAuthorWidth = decltype(wall::WallEntry::Author)::kCapacity;
 constexpr char kTear[] = "Scrawlbox";
 constexpr char kSubject[] = "Scrawlbox wall";
 constexpr char kToAll[] = "All";
@@ -104,18 +104,18 @@ std::vector<std::string> Layout(const std::vector<std::string_view>& text, bool 
       blank = !lines.empty();
       continue;
     }
-    if (lines.size() >= kEntryLines) {
+    if (lines.size() >= wall::kEntryLines) {
       cut = true;
       break;
     }
     // A blank as the tenth line would only push text off the wall.
-    if (blank && lines.size() + 1 < kEntryLines) lines.emplace_back(kBlankLine);
+    if (blank && lines.size() + 1 < wall::kEntryLines) lines.emplace_back(kBlankLine);
     blank = false;
     Wrap(clean, lines);
   }
-  if (lines.size() > kEntryLines) {
+  if (lines.size() > wall::kEntryLines) {
     cut = true;
-    lines.resize(kEntryLines);
+    lines.resize(wall::kEntryLines);
   }
   while (!lines.empty() && lines.back() == kBlankLine) lines.pop_back();
   if (cut && !lines.empty()) {
@@ -139,7 +139,7 @@ uint64_t Append(uint64_t digest, std::string_view text) {
   return ftn::ContentId(ftn::ContentId(digest, text), std::string_view(reinterpret_cast<const char*>(&length), 8));
 }
 
-ftn::PackedMessage Packed(const WallEntry& entry, const ftn::Config& config, std::string body) {
+ftn::PackedMessage Packed(const wall::WallEntry& entry, const ftn::Config& config, std::string body) {
   ftn::PackedMessage message;
   message.orig = config.address;
   message.dest = config.uplink;
@@ -154,29 +154,29 @@ ftn::PackedMessage Packed(const WallEntry& entry, const ftn::Config& config, std
 
 }  // namespace
 
-uint32_t EntrySerial(const WallEntry& entry) {
+uint32_t EntrySerial(const wall::WallEntry& entry) {
   return ftn::ContentSerial(std::string_view(reinterpret_cast<const char*>(&entry), sizeof entry));
 }
 
-uint64_t EntryId(const WallEntry& entry) {
+uint64_t EntryId(const wall::WallEntry& entry) {
   return ftn::ContentId(std::string_view(reinterpret_cast<const char*>(&entry), sizeof entry));
 }
 
-uint64_t EntryKey(const WallEntry& entry) {
+uint64_t EntryKey(const wall::WallEntry& entry) {
   uint64_t digest = Append(ftn::ContentId(std::string_view()), entry.Author.View());
   digest = Append(digest, entry.Date.View());
   for (const auto& line : entry.Lines) digest = Append(digest, line.View());
   return digest;
 }
 
-bool SameText(const WallEntry& a, const WallEntry& b) {
+bool SameText(const wall::WallEntry& a, const wall::WallEntry& b) {
   if (a.Author.View() != b.Author.View() || a.Date.View() != b.Date.View()) return false;
-  for (int i = 0; i < kEntryLines; ++i)
+  for (int i = 0; i < wall::kEntryLines; ++i)
     if (a.Lines[i].View() != b.Lines[i].View()) return false;
   return true;
 }
 
-ftn::PackedMessage EntryMessage(const WallEntry& entry, uint32_t serial, const ftn::Config& config,
+ftn::PackedMessage EntryMessage(const wall::WallEntry& entry, uint32_t serial, const ftn::Config& config,
                                 int utcOffsetMinutes) {
   // Control codes as '?', as the door shows them, so that none breaks the
   // message's lines.
@@ -190,7 +190,7 @@ ftn::PackedMessage EntryMessage(const WallEntry& entry, uint32_t serial, const f
   return message;
 }
 
-ftn::PackedMessage EraseNotice(const WallEntry& erased, uint32_t erasedSerial, uint32_t serial,
+ftn::PackedMessage EraseNotice(const wall::WallEntry& erased, uint32_t erasedSerial, uint32_t serial,
                                const ftn::Config& config, int utcOffsetMinutes) {
   const std::string msgid = ftn::AddressText(config.address) + " " + ftn::SerialText(erasedSerial);
   std::string words = "The wall entry by " + platform::VisibleText(erased.Author.View()) + " of " +
@@ -207,8 +207,8 @@ ftn::PackedMessage EraseNotice(const WallEntry& erased, uint32_t erasedSerial, u
   return message;
 }
 
-WallEntry MessageEntry(std::string_view from, std::string_view dateTime, const ftn::EchoIn& text) {
-  WallEntry entry = {};
+wall::WallEntry MessageEntry(std::string_view from, std::string_view dateTime, const ftn::EchoIn& text) {
+  wall::WallEntry entry = {};
   const bool utf8 = IsUtf8(text.chrs);
   std::string bbs = CleanText(text.origin, utf8);
   if (bbs.empty() && text.originAddress.zone != 0) bbs = ftn::AddressText(text.originAddress);

@@ -18,21 +18,21 @@ namespace walltool {
 
 // The same for an entry on every run and after any trim. Byte-identical
 // records are one entry to it, as they are to the door's erasing.
-uint32_t EntrySerial(const WallEntry& entry);
+uint32_t EntrySerial(const wall::WallEntry& entry);
 // The record's identity, wide enough that two entries never share it.
-uint64_t EntryId(const WallEntry& entry);
+uint64_t EntryId(const wall::WallEntry& entry);
 // A digest of what a reader sees of the entry: author, date and lines.
-uint64_t EntryKey(const WallEntry& entry);
+uint64_t EntryKey(const wall::WallEntry& entry);
 // Whether both have the same author, date and lines.
-bool SameText(const WallEntry& a, const WallEntry& b);
+bool SameText(const wall::WallEntry& a, const wall::WallEntry& b);
 
 // The packed message of an entry written on this system, under `serial`.
-ftn::PackedMessage EntryMessage(const WallEntry& entry, uint32_t serial, const ftn::Config& config,
+ftn::PackedMessage EntryMessage(const wall::WallEntry& entry, uint32_t serial, const ftn::Config& config,
                                 int utcOffsetMinutes);
 // The notice, under its own `serial`, that the entry sent as
 // `erasedSerial` was erased here: for readers of the area in words, for
 // import in its ERASE line.
-ftn::PackedMessage EraseNotice(const WallEntry& erased, uint32_t erasedSerial, uint32_t serial,
+ftn::PackedMessage EraseNotice(const wall::WallEntry& erased, uint32_t erasedSerial, uint32_t serial,
                                const ftn::Config& config, int utcOffsetMinutes);
 
 // The entry of a message that arrived: author "NAME@BBS" (the BBS from its
@@ -42,7 +42,7 @@ ftn::PackedMessage EraseNotice(const WallEntry& erased, uint32_t erasedSerial, u
 // where the ten lines leave room, the last line ending in " [...]" when the
 // text went on. A UTF-8 message by its CHRS is turned into code page 437;
 // any other is kept as it is. No line at all when the text is empty.
-WallEntry MessageEntry(std::string_view from, std::string_view dateTime, const ftn::EchoIn& text);
+wall::WallEntry MessageEntry(std::string_view from, std::string_view dateTime, const ftn::EchoIn& text);
 
 // The minutes this machine's time is ahead of UTC now.
 int LocalUtcOffsetMinutes();

@@ -96,7 +96,7 @@ int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::str
   ToolLock lock(wallPath);
   ftn::State state = LoadFtnState(settings);
   const std::string before = state.Text();
-  const std::vector<WallEntry> erased = TakeErased(lock.Wall().Dir(), lock.File());
+  const std::vector<wall::WallEntry> erased = wall::TakeErased(lock.Wall().Dir(), lock.File());
   WallRecords wall(lock.File());
   const ExportPlan plan = PlanExport(wall, state, erased);
   std::string path;
@@ -107,7 +107,7 @@ int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::str
   // Once the packet is in place: a kill before sends the same MSGIDs again,
   // which tossers drop.
   if (state.Text() != before) ftn::SaveState(settings.statePath, state);
-  if (!erased.empty()) ClearErased(lock.Wall().Dir(), lock.File());
+  if (!erased.empty()) wall::ClearErased(lock.Wall().Dir(), lock.File());
   lock.Release();
   if (path.empty()) {
     out += "nothing to send\n";

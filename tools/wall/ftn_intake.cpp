@@ -50,12 +50,13 @@ Intake::Intake(const std::string& wallPath, const FtnSettings& settings, bool fr
   WallRecords wall(lock_.File());
   before_.reserve(wall.Count());
   for (uint32_t index = 0; index < wall.Count(); ++index)
-    if (const WallEntry& entry = wall.At(index); !IsErased(entry)) before_.emplace_back(EntryKey(entry), index);
+    if (const wall::WallEntry& entry = wall.At(index); !wall::IsErased(entry))
+      before_.emplace_back(EntryKey(entry), index);
   std::sort(before_.begin(), before_.end());
   matched_.assign(before_.size(), false);
 }
 
-bool Intake::OnWall(const WallEntry& entry, uint64_t key) {
+bool Intake::OnWall(const wall::WallEntry& entry, uint64_t key) {
   auto at = std::lower_bound(before_.begin(), before_.end(), std::make_pair(key, uint32_t{0}));
   if (at == before_.end() || at->first != key) return false;
   WallRecords wall(lock_.File());
@@ -93,7 +94,7 @@ bool Intake::Take(std::string_view from, std::string_view dateTime, const ftn::E
     state_.AddSeenId(id);
     return true;
   }
-  WallEntry entry{};
+  wall::WallEntry entry{};
   uint64_t entryKey = 0;
   bool counts = false;
   if (!text.erases.empty()) {
@@ -135,11 +136,11 @@ void Intake::EraseNoticed() {
   if (noticed_.empty()) return;
   WallRecords wall(lock_.File());
   for (uint32_t index = 0; index < wall.Count(); ++index) {
-    const WallEntry entry = wall.At(index);
-    if (IsErased(entry) || entry.Author.View().find('@') == std::string_view::npos ||
+    const wall::WallEntry entry = wall.At(index);
+    if (wall::IsErased(entry) || entry.Author.View().find('@') == std::string_view::npos ||
         noticed_.count(EntryKey(entry)) == 0)
       continue;
-    if (EraseHeldEntry(lock_.Wall(), index + 1, entry)) ++erasedByNotices_;
+    if (wall::EraseHeldEntry(lock_.Wall(), index + 1, entry)) ++erasedByNotices_;
   }
   noticed_.clear();
 }

@@ -60,7 +60,7 @@ class Intake {
   uint32_t ErasedByNotices() const { return erasedByNotices_; }
 
  private:
-  bool OnWall(const WallEntry& entry, uint64_t key);
+  bool OnWall(const wall::WallEntry& entry, uint64_t key);
   void TakeNotice(const ftn::EchoIn& text);
   void WriteBatch();
   void EraseNoticed();
@@ -76,7 +76,7 @@ class Intake {
   // of their text, and which of them a message of the run matched.
   std::vector<std::pair<uint64_t, uint32_t>> before_;
   std::vector<bool> matched_;
-  std::vector<WallEntry> batch_;
+  std::vector<wall::WallEntry> batch_;
   bool written_ = false;  // records written and not flushed yet
   ftn::IdSet runSeen_;
   std::unordered_map<std::string, uint32_t> perOrigin_, leftOver_;

@@ -16,7 +16,7 @@ namespace {
 int64_t FindMark(WallRecords& wall, const ftn::SentMark& mark) {
   if (mark.id == 0 || wall.Count() == 0) return -1;
   for (int64_t i = std::min<int64_t>(mark.index, wall.Count() - 1); i >= 0; --i) {
-    const WallEntry& entry = wall.At(static_cast<uint32_t>(i));
+    const wall::WallEntry& entry = wall.At(static_cast<uint32_t>(i));
     if (IsOwnEntry(entry) && EntryId(entry) == mark.id) return i;
   }
   return -1;
@@ -27,7 +27,7 @@ class Serials {
   explicit Serials(const ftn::State& state) : state_(state) {}
 
   // The serial the entry was sent under or will be.
-  uint32_t Of(const WallEntry& entry, uint64_t id) const {
+  uint32_t Of(const wall::WallEntry& entry, uint64_t id) const {
     uint32_t serial;
     return state_.MovedSerial(id, serial) ? serial : EntrySerial(entry);
   }
@@ -60,17 +60,17 @@ class Serials {
 
 }  // namespace
 
-bool IsOwnEntry(const WallEntry& entry) {
-  return !IsErased(entry) && entry.Author.View().find('@') == std::string_view::npos;
+bool IsOwnEntry(const wall::WallEntry& entry) {
+  return !wall::IsErased(entry) && entry.Author.View().find('@') == std::string_view::npos;
 }
 
-ExportPlan PlanExport(WallRecords& wall, const ftn::State& state, const std::vector<WallEntry>& erased) {
+ExportPlan PlanExport(WallRecords& wall, const ftn::State& state, const std::vector<wall::WallEntry>& erased) {
   ExportPlan plan;
   Serials serials(state);
   const int64_t mark = FindMark(wall, state.Mark());
   std::vector<uint32_t> order;  // the serials of the sent entries, in the wall's order
   for (uint32_t index = 0; index < wall.Count(); ++index) {
-    const WallEntry& entry = wall.At(index);
+    const wall::WallEntry& entry = wall.At(index);
     if (!IsOwnEntry(entry)) continue;
     const uint64_t id = EntryId(entry);
     uint32_t serial = serials.Of(entry, id);
@@ -89,7 +89,7 @@ ExportPlan PlanExport(WallRecords& wall, const ftn::State& state, const std::vec
     plan.mark = {index, id};
   }
   std::unordered_set<uint32_t> told;
-  for (const WallEntry& entry : erased) {
+  for (const wall::WallEntry& entry : erased) {
     if (!IsOwnEntry(entry)) continue;
     const uint32_t serial = serials.Of(entry, EntryId(entry));
     // Never sent, or still on the wall (a crash between the journal and

@@ -29,7 +29,7 @@ struct ExportPlan {
     uint32_t serial;  // its MSGID's
   };
   struct Notice {
-    WallEntry erased;         // as it was before its mark
+    wall::WallEntry erased;         // as it was before its mark
     uint32_t erasedSerial;    // the MSGID it was sent under
     uint32_t serial;          // the notice's own
   };
@@ -42,8 +42,8 @@ struct ExportPlan {
 };
 
 // Whether an entry is one this system writes and sends.
-bool IsOwnEntry(const WallEntry& entry);
+bool IsOwnEntry(const wall::WallEntry& entry);
 
-ExportPlan PlanExport(WallRecords& wall, const ftn::State& state, const std::vector<WallEntry>& erased);
+ExportPlan PlanExport(WallRecords& wall, const ftn::State& state, const std::vector<wall::WallEntry>& erased);
 
 }  // namespace walltool

@@ -46,7 +46,8 @@ ftn::State LoadFtnState(const FtnSettings& settings, bool* found) {
 }
 
 FtnSettings LoadFtnSettings(const std::string& wallPath, const std::string& given, FtnDirection direction) {
-  const std::string confPath = given.empty() ? BesideWall(wallPath, ftn::kConfigName) : platform::ResolvePath(given);
+  const std::string confPath =
+      given.empty() ? wall::BesideWall(wallPath, ftn::kConfigName) : platform::ResolvePath(given);
   if (platform::KindOf(confPath) == platform::EntryKind::kDirectory)
     ToolFailed(kExitNotAFile, "FTN settings " + platform::VisibleText(confPath) + " is not a regular file");
   std::string text, refused;
@@ -67,7 +68,7 @@ FtnSettings LoadFtnSettings(const std::string& wallPath, const std::string& give
   // the tosser saw them.
   if (!config.inbound.empty() && !config.outbound.empty() && SameDirectory(config.inbound, config.outbound))
     ToolFailed(kExitUsage, platform::VisibleText(confPath) + ": inbound and outbound are the same directory");
-  settings.statePath = BesideWall(wallPath, ftn::kStateName);
+  settings.statePath = wall::BesideWall(wallPath, ftn::kStateName);
   return settings;
 }
 

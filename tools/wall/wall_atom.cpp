@@ -22,7 +22,7 @@ void AppendStored(std::string& out, std::string_view stored) {
   AppendEscaped(out, utf8);
 }
 
-std::string DayOf(const WallEntry& entry) {
+std::string DayOf(const wall::WallEntry& entry) {
   ftn::Date date;
   return (ftn::ParseWallDate(entry.Date.View(), date) ? ftn::IsoDateText(date) : std::string(kUnknownDay)) +
          "T00:00:00Z";
@@ -37,7 +37,7 @@ std::string FeedId(const std::string& wallPath) {
   return std::string("urn:scrawlbox:wall:") + text;
 }
 
-void AppendEntry(std::string& out, const WallEntry& entry) {
+void AppendFeedEntry(std::string& out, const wall::WallEntry& entry) {
   std::string_view first;
   for (const auto& line : entry.Lines)
     if (!line.Empty()) {
@@ -66,16 +66,16 @@ void ExportAtom(WallRecords& wall, const Chosen& chosen, const std::string& titl
                 std::string& out) {
   // Newest first, as feed readers expect: the chosen entries from the end.
   uint32_t newest = wall.Count();
-  while (newest > chosen.from && !chosen.erased && IsErased(wall.At(newest - 1))) --newest;
+  while (newest > chosen.from && !chosen.erased && wall::IsErased(wall.At(newest - 1))) --newest;
   const std::string updated = newest > chosen.from ? DayOf(wall.At(newest - 1)) : std::string(kUnknownDay) + "T00:00:00Z";
   out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\" xml:lang=\"en\">\n";
   out += "<id>" + FeedId(wallPath) + "</id>\n<title>";
   AppendEscaped(out, title);
   out += "</title>\n<updated>" + updated + "</updated>\n<generator>Scrawlbox</generator>\n";
   for (uint32_t index = newest; index > chosen.from; --index) {
-    const WallEntry& entry = wall.At(index - 1);
-    if (!chosen.erased && IsErased(entry)) continue;
-    AppendEntry(out, entry);
+    const wall::WallEntry& entry = wall.At(index - 1);
+    if (!chosen.erased && wall::IsErased(entry)) continue;
+    AppendFeedEntry(out, entry);
     DrainOutput(out);
   }
   out += "</feed>\n";

@@ -40,9 +40,9 @@ void MarkDamaged(platform::DosFile& file, WallRecords& wall, std::string& out) {
   ListColumns columns;
   for (uint32_t index : damaged) columns.Fit(index, wall.At(index));
   for (uint32_t index : damaged) {
-    WallEntry entry = wall.At(index);
+    wall::WallEntry entry = wall.At(index);
     ListLine(columns, index, entry, Charset::kUtf8, out);
-    entry.Author = KillMark;
+    entry.Author = wall::KillMark;
     file.Seek(index);
     file.Write(&entry);
   }
@@ -67,7 +67,7 @@ std::string RepairCost(const WallHealth& health) {
 
 }  // namespace
 
-bool IsDamaged(const WallEntry& entry) {
+bool IsDamaged(const wall::WallEntry& entry) {
   for (const auto& line : entry.Lines)
     if (Beyond(line)) return true;
   return Beyond(entry.Author) || Beyond(entry.Date);
@@ -76,8 +76,8 @@ bool IsDamaged(const WallEntry& entry) {
 WallHealth Examine(WallRecords& wall) {
   WallHealth health;
   for (uint32_t index = 0; index < wall.Count(); ++index) {
-    const WallEntry& entry = wall.At(index);
-    if (IsErased(entry))
+    const wall::WallEntry& entry = wall.At(index);
+    if (wall::IsErased(entry))
       ++health.erased;
     else
       ++health.live;
@@ -98,7 +98,7 @@ int CheckWall(const std::string& path, bool repair, std::string& out) {
     // other erased entries and a partial last record) into a new wall.
     std::string marked;
     MarkDamaged(lock.File(), wall, marked);
-    const TidyReport tidied = TidyHeld(lock, kKeepAll);
+    const TidyReport tidied = TidyHeld(lock, wall::kKeepAll);
     lock.Release();
     Report(path, health, health.partialBytes != 0, out);
     out += "marked erased, as damaged:\n" + marked;

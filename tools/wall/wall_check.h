@@ -25,7 +25,7 @@ struct WallHealth {
 };
 
 // A length byte beyond its field: the door shows the field whole.
-bool IsDamaged(const WallEntry& entry);
+bool IsDamaged(const wall::WallEntry& entry);
 WallHealth Examine(WallRecords& wall);
 
 // The report of the wall at `path`, repaired first when asked (one line for

@@ -24,16 +24,16 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
     RequireEntry(wall.Count(), missing);
   }
   // The erased entries as they were, for the report.
-  std::vector<std::pair<uint32_t, WallEntry>> erased;
+  std::vector<std::pair<uint32_t, wall::WallEntry>> erased;
   for (uint32_t number : wanted) {
-    const WallEntry seen = wall.At(number - 1);
-    if (IsErased(seen)) {
+    const wall::WallEntry seen = wall.At(number - 1);
+    if (wall::IsErased(seen)) {
       out += "#" + std::to_string(number) + " was erased already\n";
       continue;
     }
     // Under the lock the entry stands where it was read; the door's check
     // of it is kept all the same.
-    if (!EraseHeldEntry(lock.Wall(), number, seen)) {
+    if (!wall::EraseHeldEntry(lock.Wall(), number, seen)) {
       lock.Release();
       ToolFailed(kExitEntryGone, "entry #" + std::to_string(number) + " changed or gone: not erased");
     }
@@ -42,7 +42,7 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
   // In the same hold of the lock, so that what the sysop erased is gone
   // from the next reader's screen at once.
   std::optional<TidyReport> tidied;
-  if (!markOnly) tidied = TidyHeld(lock, kKeepAll);
+  if (!markOnly) tidied = TidyHeld(lock, wall::kKeepAll);
   lock.Release();
   if (!erased.empty()) {
     out += "erased:\n";

@@ -24,7 +24,7 @@ void AppendJsonString(std::string& out, std::string_view stored) {
 
 // Where an imported entry came from: the origin line it came with, or the
 // BBS its author names when the state no longer has it.
-std::string_view Origin(const WallEntry& entry, const ftn::State& state) {
+std::string_view Origin(const wall::WallEntry& entry, const ftn::State& state) {
   if (std::string_view origin = state.ImportedOrigin(EntryKey(entry)); !origin.empty()) return origin;
   std::string_view author = entry.Author.View();
   size_t at = author.rfind('@');
@@ -38,7 +38,7 @@ Chosen NewestLive(WallRecords& wall, uint32_t last) {
   if (last == 0) return chosen;
   uint32_t from = wall.Count();
   for (uint32_t live = 0; from > 0 && live < last; --from)
-    if (!IsErased(wall.At(from - 1))) ++live;
+    if (!wall::IsErased(wall.At(from - 1))) ++live;
   chosen.from = from;
   return chosen;
 }
@@ -46,10 +46,10 @@ Chosen NewestLive(WallRecords& wall, uint32_t last) {
 void ExportText(WallRecords& wall, const Chosen& chosen, Charset charset, std::string& out) {
   PlainPen pen(out, charset);
   bool first = true;
-  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
+  chosen.ForEach(wall, [&](uint32_t index, const wall::WallEntry& entry) {
     if (!first) pen.NewLine();
     first = false;
-    DrawEntry(pen, entry, index + 1, false);
+    wall::DrawEntry(pen, entry, index + 1, false);
     DrainOutput(out);
   });
 }
@@ -57,7 +57,7 @@ void ExportText(WallRecords& wall, const Chosen& chosen, Charset charset, std::s
 void ExportJson(WallRecords& wall, const Chosen& chosen, const ftn::State& state, std::string& out) {
   out += '[';
   bool any = false;
-  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
+  chosen.ForEach(wall, [&](uint32_t index, const wall::WallEntry& entry) {
     out += any ? ",\n  " : "\n  ";
     any = true;
     // The serial its MSGID carries: moved on where its digest was taken.
@@ -74,7 +74,7 @@ void ExportJson(WallRecords& wall, const Chosen& chosen, const ftn::State& state
     out += ", \"author\": ";
     AppendJsonString(out, entry.Author.View());
     out += ", \"anonymous\": ";
-    out += IsAnonymous(entry) ? "true" : "false";
+    out += wall::IsAnonymous(entry) ? "true" : "false";
     if (std::string_view origin = Origin(entry, state); !origin.empty()) {
       out += ", \"origin\": ";
       AppendJsonString(out, origin);
@@ -97,8 +97,8 @@ void ExportAnsi(WallRecords& wall, const Chosen& chosen, Charset charset, std::s
   out += "\x1b[0m\x1b[2J\x1b[1;1H";
   AnsiPen pen(out, charset);
   int used = 0;  // lines of the current screen
-  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
-    int rows = EntryRows(entry);
+  chosen.ForEach(wall, [&](uint32_t index, const wall::WallEntry& entry) {
+    int rows = wall::EntryRows(entry);
     if (used > 0 && used + 1 + rows <= kScreenLines) {
       pen.NewLine();
       ++used;
@@ -106,7 +106,7 @@ void ExportAnsi(WallRecords& wall, const Chosen& chosen, Charset charset, std::s
       for (; used < kScreenLines; ++used) pen.NewLine();
       used = 0;
     }
-    DrawEntry(pen, entry, index + 1, true);
+    wall::DrawEntry(pen, entry, index + 1, true);
     used += rows;
     DrainOutput(out);
   });
@@ -119,7 +119,7 @@ void ExportCompactAnsi(WallRecords& wall, const Chosen& chosen, int rows, Charse
   // The newest `rows` of the chosen entries.
   Chosen newest = chosen;
   newest.from = std::max(chosen.from, NewestLive(wall, static_cast<uint32_t>(rows)).from);
-  newest.ForEach(wall, [&](uint32_t, const WallEntry& entry) {
+  newest.ForEach(wall, [&](uint32_t, const wall::WallEntry& entry) {
     std::string author = platform::VisibleText(entry.Author.View()).substr(0, kCompactWidth - 2);
     std::string first;
     for (const auto& line : entry.Lines)
@@ -127,9 +127,9 @@ void ExportCompactAnsi(WallRecords& wall, const Chosen& chosen, int rows, Charse
         first = platform::VisibleText(line.View());
         break;
       }
-    pen.Text(kEntryBack, kEntryHeadingFore, author);
-    pen.Text(kEntryBack, kEntryFore, ": ");
-    pen.Line(kEntryBack, kEntryTextFore, first.substr(0, kCompactWidth - 2 - author.size()));
+    pen.Text(wall::kEntryBack, wall::kEntryHeadingFore, author);
+    pen.Text(wall::kEntryBack, wall::kEntryFore, ": ");
+    pen.Line(wall::kEntryBack, wall::kEntryTextFore, first.substr(0, kCompactWidth - 2 - author.size()));
   });
 }
 

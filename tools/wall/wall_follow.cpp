@@ -74,7 +74,7 @@ bool Rewatch(Follower& f) {
 // count.
 bool WallChanged(Follower& f) {
   alignas(struct inotify_event) char buffer[4096];
-  const std::string wallName = WallName(f.wallPath);
+  const std::string wallName = wall::WallName(f.wallPath);
   bool changed = false;
   for (;;) {
     const ssize_t got = read(f.notify, buffer, sizeof buffer);

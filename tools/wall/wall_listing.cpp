@@ -14,13 +14,13 @@ void Pad(std::string& out, size_t width, size_t used) { out.append(width - used 
 
 }  // namespace
 
-void ListColumns::Fit(uint32_t index, const WallEntry& entry) {
+void ListColumns::Fit(uint32_t index, const wall::WallEntry& entry) {
   number = std::max(number, std::to_string(index + 1).size());
   date = std::max<size_t>(date, entry.Date.Length());
   author = std::max<size_t>(author, entry.Author.Length());
 }
 
-void ListLine(const ListColumns& columns, uint32_t index, const WallEntry& entry, Charset charset,
+void ListLine(const ListColumns& columns, uint32_t index, const wall::WallEntry& entry, Charset charset,
               std::string& out) {
   std::string number = std::to_string(index + 1);
   out.append(columns.number - number.size(), ' ').append(number).append(kGap, ' ');
@@ -37,8 +37,8 @@ void ListLine(const ListColumns& columns, uint32_t index, const WallEntry& entry
 
 void ListEntries(WallRecords& wall, const Chosen& chosen, Charset charset, std::string& out) {
   ListColumns columns;
-  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) { columns.Fit(index, entry); });
-  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
+  chosen.ForEach(wall, [&](uint32_t index, const wall::WallEntry& entry) { columns.Fit(index, entry); });
+  chosen.ForEach(wall, [&](uint32_t index, const wall::WallEntry& entry) {
     ListLine(columns, index, entry, charset, out);
     DrainOutput(out);
   });
@@ -59,7 +59,7 @@ uint32_t MissingEntry(uint32_t records, const std::vector<uint32_t>& numbers) {
 void ShowEntry(WallRecords& wall, uint32_t number, Charset charset, std::string& out) {
   RequireEntry(wall.Count(), number);
   PlainPen pen(out, charset);
-  DrawEntry(pen, wall.At(number - 1), number, false);
+  wall::DrawEntry(pen, wall.At(number - 1), number, false);
 }
 
 }  // namespace walltool

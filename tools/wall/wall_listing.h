@@ -14,11 +14,11 @@ namespace walltool {
 // The columns of a listing, wide enough for every entry fitted to them.
 struct ListColumns {
   size_t number = 1, date = 0, author = 0;
-  void Fit(uint32_t index, const WallEntry& entry);
+  void Fit(uint32_t index, const wall::WallEntry& entry);
 };
 // Number, date, author and first line of one entry (at position `index`,
 // from 0), in the columns.
-void ListLine(const ListColumns& columns, uint32_t index, const WallEntry& entry, Charset charset,
+void ListLine(const ListColumns& columns, uint32_t index, const wall::WallEntry& entry, Charset charset,
               std::string& out);
 // The chosen entries, one line each: the wall is read twice, once for the
 // columns' widths.

@@ -38,7 +38,7 @@ void AppendEscaped(std::string& out, std::string_view utf8);
 std::string_view WithoutTrailingBlanks(std::string_view line);
 
 // Lines without colours, each ended by LF.
-class PlainPen : public EntryPen {
+class PlainPen : public wall::EntryPen {
  public:
   PlainPen(std::string& out, Charset charset) : out_(out), charset_(charset) {}
   void Text(uint8_t back, uint8_t fore, std::string_view text) override;
@@ -53,7 +53,7 @@ class PlainPen : public EntryPen {
 // The door's ANSI colours, each line ended by CR LF with the colours reset
 // first, so that no background runs on into a line the terminal scrolls
 // in; the text in code page 437 for a BBS or in UTF-8 for a terminal.
-class AnsiPen : public EntryPen {
+class AnsiPen : public wall::EntryPen {
  public:
   AnsiPen(std::string& out, Charset charset) : out_(out), charset_(charset) {}
   void Text(uint8_t back, uint8_t fore, std::string_view text) override;

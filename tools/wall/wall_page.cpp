@@ -47,7 +47,7 @@ std::string WithFonts(std::string_view style) {
 // A paragraph a row, with spans of one colour each, closed at every row's
 // end as the ANSI pen resets there. The filler and the signature after it
 // share a row that lets the filler shrink when the window is narrow.
-class HtmlPen : public EntryPen {
+class HtmlPen : public wall::EntryPen {
  public:
   explicit HtmlPen(std::string& out) : out_(out) {}
   void Text(uint8_t back, uint8_t fore, std::string_view text) override {
@@ -107,9 +107,9 @@ void AppendSection(WallRecords& wall, const Chosen& chosen, std::string& out) {
   out += "</style>\n";
   HtmlPen pen(out);
   bool any = false;
-  chosen.ForEach(wall, [&](uint32_t index, const WallEntry& entry) {
+  chosen.ForEach(wall, [&](uint32_t index, const wall::WallEntry& entry) {
     out += "<article>\n";
-    DrawEntry(pen, entry, index + 1, true);
+    wall::DrawEntry(pen, entry, index + 1, true);
     out += "</article>\n";
     any = true;
     DrainOutput(out);

@@ -26,10 +26,10 @@ void RequireWall(const std::string& path, bool mayBeNew) {
 }  // namespace
 
 std::string WallPathOf(const std::string& given) {
-  std::string name = given.empty() ? std::string(kWallName) : given;
+  std::string name = given.empty() ? std::string(wall::kWallName) : given;
   if (platform::KindOf(name) == platform::EntryKind::kDirectory) {
     if (name.back() != '/') name += '/';
-    name += kWallName;
+    name += wall::kWallName;
   }
   // Reached from the home it lies in, by the trust rule: a wall named
   // in a node directory another member made is not worked on.
@@ -41,7 +41,7 @@ std::string WallPathOf(const std::string& given) {
     platform::SetHome(platform::HomeFor(platform::DirectoryOf(whole)));
     platform::CheckCurrentDirectory();
   }
-  return WallPath(name);
+  return wall::WallPath(name);
 }
 
 std::string FindWall(const std::string& given, bool mayBeNew) {
@@ -51,14 +51,16 @@ std::string FindWall(const std::string& given, bool mayBeNew) {
 }
 
 ToolLock::ToolLock(const std::string& wallPath, bool mayBeNew) {
-  wall_.emplace(wallPath, LockWatch{kLockSeconds, nullptr}, mayBeNew ? WallWant::kCreated : WallWant::kExisting, file_);
+  const wall::WallWant want = mayBeNew ? wall::WallWant::kCreated : wall::WallWant::kExisting;
+  wall_.emplace(wallPath, wall::LockWatch{kLockSeconds, nullptr}, want, file_);
   switch (wall_->State()) {
-    case WallHold::kHeld: return;
-    case WallHold::kBusy:
+    case wall::WallHold::kHeld: return;
+    case wall::WallHold::kBusy:
       Release();
-      ToolFailed(kExitBusy, "the wall is busy: its lock " + platform::VisibleText(BesideWall(wallPath, kLockName)) +
+      ToolFailed(kExitBusy, "the wall is busy: its lock " +
+                                platform::VisibleText(wall::BesideWall(wallPath, wall::kLockName)) +
                                 " was not had in " + std::to_string(kLockSeconds) + " seconds");
-    case WallHold::kNoWall:
+    case wall::WallHold::kNoWall:
       // Removed or replaced by hand while we waited.
       Release();
       RequireWall(wallPath, false);
@@ -74,14 +76,14 @@ void ToolLock::Release() {
 WallRecords::WallRecords(platform::DosFile& wall)
     : wall_(wall),
       count_(wall.FileSize()),
-      partialBytes_(static_cast<uint32_t>(wall.SizeInBytes() % sizeof(WallEntry))),
-      block_(std::make_unique<WallEntry[]>(kWallBlockRecords)) {}
+      partialBytes_(static_cast<uint32_t>(wall.SizeInBytes() % sizeof(wall::WallEntry))),
+      block_(std::make_unique<wall::WallEntry[]>(wall::kWallBlockRecords)) {}
 
-const WallEntry& WallRecords::At(uint32_t index) {
+const wall::WallEntry& WallRecords::At(uint32_t index) {
   if (index < first_ || index - first_ >= held_) {
     // The block that holds it, so that a walk either way reads each block once.
-    first_ = index - index % kWallBlockRecords;
-    const uint32_t want = count_ - first_ < kWallBlockRecords ? count_ - first_ : kWallBlockRecords;
+    first_ = index - index % wall::kWallBlockRecords;
+    const uint32_t want = count_ - first_ < wall::kWallBlockRecords ? count_ - first_ : wall::kWallBlockRecords;
     held_ = wall_.ReadAt(first_, block_.get(), want);
     // Counted under the lock: a wall cut shorter since was changed by hand.
     if (index - first_ >= held_) platform::RunError(100, wall_.Path());

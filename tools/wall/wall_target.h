@@ -42,7 +42,7 @@ class ToolLock {
   // The wall as it was opened under the lock; every read and write of the
   // command goes to it.
   platform::DosFile& File() { return file_; }
-  HeldWall& Wall() { return *wall_; }
+  wall::HeldWall& Wall() { return *wall_; }
   void Release();
   // Lets the nodes go on while the file stays open for reading: what was
   // counted under the lock stays whole.
@@ -50,7 +50,7 @@ class ToolLock {
 
  private:
   platform::DosFile file_;
-  std::optional<HeldWall> wall_;
+  std::optional<wall::HeldWall> wall_;
 };
 
 // The wall's records as a command reads them: from the wall held open, a
@@ -67,7 +67,7 @@ class WallRecords {
   uint32_t Count() const { return count_; }
   uint32_t PartialBytes() const { return partialBytes_; }
   // Record `index` (from 0, below Count); valid until the next call.
-  const WallEntry& At(uint32_t index);
+  const wall::WallEntry& At(uint32_t index);
 
  private:
   platform::DosFile& wall_;
@@ -75,7 +75,7 @@ class WallRecords {
   uint32_t partialBytes_ = 0;
   uint32_t first_ = 0;  // the record number of block_[0]
   uint32_t held_ = 0;   // records in block_
-  std::unique_ptr<WallEntry[]> block_;
+  std::unique_ptr<wall::WallEntry[]> block_;
 };
 
 // Which records a listing or an export goes through, in file order: from
@@ -88,8 +88,8 @@ struct Chosen {
   template <typename Each>
   void ForEach(WallRecords& wall, Each each) const {
     for (uint32_t index = from; index < wall.Count(); ++index) {
-      const WallEntry& entry = wall.At(index);
-      if (erased || !IsErased(entry)) each(index, entry);
+      const wall::WallEntry& entry = wall.At(index);
+      if (erased || !wall::IsErased(entry)) each(index, entry);
     }
   }
 };

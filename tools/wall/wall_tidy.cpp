@@ -14,7 +14,7 @@ TidyReport TidyHeld(ToolLock& lock, uint32_t keep) {
     // time.
     WallRecords wall(lock.File());
     for (uint32_t index = 0; index < wall.Count(); ++index)
-      if (IsErased(wall.At(index)))
+      if (wall::IsErased(wall.At(index)))
         ++report.erased;
       else
         ++live;
@@ -22,7 +22,7 @@ TidyReport TidyHeld(ToolLock& lock, uint32_t keep) {
   }
   report.kept = live < keep ? live : keep;
   report.live = live - report.kept;
-  TrimHeldWall(lock.Wall(), keep);
+  wall::TrimHeldWall(lock.Wall(), keep);
   return report;
 }
 

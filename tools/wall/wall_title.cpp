@@ -28,8 +28,9 @@ std::string BbsNameIn(const std::string& path) {
 
 std::string WallTitle(const std::string& given, const std::string& wallPath) {
   if (!given.empty()) return given;
-  std::string name = BbsNameIn(BesideWall(wallPath, kConfigFileName));
-  if (name.empty()) name = BbsNameIn(BesideWall(platform::DirectoryOf(wallPath) + "/../" + kWallName, kConfigFileName));
+  std::string name = BbsNameIn(wall::BesideWall(wallPath, kConfigFileName));
+  if (name.empty())
+    name = BbsNameIn(wall::BesideWall(platform::DirectoryOf(wallPath) + "/../" + wall::kWallName, kConfigFileName));
   if (name.empty()) return "The wall";
   std::string title = "The wall of ";
   AppendIn(title, name, Charset::kUtf8);

@@ -172,7 +172,7 @@ int RunExport(const ToolArgs& args, const std::string& path, std::string& out) {
 int RunCheck(const ToolArgs& args, const std::string& path, std::string& out) { return CheckWall(path, args.repair, out); }
 
 int RunTidy(const ToolArgs& args, const std::string& path, std::string& out) {
-  return TidyWall(path, args.keep == 0 ? kKeepAll : args.keep, out);
+  return TidyWall(path, args.keep == 0 ? wall::kKeepAll : args.keep, out);
 }
 
 int RunFtn(const ToolArgs& args, const std::string& path, std::string& out) {

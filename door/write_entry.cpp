@@ -68,7 +68,7 @@ void WriteEntry() {
   GotoXY(5, 14);
   if (AskYesNo("Do you want to keep this entry? (Y/N)", kYellow) == 'N') return;
   if (AskYesNo("Would you like to remain anonymous? (Y/N)", kYellow) == 'Y')
-    entry.Author = "ANONYMOUS";
+    entry.Author = wall::kAnonymousAuthor;
   else
     entry.Author = CallerInfo.UserName.View();
   if (!wall::AppendEntry(entry, kCallerLockWatch)) {

@@ -38,13 +38,6 @@ char MainMenu() {
   return key;
 }
 
-namespace {
-
-// How long the goodbye stands before the door ends.
-constexpr unsigned kGoodbyeMs = 1000;
-
-}  // namespace
-
 void Goodbye() {
   ClearScreen();
   ShowLine(kLightMagenta, "Thanks for checking out the Scrawlbox!");
@@ -58,6 +51,6 @@ void Goodbye() {
   clock.Delay(1);
   wall::ReleaseOldWall();
   const uint64_t spent = clock.Milliseconds() - shown;
-  clock.Delay(spent < kGoodbyeMs ? static_cast<unsigned>(kGoodbyeMs - spent) : 0);
+  clock.Delay(spent < kLastWordsMs ? static_cast<unsigned>(kLastWordsMs - spent) : 0);
   platform::Halt(exitcode::kNormal);
 }

@@ -3,6 +3,11 @@
 // operation ends with its DOS run-time error code instead.
 #pragma once
 
+// How long the last words (the goodbye, the sysop's hang-up) stand before
+// the door ends: BBSes clear the caller's screen, or stop relaying the
+// door's output, the moment the door has ended.
+constexpr unsigned kLastWordsMs = 1000;
+
 namespace exitcode {
 constexpr int kNormal = 0;       // quit through the menu; also no FOSSIL
 constexpr int kCarrierLost = 1;  // also a hang-up signal

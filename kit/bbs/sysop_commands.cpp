@@ -14,9 +14,6 @@
 
 namespace {
 
-// The goodbye's pause before the door ends.
-constexpr unsigned kLastWordsMs = 1000;
-
 void ActOn(SysopAction action) {
   switch (action) {
     case SysopAction::kChat: RunChat(); break;
@@ -36,8 +33,6 @@ void SysopHangUp() {
   DebugLine("The sysop ended the visit (Alt-H)");
   if (platform::Screen().cursorCol > 1) NewLine();
   ShowLine(platform::kWhite, "The sysop has ended your visit.");
-  // As long on the screen as the goodbye: BBSes clear the caller's screen,
-  // or stop relaying the door's output, the moment the door has ended.
   platform::SystemClock().Delay(kLastWordsMs);
   // Nothing more reaches the line, as after a lost carrier.
   CallerInfo.LocalMode = true;

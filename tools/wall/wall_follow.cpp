@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <strings.h>
 #include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <sys/wait.h>
@@ -88,7 +87,7 @@ bool WallChanged(Follower& f) {
       }
       if (event->len == 0) continue;
       const char* name = event->name;
-      if (strcasecmp(name, wallName.c_str()) == 0 || strcasecmp(name, ftn::kStateName) == 0) changed = true;
+      if (platform::SameIgnoringCase(name, wallName) || platform::SameIgnoringCase(name, ftn::kStateName)) changed = true;
     }
   }
   return changed;

@@ -19,14 +19,14 @@ constexpr int kTypeAnything = 1;
 void EditValue(const ConfigField& field) {
   const FieldMember& member = field.member;
   if (member.kind == FieldKind::kNumber) {
-    member.setNumber(WallConfig, ReadWholeNumber(field.prompt, member.low, member.high));
+    member.setNumber(config::WallConfig, ReadWholeNumber(field.prompt, member.low, member.high));
     return;
   }
   if (!field.prompt.empty()) platform::WinWriteLn(field.prompt);
-  std::string text = EditField(member.high, "", member.text(WallConfig), kTypeAnything).text;
+  std::string text = EditField(member.high, "", member.text(config::WallConfig), kTypeAnything).text;
   // The drop-file reader adds the separator itself.
   if (member.kind == FieldKind::kPath && !text.empty() && text.back() == '\\') text.pop_back();
-  member.setText(WallConfig, text);
+  member.setText(config::WallConfig, text);
 }
 
 }  // namespace

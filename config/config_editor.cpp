@@ -48,9 +48,9 @@ void UnsavedEnd() {
 
 // Where to begin without a scrawl.cfg, said on the first screen line.
 void BeginWithoutFile() {
-  const std::string sample = SampleConfigPath();
+  const std::string sample = config::SampleConfigPath();
   if (!sample.empty()) {
-    LoadConfigFrom(sample);
+    config::LoadConfigFrom(sample);
     platform::WinWriteLn("No scrawl.cfg here: beginning from the sample " + sample);
     return;
   }
@@ -72,16 +72,16 @@ void RunConfigEditor() {
   platform::StartTextWindows();
   StartFieldEditor();
 
-  if (platform::CanOpenForReading(kConfigFileName))
-    LoadConfig();
+  if (platform::CanOpenForReading(config::kConfigFileName))
+    config::LoadConfig();
   else
     BeginWithoutFile();
   while (ConfigMenu() != QuitItem()) {
   }
-  SaveConfig();
+  config::SaveConfig();
   saved = true;
 }
 
 void ShowConfigWarnings() {
-  for (const std::string& line : ConfigWarnings(WallConfig)) platform::WinWriteLn(line);
+  for (const std::string& line : ConfigWarnings(config::WallConfig)) platform::WinWriteLn(line);
 }

@@ -11,19 +11,19 @@
 namespace {
 
 template <auto Member>
-std::string_view TextOf(const WallConfigRecord& config) {
+std::string_view TextOf(const config::WallConfigRecord& config) {
   return (config.*Member).View();
 }
 template <auto Member>
-void SetTextOf(WallConfigRecord& config, std::string_view text) {
+void SetTextOf(config::WallConfigRecord& config, std::string_view text) {
   config.*Member = text;  // cut at the capacity, as the record keeps it
 }
 template <auto Member>
-int32_t NumberOf(const WallConfigRecord& config) {
+int32_t NumberOf(const config::WallConfigRecord& config) {
   return config.*Member;
 }
 template <auto Member>
-void SetNumberOf(WallConfigRecord& config, int32_t number) {
+void SetNumberOf(config::WallConfigRecord& config, int32_t number) {
   using Number = std::remove_reference_t<decltype(config.*Member)>;
   config.*Member = static_cast<Number>(number);
 }
@@ -31,14 +31,14 @@ void SetNumberOf(WallConfigRecord& config, int32_t number) {
 // A text member: up to its capacity.
 template <auto Member>
 constexpr FieldMember Text(FieldKind kind = FieldKind::kText) {
-  using Stored = std::remove_reference_t<decltype(std::declval<WallConfigRecord&>().*Member)>;
+  using Stored = std::remove_reference_t<decltype(std::declval<config::WallConfigRecord&>().*Member)>;
   return {kind, 0, static_cast<int32_t>(Stored::kCapacity), TextOf<Member>, SetTextOf<Member>, nullptr, nullptr};
 }
 
 // A number member: the whole range of its type.
 template <auto Member>
 constexpr FieldMember Number() {
-  using Stored = std::remove_reference_t<decltype(std::declval<WallConfigRecord&>().*Member)>;
+  using Stored = std::remove_reference_t<decltype(std::declval<config::WallConfigRecord&>().*Member)>;
   return {FieldKind::kNumber, std::numeric_limits<Stored>::min(), std::numeric_limits<Stored>::max(), nullptr,
           nullptr, NumberOf<Member>, SetNumberOf<Member>};
 }
@@ -50,16 +50,16 @@ constexpr DialogWindow kNamesWindow = {10, 4, 60, title::kBottomCentre,
                                        "[ Shown to callers when the drop file names none ]"};
 
 constexpr ConfigField kConfigFields[] = {
-    {"SysopName", Text<&WallConfigRecord::SysopName>(), "System Information  ", kNamesWindow,
+    {"SysopName", Text<&config::WallConfigRecord::SysopName>(), "System Information  ", kNamesWindow,
      "Please enter your name as sysop.", "", 0},
-    {"BbsName", Text<&WallConfigRecord::BbsName>(), "System Information  ", kNamesWindow,
+    {"BbsName", Text<&config::WallConfigRecord::BbsName>(), "System Information  ", kNamesWindow,
      "Please enter your BBS name.", "", 0},
-    {"SysopLevel", Number<&WallConfigRecord::SysopLevel>(), "Sysop Security Level",
+    {"SysopLevel", Number<&config::WallConfigRecord::SysopLevel>(), "Sysop Security Level",
      {10, 3, 60, title::kTopCentre, "[ Please enter your sysop security level ]"}, " -> ",
      "every caller may erase", 2},
-    {"DropPath", Text<&WallConfigRecord::DropPath>(FieldKind::kPath), "Dropfile Path       ",
+    {"DropPath", Text<&config::WallConfigRecord::DropPath>(FieldKind::kPath), "Dropfile Path       ",
      {5, 3, 70, title::kTopCentre, "[ Enter the path to your DORINFOx.DEF or DOOR.SYS file ]"}, "", "", 0},
-    {"MaxEntries", Number<&WallConfigRecord::MaxEntries>(), "Max Wall Entries    ", {10, 4, 60, 0, ""},
+    {"MaxEntries", Number<&config::WallConfigRecord::MaxEntries>(), "Max Wall Entries    ", {10, 4, 60, 0, ""},
      "Please enter the maximum number of entries to keep: > ", "the wall is emptied each time a caller quits", 1},
 };
 

@@ -24,10 +24,10 @@ struct FieldMember {
   FieldKind kind;
   int32_t low;   // a number's range; a text's length from 0
   int32_t high;  // to its capacity
-  std::string_view (*text)(const WallConfigRecord& config);
-  void (*setText)(WallConfigRecord& config, std::string_view text);
-  int32_t (*number)(const WallConfigRecord& config);
-  void (*setNumber)(WallConfigRecord& config, int32_t number);
+  std::string_view (*text)(const config::WallConfigRecord& config);
+  void (*setText)(config::WallConfigRecord& config, std::string_view text);
+  int32_t (*number)(const config::WallConfigRecord& config);
+  void (*setNumber)(config::WallConfigRecord& config, int32_t number);
 };
 
 // The window of a menu item's dialog, opened on row 20 with a double frame

@@ -79,7 +79,7 @@ std::string Number(std::string_view name, std::string_view value, int32_t low, i
 
 }  // namespace
 
-std::string SettingsText(const WallConfigRecord& config) {
+std::string SettingsText(const config::WallConfigRecord& config) {
   std::string text;
   for (const ConfigField& field : ConfigFields()) {
     const FieldMember& member = field.member;
@@ -90,7 +90,7 @@ std::string SettingsText(const WallConfigRecord& config) {
   return text;
 }
 
-std::string SetSetting(WallConfigRecord& config, std::string_view assignment) {
+std::string SetSetting(config::WallConfigRecord& config, std::string_view assignment) {
   const size_t equals = assignment.find('=');
   if (equals == std::string_view::npos)
     return "not NAME=VALUE: \"" + std::string(assignment) + "\"";
@@ -114,7 +114,7 @@ std::string SetSetting(WallConfigRecord& config, std::string_view assignment) {
   return reason;
 }
 
-std::vector<std::string> ConfigWarnings(const WallConfigRecord& config) {
+std::vector<std::string> ConfigWarnings(const config::WallConfigRecord& config) {
   std::vector<const ConfigField*> warned;
   for (const ConfigField& field : ConfigFields())
     if (!field.warning.empty() && field.member.number(config) <= 0) warned.push_back(&field);

@@ -11,11 +11,11 @@
 
 // SysopName, BbsName, SysopLevel, DropPath and MaxEntries, one a line, the
 // texts in UTF-8.
-std::string SettingsText(const WallConfigRecord& config);
+std::string SettingsText(const config::WallConfigRecord& config);
 // NAME=VALUE (the name in any case, the text in UTF-8) applied to `config`.
 // Empty when taken; otherwise the reason, which names the range or the
 // length the value must keep to, and `config` is unchanged.
-std::string SetSetting(WallConfigRecord& config, std::string_view assignment);
+std::string SetSetting(config::WallConfigRecord& config, std::string_view assignment);
 // The values the sysop may have meant but that cost callers their entries
 // (Max Wall Entries 0) or let any caller erase (a level of 0 or below).
-std::vector<std::string> ConfigWarnings(const WallConfigRecord& config);
+std::vector<std::string> ConfigWarnings(const config::WallConfigRecord& config);

@@ -61,13 +61,13 @@ void Say(const std::string& line) { std::fprintf(stderr, "scrawlcfg: %s\n", line
 
 // The record to work on: the file here, else the sample, else zeros.
 void LoadOrBegin() {
-  if (platform::CanOpenForReading(kConfigFileName)) {
-    LoadConfig();
+  if (platform::CanOpenForReading(config::kConfigFileName)) {
+    config::LoadConfig();
     return;
   }
-  const std::string sample = SampleConfigPath();
+  const std::string sample = config::SampleConfigPath();
   if (!sample.empty()) {
-    LoadConfigFrom(sample);
+    config::LoadConfigFrom(sample);
     Say("no scrawl.cfg here: beginning from the sample " + sample);
   } else {
     Say("no scrawl.cfg here and no sample found: beginning from zeros");
@@ -76,7 +76,7 @@ void LoadOrBegin() {
 
 int Show() {
   LoadOrBegin();
-  std::fputs(SettingsText(WallConfig).c_str(), stdout);
+  std::fputs(SettingsText(config::WallConfig).c_str(), stdout);
   return 0;
 }
 
@@ -88,15 +88,15 @@ int Set(int count, char** assignments) {
   }
   LoadOrBegin();
   for (int i = 0; i < count; ++i) {
-    const std::string reason = SetSetting(WallConfig, assignments[i]);
+    const std::string reason = SetSetting(config::WallConfig, assignments[i]);
     if (!reason.empty()) {
       Say(reason + "; nothing was saved");
       return kUsage;
     }
   }
-  SaveConfig();
+  config::SaveConfig();
   std::puts("Scrawlbox configuration updated.");
-  for (const std::string& line : ConfigWarnings(WallConfig)) std::puts(line.c_str());
+  for (const std::string& line : ConfigWarnings(config::WallConfig)) std::puts(line.c_str());
   return 0;
 }
 

@@ -30,10 +30,10 @@ const DropFileType& DropFileAskedFor(int argc, char** argv) {
 
 void RunDoor(int argc, char** argv) {
   KitStartup();
-  LoadConfig();
+  config::LoadConfig();
   DropFile.type = &DropFileAskedFor(argc, argv);
-  UseConfiguredNames(WallConfig.BbsName.View(), WallConfig.SysopName.View());
-  ReadDropFile(WallConfig.DropPath.View());
+  UseConfiguredNames(config::WallConfig.BbsName.View(), config::WallConfig.SysopName.View());
+  ReadDropFile(config::WallConfig.DropPath.View());
   Console.statusOn = true;
   StatusLine.top[4] = kTitle;
   StatusLine.bottom[4] = kCredit;
@@ -57,6 +57,6 @@ void RunDoor(int argc, char** argv) {
     key = MainMenu();
     ClearScreen();
   }
-  wall::TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
+  wall::TrimWall(config::WallConfig.MaxEntries, kCallerLockWatch);
   Goodbye();
 }

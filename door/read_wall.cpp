@@ -34,7 +34,7 @@ class CallerPen : public wall::EntryPen {
 };
 
 bool MayErase() {
-  return CallerInfo.SecurityKnown && static_cast<int32_t>(CallerInfo.SecurityLevel) >= WallConfig.SysopLevel;
+  return CallerInfo.SecurityKnown && static_cast<int32_t>(CallerInfo.SecurityLevel) >= config::WallConfig.SysopLevel;
 }
 
 void ShowEntry(const wall::WallEntry& entry, uint32_t number) {

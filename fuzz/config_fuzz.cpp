@@ -36,18 +36,18 @@ uint16_t ScriptKey(uint8_t byte) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWorld world;
   const std::string_view file = Bytes(data, size);
-  WriteScratchFile(kConfigFileName, file);
+  WriteScratchFile(config::kConfigFileName, file);
 
-  std::memset(&WallConfig, 0, sizeof WallConfig);
-  int end = RunToEnd(LoadConfig);
-  if (size < sizeof(WallConfigRecord)) {
+  std::memset(&config::WallConfig, 0, sizeof config::WallConfig);
+  int end = RunToEnd(config::LoadConfig);
+  if (size < sizeof(config::WallConfigRecord)) {
     FUZZ_CHECK(end == kReadError);
     return 0;
   }
   FUZZ_CHECK(end == kReturned);
-  FUZZ_CHECK(std::memcmp(&WallConfig, data, sizeof(WallConfigRecord)) == 0);
+  FUZZ_CHECK(std::memcmp(&config::WallConfig, data, sizeof(config::WallConfigRecord)) == 0);
 
-  const std::string_view script = file.substr(sizeof(WallConfigRecord));
+  const std::string_view script = file.substr(sizeof(config::WallConfigRecord));
   for (char c : script) world.keys.Push(ScriptKey(static_cast<uint8_t>(c)));
   if (script.empty()) {
     // The menu opens on its first item; Up wraps round to the quit item.
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   end = RunToEnd(RunConfigEditor);
   if (script.empty()) {
     FUZZ_CHECK(end == kReturned);
-    FUZZ_CHECK(ReadScratchFile(kConfigFileName) == file.substr(0, sizeof(WallConfigRecord)));
+    FUZZ_CHECK(ReadScratchFile(config::kConfigFileName) == file.substr(0, sizeof(config::WallConfigRecord)));
   }
   return 0;
 }

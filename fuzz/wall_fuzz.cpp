@@ -163,9 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file(Bytes(data + kHeader + textLength, size - kHeader - textLength));
 
   FuzzWorld world;
-  std::memset(&WallConfig, 0, sizeof WallConfig);
-  WallConfig.SysopLevel = (flags & 2) != 0 ? 0 : INT16_MAX;
-  WallConfig.MaxEntries = maxEntries;
+  std::memset(&config::WallConfig, 0, sizeof config::WallConfig);
+  config::WallConfig.SysopLevel = (flags & 2) != 0 ? 0 : INT16_MAX;
+  config::WallConfig.MaxEntries = maxEntries;
   WriteScratchFile("SCBKG.ANS", kBackground);
   RemoveScratchFile("scrawl.tmp");
   if (noWall)
@@ -195,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string before = ReadScratchFile(wall::kWallName);
   if (!noWall) CheckOnlyErased(file, before);
-  FUZZ_CHECK(RunToEnd([] { wall::TrimWall(WallConfig.MaxEntries, kCallerLockWatch); }) == kReturned);
+  FUZZ_CHECK(RunToEnd([] { wall::TrimWall(config::WallConfig.MaxEntries, kCallerLockWatch); }) == kReturned);
   if (noWall) {
     FUZZ_CHECK(!platform::EntryExists(wall::kWallName));
     return 0;

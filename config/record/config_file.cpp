@@ -5,6 +5,8 @@
 
 #include "platform/files/files.h"
 
+namespace config {
+
 void LoadConfig() {
   platform::DosFile file;
   // A node's is a link to the home's; one another member put in its place
@@ -46,3 +48,5 @@ void SaveConfig() {
                         [](platform::DosFile& file) { file.Write(&WallConfig); });
   if (old.IsOpen()) old.Close();
 }
+
+}  // namespace config

@@ -9,6 +9,8 @@
 
 #include "platform/pstring.h"
 
+namespace config {
+
 #pragma pack(push, 1)
 struct WallConfigRecord {
   // The door's names where the drop file gives none.
@@ -44,3 +46,5 @@ std::string SampleConfigPath();
 // Writes the record to "scrawl.cfg", created or truncated; any failure is a
 // run-time error.
 void SaveConfig();
+
+}  // namespace config

@@ -19,7 +19,7 @@ class ConfigEditorTest : public FakeWorld {
  protected:
   void SetUp() override {
     FakeWorld::SetUp();
-    WallConfig = WallConfigRecord{};
+    config::WallConfig = config::WallConfigRecord{};
   }
   std::string Saved() const { return ReadBytes(dir.Path() + "/scrawl.cfg"); }
   void Quit() {
@@ -57,14 +57,14 @@ TEST_F(ConfigEditorTest, ChangesLiveInMemoryUntilQuitAndAreAllSaved) {
   Quit();
   RunConfigEditor();
 
-  WallConfig = WallConfigRecord{};
-  LoadConfig();
-  EXPECT_EQ(WallConfig.SysopName, "Joe Sysop");
-  EXPECT_EQ(WallConfig.BbsName, "Joe's BBS");
-  EXPECT_EQ(WallConfig.SysopLevel, -5);
-  EXPECT_EQ(WallConfig.Reserved, 0);
-  EXPECT_EQ(WallConfig.DropPath, "C:\\BBS");
-  EXPECT_EQ(WallConfig.MaxEntries, 255);
+  config::WallConfig = config::WallConfigRecord{};
+  config::LoadConfig();
+  EXPECT_EQ(config::WallConfig.SysopName, "Joe Sysop");
+  EXPECT_EQ(config::WallConfig.BbsName, "Joe's BBS");
+  EXPECT_EQ(config::WallConfig.SysopLevel, -5);
+  EXPECT_EQ(config::WallConfig.Reserved, 0);
+  EXPECT_EQ(config::WallConfig.DropPath, "C:\\BBS");
+  EXPECT_EQ(config::WallConfig.MaxEntries, 255);
   EXPECT_EQ(Saved().size(), 172u);
 }
 

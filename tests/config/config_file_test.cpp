@@ -35,78 +35,78 @@ class ConfigFileTest : public FakeWorld {
  protected:
   void SetUp() override {
     FakeWorld::SetUp();
-    WallConfig = WallConfigRecord{};
+    config::WallConfig = config::WallConfigRecord{};
   }
   TempDir dir;
 };
 
 TEST_F(ConfigFileTest, FieldsLieWhereTheDoorReadsThem) {
   WriteBytes("scrawl.cfg", SampleRecord());
-  LoadConfig();
-  EXPECT_EQ(WallConfig.SysopName, "Joe");
-  EXPECT_EQ(WallConfig.BbsName, "Joe's BBS");
-  EXPECT_EQ(WallConfig.SysopLevel, -1);
-  EXPECT_EQ(WallConfig.Reserved, 1);
-  EXPECT_EQ(WallConfig.DropPath, "C:\\BBS");
-  EXPECT_EQ(WallConfig.MaxEntries, 255);
+  config::LoadConfig();
+  EXPECT_EQ(config::WallConfig.SysopName, "Joe");
+  EXPECT_EQ(config::WallConfig.BbsName, "Joe's BBS");
+  EXPECT_EQ(config::WallConfig.SysopLevel, -1);
+  EXPECT_EQ(config::WallConfig.Reserved, 1);
+  EXPECT_EQ(config::WallConfig.DropPath, "C:\\BBS");
+  EXPECT_EQ(config::WallConfig.MaxEntries, 255);
 
   std::string level100 = SampleRecord();
   level100[102] = 0x64;
   level100[103] = 0x00;
   WriteBytes("scrawl.cfg", level100);
-  LoadConfig();
-  EXPECT_EQ(WallConfig.SysopLevel, 100);
+  config::LoadConfig();
+  EXPECT_EQ(config::WallConfig.SysopLevel, 100);
 }
 
 TEST_F(ConfigFileTest, SavedRecordReadsBackByteForByte) {
   WriteBytes("scrawl.cfg", SampleRecord());
-  LoadConfig();
-  SaveConfig();
+  config::LoadConfig();
+  config::SaveConfig();
   EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg"), SampleRecord());
 }
 
 TEST_F(ConfigFileTest, LongerFileIsReadAsItsFirstRecordAndWrittenBackShort) {
   WriteBytes("scrawl.cfg", SampleRecord() + std::string(28, 'x'));
-  LoadConfig();
-  EXPECT_EQ(WallConfig.BbsName, "Joe's BBS");
-  SaveConfig();
+  config::LoadConfig();
+  EXPECT_EQ(config::WallConfig.BbsName, "Joe's BBS");
+  config::SaveConfig();
   EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg"), SampleRecord());
 }
 
 TEST_F(ConfigFileTest, NameIsFoundWithoutRegardToCase) {
   WriteBytes("SCRAWL.CFG", SampleRecord());
-  LoadConfig();
-  EXPECT_EQ(WallConfig.SysopName, "Joe");
-  WallConfig.MaxEntries = 7;
-  SaveConfig();
+  config::LoadConfig();
+  EXPECT_EQ(config::WallConfig.SysopName, "Joe");
+  config::WallConfig.MaxEntries = 7;
+  config::SaveConfig();
   EXPECT_EQ(ReadBytes(dir.Path() + "/SCRAWL.CFG")[171], 7) << "the file that was there is rewritten";
 }
 
 TEST_F(ConfigFileTest, FailuresEndWithTheirRunTimeErrors) {
-  EXPECT_HALT(LoadConfig(), 2);
+  EXPECT_HALT(config::LoadConfig(), 2);
 
   WriteBytes("scrawl.cfg", SampleRecord().substr(0, 171));
-  EXPECT_HALT(LoadConfig(), 100);
+  EXPECT_HALT(config::LoadConfig(), 100);
 
   WriteBytes("scrawl.cfg", SampleRecord());
   // As a read-only file answers a non-root opener.
   platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kOpen ? EACCES : 0; });
-  EXPECT_HALT(LoadConfig(), 5);
+  EXPECT_HALT(config::LoadConfig(), 5);
 
   platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kCreate ? EROFS : 0; });
-  EXPECT_HALT(SaveConfig(), 5);
+  EXPECT_HALT(config::SaveConfig(), 5);
   EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg"), SampleRecord()) << "a create that fails leaves the file";
   platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kWrite ? ENOSPC : 0; });
-  EXPECT_HALT(SaveConfig(), 101);
+  EXPECT_HALT(config::SaveConfig(), 101);
   platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kFlush ? EIO : 0; });
-  EXPECT_HALT(SaveConfig(), 101);
+  EXPECT_HALT(config::SaveConfig(), 101);
 }
 
 TEST_F(ConfigFileTest, AFailedSaveLeavesTheOldFileForTheDoor) {
   WriteBytes("scrawl.cfg", SampleRecord());
-  WallConfig.MaxEntries = 7;
+  config::WallConfig.MaxEntries = 7;
   platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kWrite ? ENOSPC : 0; });
-  EXPECT_HALT(SaveConfig(), 101);
+  EXPECT_HALT(config::SaveConfig(), 101);
   platform::SetFileFault({});
   EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg"), SampleRecord());
 
@@ -114,10 +114,10 @@ TEST_F(ConfigFileTest, AFailedSaveLeavesTheOldFileForTheDoor) {
   platform::SetFileFault([](platform::FileOp op, const std::string& path) {
     return op == platform::FileOp::kOpen && !path.ends_with(".new") ? EACCES : 0;
   });
-  EXPECT_HALT(SaveConfig(), 5);
+  EXPECT_HALT(config::SaveConfig(), 5);
   platform::SetFileFault({});
 
-  SaveConfig();
+  config::SaveConfig();
   EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg").size(), 172u);
   EXPECT_EQ(ReadBytes(dir.Path() + "/scrawl.cfg")[171], 7);
 }
@@ -126,8 +126,8 @@ TEST_F(ConfigFileTest, SavingKeepsTheFilesModeAndALinkInPlace) {
   WriteBytes("shared.cfg", SampleRecord());
   ASSERT_EQ(chmod("shared.cfg", 0640), 0);
   ASSERT_EQ(symlink("shared.cfg", "scrawl.cfg"), 0);
-  LoadConfig();
-  SaveConfig();
+  config::LoadConfig();
+  config::SaveConfig();
   struct stat st;
   ASSERT_EQ(lstat("scrawl.cfg", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));

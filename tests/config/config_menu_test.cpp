@@ -19,7 +19,7 @@ class ConfigMenuTest : public EditorWorld {
  protected:
   void SetUp() override {
     EditorWorld::SetUp();
-    WallConfig = WallConfigRecord{};
+    config::WallConfig = config::WallConfigRecord{};
     blank = platform::Screen();
   }
 
@@ -73,13 +73,13 @@ TEST_F(ConfigMenuTest, EscMakesNoChoiceAndTheNextCycleStartsOnItemOne) {
 }
 
 TEST_F(ConfigMenuTest, NamesDialogAsksForBothNamesInTurn) {
-  WallConfig.BbsName = "Old Board";
+  config::WallConfig.BbsName = "Old Board";
   Push(key::kEnter);  // item 1
   Type("Joe Sysop\r");
   Push(key::kEsc);  // keeps the BBS name
   EXPECT_EQ(ConfigMenu(), 1);
-  EXPECT_EQ(WallConfig.SysopName, "Joe Sysop");
-  EXPECT_EQ(WallConfig.BbsName, "Old Board");
+  EXPECT_EQ(config::WallConfig.SysopName, "Joe Sysop");
+  EXPECT_EQ(config::WallConfig.BbsName, "Old Board");
 
   const Screen& first = Seen(1);  // the first key of the first name
   EXPECT_EQ(first.At(10, 20).ch, 0xC9);
@@ -105,12 +105,12 @@ TEST_F(ConfigMenuTest, LevelDialog) {
                {"$7FFF\r", 32767}};
   for (const Case& c : cases) {
     watched.seen.clear();
-    WallConfig.SysopLevel = 1;
+    config::WallConfig.SysopLevel = 1;
     Push(key::kDown);
     Push(key::kEnter);
     Type(c.typed);
     EXPECT_EQ(ConfigMenu(), 2);
-    EXPECT_EQ(WallConfig.SysopLevel, c.level) << c.typed;
+    EXPECT_EQ(config::WallConfig.SysopLevel, c.level) << c.typed;
     EXPECT_TRUE(BackToBlank());
   }
   const Screen& s = Seen(2);  // the first key of the reply
@@ -139,7 +139,7 @@ TEST_F(ConfigMenuTest, PathDialogDropsOneTrailingBackslash) {
     Push(key::kEnter);
     Type(c.typed);
     EXPECT_EQ(ConfigMenu(), 3);
-    EXPECT_EQ(WallConfig.DropPath, c.stored);
+    EXPECT_EQ(config::WallConfig.DropPath, c.stored);
   }
   const Screen& s = Seen(4);
   EXPECT_EQ(Text(s, 20, 12, 56), "[ Enter the path to your DORINFOx.DEF or DOOR.SYS file ]");
@@ -149,12 +149,12 @@ TEST_F(ConfigMenuTest, PathDialogDropsOneTrailingBackslash) {
 }
 
 TEST_F(ConfigMenuTest, EntriesDialog) {
-  WallConfig.MaxEntries = 9;
+  config::WallConfig.MaxEntries = 9;
   for (int i = 0; i < 3; ++i) Push(key::kDown);
   Push(key::kEnter);
   Type("256\r-1\r255\r");
   EXPECT_EQ(ConfigMenu(), 4);
-  EXPECT_EQ(WallConfig.MaxEntries, 255);
+  EXPECT_EQ(config::WallConfig.MaxEntries, 255);
   const Screen& s = Seen(4);
   EXPECT_EQ(Text(s, 21, 11, 54), "Please enter the maximum number of entries to keep: > ");
   EXPECT_EQ(s.cursorCol, 65);
@@ -162,18 +162,18 @@ TEST_F(ConfigMenuTest, EntriesDialog) {
 }
 
 TEST_F(ConfigMenuTest, EditingKeepsTheBytesAfterEachText) {
-  std::memset(static_cast<void*>(&WallConfig), 0xA5, sizeof WallConfig);
-  WallConfig.SysopName = "Alexander";
-  WallConfig.BbsName = "Board";
-  WallConfigRecord before = WallConfig;
+  std::memset(static_cast<void*>(&config::WallConfig), 0xA5, sizeof config::WallConfig);
+  config::WallConfig.SysopName = "Alexander";
+  config::WallConfig.BbsName = "Board";
+  config::WallConfigRecord before = config::WallConfig;
   Push(key::kEnter);
   Type("Al\r\r");
   ConfigMenu();
-  EXPECT_EQ(WallConfig.SysopName, "Al");
+  EXPECT_EQ(config::WallConfig.SysopName, "Al");
   before.SysopName.length = 2;
   before.SysopName.chars[0] = 'A';
   before.SysopName.chars[1] = 'l';
-  EXPECT_EQ(std::memcmp(&WallConfig, &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&config::WallConfig, &before, sizeof before), 0);
 }
 
 }  // namespace

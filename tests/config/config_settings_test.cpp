@@ -7,8 +7,8 @@
 
 namespace {
 
-WallConfigRecord Sample() {
-  WallConfigRecord config{};
+config::WallConfigRecord Sample() {
+  config::WallConfigRecord config{};
   config.SysopName = std::string_view("Demo Sysop");
   config.BbsName = std::string_view("Demo BBS");
   config.SysopLevel = 100;
@@ -17,7 +17,7 @@ WallConfigRecord Sample() {
 }
 
 TEST(ConfigSettings, ShowsEveryFieldAsANameAndItsValueInUtf8) {
-  WallConfigRecord config = Sample();
+  config::WallConfigRecord config = Sample();
   config.DropPath = std::string_view("C:\\BBS\x82");  // é in code page 437
   EXPECT_EQ(SettingsText(config),
             "SysopName: Demo Sysop\nBbsName: Demo BBS\nSysopLevel: 100\nDropPath: C:\\BBS\xC3\xA9\nMaxEntries: 50\n");
@@ -60,14 +60,14 @@ TEST(ConfigSettings, SetTakesTheEditorsRangesAndNamesThemWhenRefusing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.assignment);
-    WallConfigRecord config = Sample();
+    config::WallConfigRecord config = Sample();
     EXPECT_EQ(SetSetting(config, c.assignment), c.reason);
     EXPECT_NE(SettingsText(config).find(std::string(c.shown) + "\n"), std::string::npos) << SettingsText(config);
   }
 }
 
 TEST(ConfigSettings, WarnsOfAnEmptiedWallAndOfEveryCallerErasing) {
-  WallConfigRecord config = Sample();
+  config::WallConfigRecord config = Sample();
   EXPECT_TRUE(ConfigWarnings(config).empty());
   config.MaxEntries = 0;
   config.SysopLevel = -5;

@@ -33,7 +33,7 @@ class ReadWallTest : public WallWorld {
     WallWorld::SetUp();
     RemoteCaller(false);
     CallerInfo.SecurityLevel = 10;
-    WallConfig.SysopLevel = 100;
+    config::WallConfig.SysopLevel = 100;
   }
 };
 
@@ -228,7 +228,7 @@ TEST_F(ReadWallTest, TheEraseRightStartsAtTheSysopLevel) {
     line.sent.clear();
     CallerInfo.SecurityLevel = c.security;
     CallerInfo.SecurityKnown = c.known;
-    WallConfig.SysopLevel = c.sysopLevel;
+    config::WallConfig.SysopLevel = c.sysopLevel;
     keys.Type("aeq");
     ReadWall();
     EXPECT_EQ(line.sent.find(kEraseChoice) != std::string::npos, c.mayErase);

@@ -41,7 +41,7 @@ class WallLockTest : public WallWorld {
     WallWorld::SetUp();
     RemoteCaller(false);
     CallerInfo.SecurityLevel = 100;
-    WallConfig.SysopLevel = 100;
+    config::WallConfig.SysopLevel = 100;
     SettleWatch();
     secondsSeen.clear();
     holder.Rewrite("scrawl.lck", 1);
@@ -170,11 +170,11 @@ TEST_F(WallLockTest, ATrimWhileTheWallStaysBusyLeavesTheWallForTheNextCaller) {
   WriteWall(wall);
   std::string before = Bytes("scrawl.dat");
   HoldLock();
-  wall::TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
+  wall::TrimWall(config::WallConfig.MaxEntries, kCallerLockWatch);
   EXPECT_EQ(Bytes("scrawl.dat"), before);
   EXPECT_FALSE(Exists("scrawl.tmp"));
   LetGo();
-  wall::TrimWall(WallConfig.MaxEntries, kCallerLockWatch);
+  wall::TrimWall(config::WallConfig.MaxEntries, kCallerLockWatch);
   EXPECT_EQ(Names(), NumberedNames(2, 3));
 }
 

@@ -23,8 +23,8 @@ class WallWorld : public KitWorld, protected WallFiles {
     KitWorld::SetUp();
     scratch_ = std::make_unique<TempDir>();
     dir = scratch_->Path();
-    WallConfig = {};
-    WallConfig.MaxEntries = 255;
+    config::WallConfig = {};
+    config::WallConfig.MaxEntries = 255;
     EntriesWritten = 0;
   }
   void TearDown() override {

@@ -16,9 +16,9 @@ namespace {
 std::string BbsNameIn(const std::string& path) {
   if (platform::KindOf(path) != platform::EntryKind::kFile || !platform::CanOpenForReading(path)) return {};
   platform::DosFile file;
-  file.ResetForReading(path, sizeof(WallConfigRecord));
+  file.ResetForReading(path, sizeof(config::WallConfigRecord));
   if (file.FileSize() < 1) return {};
-  WallConfigRecord record;
+  config::WallConfigRecord record;
   file.Read(&record);
   file.Close();
   return platform::VisibleText(WithoutTrailingBlanks(record.BbsName.View()));
@@ -28,9 +28,10 @@ std::string BbsNameIn(const std::string& path) {
 
 std::string WallTitle(const std::string& given, const std::string& wallPath) {
   if (!given.empty()) return given;
-  std::string name = BbsNameIn(wall::BesideWall(wallPath, kConfigFileName));
+  std::string name = BbsNameIn(wall::BesideWall(wallPath, config::kConfigFileName));
   if (name.empty())
-    name = BbsNameIn(wall::BesideWall(platform::DirectoryOf(wallPath) + "/../" + wall::kWallName, kConfigFileName));
+    name = BbsNameIn(
+        wall::BesideWall(platform::DirectoryOf(wallPath) + "/../" + wall::kWallName, config::kConfigFileName));
   if (name.empty()) return "The wall";
   std::string title = "The wall of ";
   AppendIn(title, name, Charset::kUtf8);

@@ -22,7 +22,7 @@ void EditValue(const ConfigField& field) {
     member.setNumber(config::WallConfig, ReadWholeNumber(field.prompt, member.low, member.high));
     return;
   }
-  if (!field.prompt.empty()) platform::WinWriteLn(field.prompt);
+  if (!field.prompt.empty()) window::WinWriteLn(field.prompt);
   std::string text = EditField(member.high, "", member.text(config::WallConfig), kTypeAnything).text;
   // The drop-file reader adds the separator itself.
   if (member.kind == FieldKind::kPath && !text.empty() && text.back() == '\\') text.pop_back();
@@ -52,12 +52,12 @@ int SettingItemCount() {
 void EditMenuItem(std::span<const ConfigField> fields) {
   if (fields.empty()) return;
   const DialogWindow& window = fields.front().window;
-  platform::OpenWindow(kDialogTop, window.left, window.height, window.width, kInterior, kFrame,
-                       platform::frame::kDouble, 0, platform::shadow::kNone, false);
-  if (window.titlePosition != 0) platform::FrameTitle(window.titlePosition, kInterior, window.title);
+  window::OpenWindow(kDialogTop, window.left, window.height, window.width, kInterior, kFrame,
+                       window::frame::kDouble, 0, window::shadow::kNone, false);
+  if (window.titlePosition != 0) window::FrameTitle(window.titlePosition, kInterior, window.title);
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) platform::WinClear();
+    if (i > 0) window::WinClear();
     EditValue(fields[i]);
   }
-  platform::CloseWindow();
+  window::CloseWindow();
 }

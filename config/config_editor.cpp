@@ -42,8 +42,8 @@ class EditorKeyboard : public platform::Keyboard {
 // closed and one line that says the file is as it was.
 void UnsavedEnd() {
   if (saved) return;
-  while (platform::OpenWindowCount() > 0) platform::CloseWindow();
-  platform::WinWriteLn("Nothing was saved.");
+  while (window::OpenWindowCount() > 0) window::CloseWindow();
+  window::WinWriteLn("Nothing was saved.");
 }
 
 // Where to begin without a scrawl.cfg, said on the first screen line.
@@ -51,10 +51,10 @@ void BeginWithoutFile() {
   const std::string sample = config::SampleConfigPath();
   if (!sample.empty()) {
     config::LoadConfigFrom(sample);
-    platform::WinWriteLn("No scrawl.cfg here: beginning from the sample " + sample);
+    window::WinWriteLn("No scrawl.cfg here: beginning from the sample " + sample);
     return;
   }
-  platform::WinWriteLn("No scrawl.cfg here and no sample found: beginning from zeros.");
+  window::WinWriteLn("No scrawl.cfg here and no sample found: beginning from zeros.");
   ShowConfigWarnings();
 }
 
@@ -69,7 +69,7 @@ void StartEditorEnds() {
 void RunConfigEditor() {
   platform::TextScreen& screen = platform::Screen();
   if (screen.videoMode != kMonochromeText && screen.videoMode > kColourText) screen.videoMode = kColourText;
-  platform::StartTextWindows();
+  window::StartTextWindows();
   StartFieldEditor();
 
   if (platform::CanOpenForReading(config::kConfigFileName))
@@ -83,5 +83,5 @@ void RunConfigEditor() {
 }
 
 void ShowConfigWarnings() {
-  for (const std::string& line : ConfigWarnings(config::WallConfig)) platform::WinWriteLn(line);
+  for (const std::string& line : ConfigWarnings(config::WallConfig)) window::WinWriteLn(line);
 }

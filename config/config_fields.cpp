@@ -43,7 +43,7 @@ constexpr FieldMember Number() {
           nullptr, NumberOf<Member>, SetNumberOf<Member>};
 }
 
-namespace title = platform::title;
+namespace title = window::title;
 
 constexpr DialogWindow kNamesWindow = {10, 4, 60, title::kBottomCentre,
                                        // What the two names are for, since a drop file usually brings its own.

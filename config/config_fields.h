@@ -36,7 +36,7 @@ struct DialogWindow {
   int left;
   int height;
   int width;
-  int titlePosition;  // platform::title's, 0 for none
+  int titlePosition;  // window::title's, 0 for none
   std::string_view title;
 };
 

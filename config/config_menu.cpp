@@ -18,7 +18,7 @@ constexpr uint8_t kBar = 10;         // light green on black
 constexpr uint8_t kHotKey = 121;
 
 // The settings' labels, then QUIT TO DOS.
-void FillMenu(platform::MenuRecord& menu) {
+void FillMenu(window::MenuRecord& menu) {
   const int quit = QuitItem();
   for (int item = 1; item < quit; ++item) menu.Items[item - 1] = MenuItemFields(item).front().label;
   menu.Items[quit - 1] = kQuitLabel;
@@ -27,7 +27,7 @@ void FillMenu(platform::MenuRecord& menu) {
   menu.CurrentItem = 1;
   menu.BarColor = kBar;
   menu.HotKeyColor = kHotKey;
-  menu.BarStyle = platform::bar::kAroundText;
+  menu.BarStyle = window::bar::kAroundText;
   menu.HotKeys = false;
 }
 
@@ -36,18 +36,18 @@ void FillMenu(platform::MenuRecord& menu) {
 int QuitItem() { return SettingItemCount() + 1; }
 
 int ConfigMenu() {
-  platform::MenuRecord menu;
+  window::MenuRecord menu;
   FillMenu(menu);
   HideCursor();
   // One interior row an item.
-  platform::OpenWindow(10, 5, menu.ItemCount + 2, 25, kMenuInterior, kMenuFrame, platform::frame::kSolid, kMenuShadow,
-                       platform::shadow::kShade, true);
-  platform::FrameTitle(platform::title::kTopLeft, kMenuTitle, "Scrawlbox 1.0");
-  platform::FrameTitle(platform::title::kBottomRight, kMenuTitle, "Configuration Editor");
-  platform::PopupMenu(menu);
+  window::OpenWindow(10, 5, menu.ItemCount + 2, 25, kMenuInterior, kMenuFrame, window::frame::kSolid, kMenuShadow,
+                       window::shadow::kShade, true);
+  window::FrameTitle(window::title::kTopLeft, kMenuTitle, "Scrawlbox 1.0");
+  window::FrameTitle(window::title::kBottomRight, kMenuTitle, "Configuration Editor");
+  window::PopupMenu(menu);
   const int item = menu.CurrentItem;
   ThinCursor();
   EditMenuItem(MenuItemFields(item));  // none for QUIT TO DOS, or no choice
-  platform::CloseWindow();
+  window::CloseWindow();
   return item;
 }

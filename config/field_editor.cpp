@@ -29,13 +29,13 @@ struct Field {
   std::string_view View() const { return std::string_view(text, static_cast<size_t>(length)); }
 };
 
-void ShowText(const Field& f, std::string_view text) { platform::WinPutText(f.originCol, f.originRow, text); }
+void ShowText(const Field& f, std::string_view text) { window::WinPutText(f.originCol, f.originRow, text); }
 
 void Blank(const Field& f) {
   char blanks[kMaxWidth];
   std::memset(blanks, ' ', sizeof blanks);
   ShowText(f, std::string_view(blanks, static_cast<size_t>(f.width)));
-  platform::WinGotoXY(f.originCol, f.originRow);
+  window::WinGotoXY(f.originCol, f.originRow);
 }
 
 bool InClass(int charClass, uint8_t ch) {
@@ -49,7 +49,7 @@ void Remove(Field& f, int position) {
   std::memmove(f.text + position - 1, f.text + position, static_cast<size_t>(f.length - position));
   --f.length;
   ShowText(f, f.View());
-  platform::WinPutText(f.originCol + f.length, f.originRow, " ");
+  window::WinPutText(f.originCol + f.length, f.originRow, " ");
 }
 
 void Type(Field& f, uint8_t ch, bool firstKey) {
@@ -79,7 +79,7 @@ void Type(Field& f, uint8_t ch, bool firstKey) {
 }
 
 void PlaceCursor(const Field& f) {
-  platform::WinGotoXY(f.originCol + f.position - 1, f.originRow);
+  window::WinGotoXY(f.originCol + f.position - 1, f.originRow);
   if (f.position == f.width + 1) {
     SetCursor(cursor::kHidden);
   } else {
@@ -142,7 +142,7 @@ bool Edit(Field& f, uint16_t code, bool firstKey, int charClass) {
 void StartFieldEditor() {
   FieldEditor = FieldEditorState{};
   std::memset(FieldEditor.charClassSet[1], 0xFF, sizeof FieldEditor.charClassSet[1]);
-  FieldEditor.color = platform::WinTextAttr();
+  FieldEditor.color = window::WinTextAttr();
 }
 
 FieldEdit EditField(int Width, std::string_view Prompt, std::string_view Initial, int CharClass) {
@@ -150,15 +150,15 @@ FieldEdit EditField(int Width, std::string_view Prompt, std::string_view Initial
   f.width = Width < 0 ? 0 : (Width > kMaxWidth ? kMaxWidth : Width);
   f.length = static_cast<int>(Initial.size() < static_cast<size_t>(f.width) ? Initial.size() : f.width);
   Initial.copy(f.text, static_cast<size_t>(f.length));  // safe on an empty view
-  const uint8_t callerColor = platform::WinTextAttr();
+  const uint8_t callerColor = window::WinTextAttr();
 
-  platform::WinWrite(Prompt);
-  platform::WinWrite(" ");
-  if (platform::WinWhereX() + f.width > kLastFieldColumn) platform::WinWrite("\r\n");
+  window::WinWrite(Prompt);
+  window::WinWrite(" ");
+  if (window::WinWhereX() + f.width > kLastFieldColumn) window::WinWrite("\r\n");
 
-  platform::SetWinTextAttr(FieldEditor.color);
-  f.originCol = platform::WinWhereX();
-  f.originRow = platform::WinWhereY();
+  window::SetWinTextAttr(FieldEditor.color);
+  f.originCol = window::WinWhereX();
+  f.originRow = window::WinWhereY();
   Blank(f);
 
   for (bool firstKey = true;; firstKey = false) {
@@ -169,9 +169,9 @@ FieldEdit EditField(int Width, std::string_view Prompt, std::string_view Initial
 
   // After Esc the field shows the start text again.
   std::string result = f.exitKey == key::kEsc ? std::string(Initial) : std::string(f.View());
-  platform::SetWinTextAttr(callerColor);
+  window::SetWinTextAttr(callerColor);
   Blank(f);
   ShowText(f, result);
-  platform::WinGotoXY(f.originCol + static_cast<int>(result.size()), f.originRow);
+  window::WinGotoXY(f.originCol + static_cast<int>(result.size()), f.originRow);
   return FieldEdit{result, f.exitKey};
 }

@@ -57,13 +57,13 @@ bool ParseWholeNumber(std::string_view line, int32_t& value) {
 }
 
 int32_t ReadWholeNumber(std::string_view prompt, int32_t low, int32_t high) {
-  platform::WinWrite(prompt);
+  window::WinWrite(prompt);
   for (;;) {
-    std::string_view line = platform::WinReadLn();
+    std::string_view line = window::WinReadLn();
     if (IsBlankLine(line)) continue;
     int32_t value = 0;
     if (ParseWholeNumber(line, value) && value >= low && value <= high) return value;
     Beep();
-    platform::WinWrite(prompt);
+    window::WinWrite(prompt);
   }
 }

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   }
   StartEditorEnds();
   RunConfigEditor();
-  platform::WinWriteLn("Scrawlbox configuration updated.");
+  window::WinWriteLn("Scrawlbox configuration updated.");
   ShowConfigWarnings();
   platform::Halt(0);
 }

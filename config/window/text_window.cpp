@@ -7,14 +7,14 @@
 #include "platform/screen/text_screen.h"
 #include "config/window/text_window_console.h"
 
-namespace platform {
+namespace window {
 namespace {
 
 struct SavedWindow {
   int top, left, height, width;
   // The screen area kept: frame and shadow, cut to the screen.
   int saveLeft, saveTop, saveRight, saveBottom;
-  Cell saved[kScreenRows][kScreenCols];
+  platform::Cell saved[platform::kScreenRows][platform::kScreenCols];
   // The console as the window found it.
   int cursorCol, cursorRow;
   uint8_t textAttr;
@@ -44,10 +44,12 @@ FrameChars FrameOf(int style) {
   }
 }
 
-bool OnScreen(int col, int row) { return col >= 1 && col <= kScreenCols && row >= 1 && row <= kScreenRows; }
+bool OnScreen(int col, int row) {
+  return col >= 1 && col <= platform::kScreenCols && row >= 1 && row <= platform::kScreenRows;
+}
 
 void SetCell(int col, int row, uint8_t ch, uint8_t attr) {
-  if (OnScreen(col, row)) Screen().At(col, row) = Cell{ch, attr};
+  if (OnScreen(col, row)) platform::Screen().At(col, row) = platform::Cell{ch, attr};
 }
 
 void DrawBox(int top, int left, int height, int width, uint8_t interiorAttr, uint8_t frameAttr, int style) {
@@ -84,7 +86,7 @@ void Grow(int top, int left, int height, int width, uint8_t interiorAttr, uint8_
     h = h < 2 ? 2 : h;
     w = w < 2 ? 2 : w;
     DrawBox(midRow - (h - 1) / 2, midCol - (w - 1) / 2, h, w, interiorAttr, frameAttr, style);
-    SystemClock().Delay(kGrowStepMs);
+    platform::SystemClock().Delay(kGrowStepMs);
   }
 }
 
@@ -97,17 +99,17 @@ void DrawShadow(const SavedWindow& w, uint8_t attr) {
 }
 
 void SaveArea(SavedWindow& w, bool withShadow) {
-  w.saveLeft = std::clamp(w.left, 1, kScreenCols);
-  w.saveTop = std::clamp(w.top, 1, kScreenRows);
-  w.saveRight = std::clamp(w.left + w.width - 1 + (withShadow ? 2 : 0), 1, kScreenCols);
-  w.saveBottom = std::clamp(w.top + w.height - 1 + (withShadow ? 1 : 0), 1, kScreenRows);
+  w.saveLeft = std::clamp(w.left, 1, platform::kScreenCols);
+  w.saveTop = std::clamp(w.top, 1, platform::kScreenRows);
+  w.saveRight = std::clamp(w.left + w.width - 1 + (withShadow ? 2 : 0), 1, platform::kScreenCols);
+  w.saveBottom = std::clamp(w.top + w.height - 1 + (withShadow ? 1 : 0), 1, platform::kScreenRows);
   for (int r = w.saveTop; r <= w.saveBottom; ++r)
-    for (int c = w.saveLeft; c <= w.saveRight; ++c) w.saved[r - 1][c - 1] = Screen().At(c, r);
+    for (int c = w.saveLeft; c <= w.saveRight; ++c) w.saved[r - 1][c - 1] = platform::Screen().At(c, r);
 }
 
 void RestoreArea(const SavedWindow& w) {
   for (int r = w.saveTop; r <= w.saveBottom; ++r)
-    for (int c = w.saveLeft; c <= w.saveRight; ++c) Screen().At(c, r) = w.saved[r - 1][c - 1];
+    for (int c = w.saveLeft; c <= w.saveRight; ++c) platform::Screen().At(c, r) = w.saved[r - 1][c - 1];
 }
 
 void MakeInteriorCurrent(const SavedWindow& w) {
@@ -117,11 +119,11 @@ void MakeInteriorCurrent(const SavedWindow& w) {
 }  // namespace
 
 void StartTextWindows() {
-  TextScreen& s = Screen();
-  for (int r = 1; r <= kScreenRows; ++r)
-    for (int c = 1; c <= kScreenCols; ++c) s.At(c, r) = Cell{' ', 0x07};
+  platform::TextScreen& s = platform::Screen();
+  for (int r = 1; r <= platform::kScreenRows; ++r)
+    for (int c = 1; c <= platform::kScreenCols; ++c) s.At(c, r) = platform::Cell{' ', 0x07};
   depth = 0;
-  SetTextWindow(1, 1, kScreenCols, kScreenRows);
+  SetTextWindow(1, 1, platform::kScreenCols, platform::kScreenRows);
   SetWinTextAttr(0x07);
 }
 
@@ -136,8 +138,8 @@ void OpenWindow(int top, int left, int height, int width, uint8_t interiorAttr, 
   w.left = left;
   w.height = height < 2 ? 2 : height;
   w.width = width < 2 ? 2 : width;
-  w.cursorCol = Screen().cursorCol;
-  w.cursorRow = Screen().cursorRow;
+  w.cursorCol = platform::Screen().cursorCol;
+  w.cursorRow = platform::Screen().cursorRow;
   w.textAttr = WinTextAttr();
   const bool withShadow = shadowStyle == shadow::kShade;
   SaveArea(w, withShadow);
@@ -178,15 +180,15 @@ void CloseWindow() {
   const SavedWindow& w = stack[--depth];
   RestoreArea(w);
   if (depth == 0) {
-    SetTextWindow(1, 1, kScreenCols, kScreenRows);
+    SetTextWindow(1, 1, platform::kScreenCols, platform::kScreenRows);
   } else {
     MakeInteriorCurrent(stack[depth - 1]);
   }
   SetWinTextAttr(w.textAttr);
-  Screen().cursorCol = w.cursorCol;
-  Screen().cursorRow = w.cursorRow;
+  platform::Screen().cursorCol = w.cursorCol;
+  platform::Screen().cursorRow = w.cursorRow;
 }
 
 int OpenWindowCount() { return depth; }
 
-}  // namespace platform
+}  // namespace window

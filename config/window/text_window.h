@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+namespace window {
 
 namespace frame {
 constexpr int kSingle = 1;
@@ -50,4 +50,4 @@ void FrameTitle(int position, uint8_t attr, std::string_view text);
 void CloseWindow();
 int OpenWindowCount();
 
-}  // namespace platform
+}  // namespace window

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+namespace window {
 
 // Makes the given screen area (1-based, inclusive) the current window.
 // The cursor is not moved.
@@ -41,4 +41,4 @@ void WinPutText(int col, int row, std::string_view text);
 constexpr int kMaxLineInput = 127;
 std::string_view WinReadLn();
 
-}  // namespace platform
+}  // namespace window

@@ -3,9 +3,10 @@
 
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
+#include "platform/shown_text.h"
 #include "config/window/text_window_console.h"
 
-namespace platform {
+namespace window {
 namespace {
 
 int ItemColumn(const MenuRecord& menu, int item) {
@@ -16,7 +17,7 @@ int ItemColumn(const MenuRecord& menu, int item) {
 // Sets the colour of cells of the current window's row, inside the window.
 void Paint(int col, int row, int count, uint8_t attr) {
   for (int c = col; c < col + count; ++c)
-    if (c >= 1 && c <= WinWidth()) Screen().At(WinLeft() + c - 1, WinTop() + row - 1).attr = attr;
+    if (c >= 1 && c <= WinWidth()) platform::Screen().At(WinLeft() + c - 1, WinTop() + row - 1).attr = attr;
 }
 
 int HotKeyIndex(const MenuRecord& menu, int item) {
@@ -25,8 +26,6 @@ int HotKeyIndex(const MenuRecord& menu, int item) {
     if (text[i] != ' ') return static_cast<int>(i);
   return -1;
 }
-
-uint8_t Folded(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 'a' + 'A') : ch; }
 
 void DrawItem(const MenuRecord& menu, int item, bool withBar) {
   const int col = ItemColumn(menu, item);
@@ -41,7 +40,8 @@ void DrawItem(const MenuRecord& menu, int item, bool withBar) {
 int HotKeyItem(const MenuRecord& menu, uint8_t ch) {
   for (int item = 1; item <= menu.ItemCount; ++item) {
     const int hot = HotKeyIndex(menu, item);
-    if (hot >= 0 && Folded(static_cast<uint8_t>(menu.Items[item - 1].View()[hot])) == Folded(ch)) return item;
+    if (hot >= 0 && platform::UpCase(menu.Items[item - 1].View()[hot]) == platform::UpCase(static_cast<char>(ch)))
+      return item;
   }
   return 0;
 }
@@ -60,16 +60,16 @@ void PopupMenu(MenuRecord& menu) {
   for (int item = 1; item <= count; ++item) DrawItem(menu, item, item == current);
 
   for (;;) {
-    const uint16_t code = BiosKeyboard().ReadKey();
+    const uint16_t code = platform::BiosKeyboard().ReadKey();
     int next = current;
-    if (code == key::kUp || code == key::kLeft) {
+    if (code == platform::key::kUp || code == platform::key::kLeft) {
       next = current == 1 ? count : current - 1;
-    } else if (code == key::kDown || code == key::kRight) {
+    } else if (code == platform::key::kDown || code == platform::key::kRight) {
       next = current == count ? 1 : current + 1;
-    } else if (code == key::kEnter) {
+    } else if (code == platform::key::kEnter) {
       menu.CurrentItem = current;
       return;
-    } else if (code == key::kEsc) {
+    } else if (code == platform::key::kEsc) {
       menu.CurrentItem = 0;
       return;
     } else if (menu.HotKeys && (code & 0xFF) != 0) {
@@ -89,4 +89,4 @@ void PopupMenu(MenuRecord& menu) {
   }
 }
 
-}  // namespace platform
+}  // namespace window

@@ -6,7 +6,7 @@
 
 #include "platform/pstring.h"
 
-namespace platform {
+namespace window {
 
 constexpr int kMaxMenuItems = 10;
 
@@ -16,7 +16,7 @@ constexpr int kAroundText = 2;  // and one cell on each side of it
 }  // namespace bar
 
 struct MenuRecord {
-  PString<80> Items[kMaxMenuItems];
+  platform::PString<80> Items[kMaxMenuItems];
   int ItemCount = 0;
   int DefaultItem = 1;
   int CurrentItem = 0;  // 0: start on the default item
@@ -31,4 +31,4 @@ struct MenuRecord {
 // chosen item, or 0 after Esc.
 void PopupMenu(MenuRecord& menu);
 
-}  // namespace platform
+}  // namespace window

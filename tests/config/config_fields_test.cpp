@@ -43,7 +43,7 @@ TEST(ConfigFieldTable, EachMenuItemIsOneRunOfRowsWithOneLabelAndWindow) {
   }
   EXPECT_EQ(names.size(), ConfigFields().size());
   EXPECT_EQ(QuitItem(), items + 1);
-  EXPECT_LE(QuitItem(), platform::kMaxMenuItems);
+  EXPECT_LE(QuitItem(), window::kMaxMenuItems);
   EXPECT_EQ(FindConfigField("maxENTRIES"), FindConfigField("MaxEntries"));
   EXPECT_EQ(FindConfigField("MaxEntrie"), nullptr);
 }

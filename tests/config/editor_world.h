@@ -35,7 +35,7 @@ class EditorWorld : public FakeWorld {
   void SetUp() override {
     FakeWorld::SetUp();
     platform::InstallKeyboard(&watched);
-    platform::StartTextWindows();
+    window::StartTextWindows();
     StartFieldEditor();
   }
 

@@ -28,7 +28,7 @@ class FieldEditorTest : public EditorWorld {
   // at column 2 of row 1 (an empty prompt writes one blank).
   std::string Edit(int width, std::string_view initial, std::vector<uint16_t> codes, bool enter = true,
                    int charClass = 1) {
-    platform::WinGotoXY(1, 1);
+    window::WinGotoXY(1, 1);
     for (uint16_t c : codes) watched.Push(c);
     if (enter) watched.Push(key::kEnter);
     const FieldEdit edit = EditField(width, "", initial, charClass);
@@ -157,7 +157,7 @@ TEST_F(FieldEditorTest, InsertModeCarriesIntoTheNextField) {
 TEST_F(FieldEditorTest, FieldIsEditedInFieldColourAndLeftInTheCallersColour) {
   EXPECT_EQ(FieldEditor.color, 7) << "taken from the colour in force at start-up";
   FieldEditor.color = 0x4F;
-  platform::SetWinTextAttr(0x1E);
+  window::SetWinTextAttr(0x1E);
   watched.Push(K('B'));
   EXPECT_EQ(Edit(8, "Alice", {K('o')}), "Bo");
   EXPECT_EQ(watched.seen[0].At(2, 1).attr, 0x4F);
@@ -165,7 +165,7 @@ TEST_F(FieldEditorTest, FieldIsEditedInFieldColourAndLeftInTheCallersColour) {
   for (int c = 2; c <= 9; ++c) EXPECT_EQ(AttrAt(c, 1), 0x1E) << c;
   EXPECT_EQ(AttrAt(10, 1), 7);
   EXPECT_EQ(Row(1), " Bo");
-  EXPECT_EQ(platform::WinTextAttr(), 0x1E);
+  EXPECT_EQ(window::WinTextAttr(), 0x1E);
 }
 
 TEST_F(FieldEditorTest, RemovingClearsTheCellTheLastCharacterLeft) {
@@ -176,13 +176,13 @@ TEST_F(FieldEditorTest, RemovingClearsTheCellTheLastCharacterLeft) {
 }
 
 TEST_F(FieldEditorTest, PromptAndFieldMoveToTheNextRowNearTheRightEdge) {
-  platform::WinGotoXY(40, 3);
+  window::WinGotoXY(40, 3);
   watched.Push(key::kEnter);
   EXPECT_EQ(EditField(50, "", "Alice", 1).text, "Alice");
   EXPECT_EQ(Row(3), "");
   EXPECT_EQ(Row(4), "Alice");
 
-  platform::WinGotoXY(1, 6);
+  window::WinGotoXY(1, 6);
   watched.Push(key::kEnter);
   EditField(50, "Name:", "Bob", 1);
   EXPECT_EQ(Row(6), "Name: Bob");

@@ -53,7 +53,7 @@ class NumberPromptTest : public FakeWorld {
  protected:
   void SetUp() override {
     FakeWorld::SetUp();
-    platform::StartTextWindows();
+    window::StartTextWindows();
   }
 };
 

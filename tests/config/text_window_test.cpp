@@ -20,7 +20,7 @@ class TextWindowTest : public FakeWorld {
  protected:
   void SetUp() override {
     FakeWorld::SetUp();
-    platform::StartTextWindows();
+    window::StartTextWindows();
   }
 
   // Every cell different in character and colour, so that a restore that
@@ -36,7 +36,7 @@ class TextWindowTest : public FakeWorld {
   }
 
   static void OpenMenuWindow() {
-    platform::OpenWindow(10, 5, 7, 25, 112, 7, platform::frame::kSolid, 8, platform::shadow::kShade, true);
+    window::OpenWindow(10, 5, 7, 25, 112, 7, window::frame::kSolid, 8, window::shadow::kShade, true);
   }
 };
 
@@ -44,7 +44,7 @@ TEST_F(TextWindowTest, StartUpClearsTheScreenButLeavesTheCursor) {
   FillPattern();
   Screen().cursorCol = 33;
   Screen().cursorRow = 12;
-  platform::StartTextWindows();
+  window::StartTextWindows();
   for (int r = 1; r <= platform::kScreenRows; ++r)
     for (int c = 1; c <= platform::kScreenCols; ++c) {
       ASSERT_EQ(Screen().At(c, r).ch, ' ');
@@ -52,7 +52,7 @@ TEST_F(TextWindowTest, StartUpClearsTheScreenButLeavesTheCursor) {
     }
   EXPECT_EQ(Screen().cursorCol, 33);
   EXPECT_EQ(Screen().cursorRow, 12);
-  EXPECT_EQ(platform::OpenWindowCount(), 0);
+  EXPECT_EQ(window::OpenWindowCount(), 0);
 }
 
 TEST_F(TextWindowTest, ShadowedWindowHasSolidFrameInteriorAndShadeStrips) {
@@ -76,17 +76,17 @@ TEST_F(TextWindowTest, ShadowedWindowHasSolidFrameInteriorAndShadeStrips) {
     EXPECT_EQ(AttrAt(c, r), 7);
   }
   // The interior is the current window, in its colour, cursor at its top left.
-  EXPECT_EQ(platform::WinLeft(), 6);
-  EXPECT_EQ(platform::WinTop(), 11);
-  EXPECT_EQ(platform::WinWidth(), 23);
-  EXPECT_EQ(platform::WinHeight(), 5);
-  EXPECT_EQ(platform::WinTextAttr(), 112);
+  EXPECT_EQ(window::WinLeft(), 6);
+  EXPECT_EQ(window::WinTop(), 11);
+  EXPECT_EQ(window::WinWidth(), 23);
+  EXPECT_EQ(window::WinHeight(), 5);
+  EXPECT_EQ(window::WinTextAttr(), 112);
   EXPECT_EQ(Screen().cursorCol, 6);
   EXPECT_EQ(Screen().cursorRow, 11);
 }
 
 TEST_F(TextWindowTest, DoubleFrameWithoutShadow) {
-  platform::OpenWindow(20, 10, 4, 60, 15, 10, platform::frame::kDouble, 0, platform::shadow::kNone, false);
+  window::OpenWindow(20, 10, 4, 60, 15, 10, window::frame::kDouble, 0, window::shadow::kNone, false);
   EXPECT_EQ(Screen().At(10, 20).ch, 0xC9);
   EXPECT_EQ(Screen().At(69, 20).ch, 0xBB);
   EXPECT_EQ(Screen().At(10, 23).ch, 0xC8);
@@ -109,52 +109,52 @@ TEST_F(TextWindowTest, CloseWindowRestoresEveryCellCursorAndColour) {
   FillPattern();
   Screen().cursorCol = 40;
   Screen().cursorRow = 3;
-  platform::SetWinTextAttr(0x1E);
+  window::SetWinTextAttr(0x1E);
   const platform::TextScreen before = Screen();
 
   OpenMenuWindow();
-  platform::FrameTitle(platform::title::kTopLeft, 124, "Scrawlbox 1.0");
-  platform::FrameTitle(platform::title::kBottomRight, 124, "Configuration Editor");
-  platform::WinWrite("text that wraps and scrolls inside the menu window");
-  platform::OpenWindow(20, 5, 3, 70, 15, 10, platform::frame::kDouble, 0, platform::shadow::kNone, false);
-  platform::WinWrite("inner");
-  ASSERT_EQ(platform::OpenWindowCount(), 2);
+  window::FrameTitle(window::title::kTopLeft, 124, "Scrawlbox 1.0");
+  window::FrameTitle(window::title::kBottomRight, 124, "Configuration Editor");
+  window::WinWrite("text that wraps and scrolls inside the menu window");
+  window::OpenWindow(20, 5, 3, 70, 15, 10, window::frame::kDouble, 0, window::shadow::kNone, false);
+  window::WinWrite("inner");
+  ASSERT_EQ(window::OpenWindowCount(), 2);
 
-  platform::CloseWindow();
-  EXPECT_EQ(platform::WinLeft(), 6) << "the menu window is current again";
-  EXPECT_EQ(platform::WinTextAttr(), 112);
-  platform::CloseWindow();
+  window::CloseWindow();
+  EXPECT_EQ(window::WinLeft(), 6) << "the menu window is current again";
+  EXPECT_EQ(window::WinTextAttr(), 112);
+  window::CloseWindow();
 
   EXPECT_TRUE(SameCells(Screen(), before));
   EXPECT_EQ(Screen().cursorCol, 40);
   EXPECT_EQ(Screen().cursorRow, 3);
-  EXPECT_EQ(platform::WinTextAttr(), 0x1E);
-  EXPECT_EQ(platform::WinWidth(), 80);
-  EXPECT_EQ(platform::WinHeight(), 25);
+  EXPECT_EQ(window::WinTextAttr(), 0x1E);
+  EXPECT_EQ(window::WinWidth(), 80);
+  EXPECT_EQ(window::WinHeight(), 25);
 }
 
 TEST_F(TextWindowTest, ShadowCutAtTheScreenEdgeStillRestores) {
   FillPattern();
   const platform::TextScreen before = Screen();
-  platform::OpenWindow(20, 60, 6, 21, 112, 7, platform::frame::kSolid, 8, platform::shadow::kShade, false);
-  platform::CloseWindow();
+  window::OpenWindow(20, 60, 6, 21, 112, 7, window::frame::kSolid, 8, window::shadow::kShade, false);
+  window::CloseWindow();
   EXPECT_TRUE(SameCells(Screen(), before));
 }
 
 TEST_F(TextWindowTest, FrameTitlesAtTheSixPositions) {
   // Frame columns 10-69, rows 20-23.
-  platform::OpenWindow(20, 10, 4, 60, 15, 10, platform::frame::kDouble, 0, platform::shadow::kNone, false);
+  window::OpenWindow(20, 10, 4, 60, 15, 10, window::frame::kDouble, 0, window::shadow::kNone, false);
   struct Case {
     int position;
     const char* text;
     int row, startCol;
   } cases[] = {
-      {platform::title::kTopLeft, "TL", 20, 12},       {platform::title::kTopCentre, "centre", 20, 37},
-      {platform::title::kTopRight, "TR", 20, 66},      {platform::title::kBottomLeft, "BL", 23, 12},
-      {platform::title::kBottomCentre, "odd", 23, 39}, {platform::title::kBottomRight, "BRX", 23, 65},
+      {window::title::kTopLeft, "TL", 20, 12},       {window::title::kTopCentre, "centre", 20, 37},
+      {window::title::kTopRight, "TR", 20, 66},      {window::title::kBottomLeft, "BL", 23, 12},
+      {window::title::kBottomCentre, "odd", 23, 39}, {window::title::kBottomRight, "BRX", 23, 65},
   };
   for (const Case& c : cases) {
-    platform::FrameTitle(c.position, 124, c.text);
+    window::FrameTitle(c.position, 124, c.text);
     const int length = static_cast<int>(std::strlen(c.text));
     for (int i = 0; i < length; ++i) {
       EXPECT_EQ(Screen().At(c.startCol + i, c.row).ch, c.text[i]) << c.text;
@@ -170,87 +170,87 @@ TEST_F(TextWindowTest, FrameTitlesAtTheSixPositions) {
 TEST_F(TextWindowTest, TitleLongerThanTheFrameStaysOnIt) {
   FillPattern();
   const platform::TextScreen before = Screen();
-  platform::OpenWindow(5, 30, 3, 10, 15, 10, platform::frame::kDouble, 0, platform::shadow::kNone, false);
-  platform::FrameTitle(platform::title::kTopCentre, 15, "[ a title far wider than its window ]");
+  window::OpenWindow(5, 30, 3, 10, 15, 10, window::frame::kDouble, 0, window::shadow::kNone, false);
+  window::FrameTitle(window::title::kTopCentre, 15, "[ a title far wider than its window ]");
   EXPECT_EQ(Screen().At(29, 5).ch, before.At(29, 5).ch);
   EXPECT_EQ(Screen().At(40, 5).ch, before.At(40, 5).ch);
-  platform::CloseWindow();
+  window::CloseWindow();
   EXPECT_TRUE(SameCells(Screen(), before));
 }
 
 TEST_F(TextWindowTest, FullStackSaysNoMemoryAndOpensNothing) {
-  for (int i = 0; i < platform::kMaxWindows; ++i)
-    platform::OpenWindow(2 + i, 2 + i, 10, 30, 15, 10, platform::frame::kSingle, 0, 0, false);
-  const int left = platform::WinLeft();
-  platform::WinGotoXY(1, 1);
-  platform::OpenWindow(1, 1, 5, 5, 15, 10, platform::frame::kSingle, 0, 0, false);
-  EXPECT_EQ(platform::OpenWindowCount(), platform::kMaxWindows);
-  EXPECT_EQ(platform::WinLeft(), left);
-  EXPECT_EQ(Row(2 + platform::kMaxWindows).substr(left - 1, 20), "No memory available!");
+  for (int i = 0; i < window::kMaxWindows; ++i)
+    window::OpenWindow(2 + i, 2 + i, 10, 30, 15, 10, window::frame::kSingle, 0, 0, false);
+  const int left = window::WinLeft();
+  window::WinGotoXY(1, 1);
+  window::OpenWindow(1, 1, 5, 5, 15, 10, window::frame::kSingle, 0, 0, false);
+  EXPECT_EQ(window::OpenWindowCount(), window::kMaxWindows);
+  EXPECT_EQ(window::WinLeft(), left);
+  EXPECT_EQ(Row(2 + window::kMaxWindows).substr(left - 1, 20), "No memory available!");
 }
 
 TEST_F(TextWindowTest, WritingWrapsAtTheRightEdgeAndScrollsTheWindowOnly) {
   FillPattern();
   // Interior: columns 11-15, rows 6-7.
-  platform::OpenWindow(5, 10, 4, 7, 0x1F, 0x1F, platform::frame::kSingle, 0, 0, false);
-  platform::WinWrite("abcdefghijkl");
+  window::OpenWindow(5, 10, 4, 7, 0x1F, 0x1F, window::frame::kSingle, 0, 0, false);
+  window::WinWrite("abcdefghijkl");
   EXPECT_EQ(Row(6).substr(10, 5), "fghij");
   EXPECT_EQ(Row(7).substr(10, 5), "kl   ");
   EXPECT_EQ(AttrAt(15, 7), 0x1F);
-  EXPECT_EQ(platform::WinWhereX(), 3);
-  EXPECT_EQ(platform::WinWhereY(), 2);
+  EXPECT_EQ(window::WinWhereX(), 3);
+  EXPECT_EQ(window::WinWhereY(), 2);
   EXPECT_EQ(Screen().At(16, 6).ch, 0xB3) << "the frame is untouched";
   EXPECT_EQ(Screen().At(11, 5).ch, 0xC4);
 
-  platform::WinWriteLn("");
-  platform::WinWrite("x");
+  window::WinWriteLn("");
+  window::WinWrite("x");
   EXPECT_EQ(Row(6).substr(10, 5), "kl   ");
   EXPECT_EQ(Row(7).substr(10, 5), "x    ");
 
-  platform::WinClear();
+  window::WinClear();
   EXPECT_EQ(Row(6).substr(10, 5), "     ");
-  EXPECT_EQ(platform::WinWhereX(), 1);
-  EXPECT_EQ(platform::WinWhereY(), 1);
+  EXPECT_EQ(window::WinWhereX(), 1);
+  EXPECT_EQ(window::WinWhereY(), 1);
 }
 
 TEST_F(TextWindowTest, WindowConsoleActsOnBelBsCrAndLfAndDrawsEveryOtherByte) {
-  platform::SetTextWindow(11, 6, 15, 7);
-  platform::WinGotoXY(1, 1);
+  window::SetTextWindow(11, 6, 15, 7);
+  window::WinGotoXY(1, 1);
   const unsigned tones = platform::ToneCount();
   // BS stops at the window's left edge; TAB and ESC show as glyphs.
-  platform::WinWrite("\b\ta\x1b\a\bb\r\nc");
+  window::WinWrite("\b\ta\x1b\a\bb\r\nc");
   EXPECT_EQ(Screen().At(11, 6).ch, 0x09);
   EXPECT_EQ(Row(6).substr(10, 5), "\tab");
   EXPECT_EQ(Row(7).substr(10, 1), "c");
   EXPECT_EQ(platform::ToneCount() - tones, 1u);
-  EXPECT_EQ(platform::WinWhereX(), 2);
-  EXPECT_EQ(platform::WinWhereY(), 2);
+  EXPECT_EQ(window::WinWhereX(), 2);
+  EXPECT_EQ(window::WinWhereY(), 2);
 }
 
 TEST_F(TextWindowTest, LineInputEchoesAndEdits) {
-  platform::WinGotoXY(5, 3);
+  window::WinGotoXY(5, 3);
   keys.Type("12");
   keys.Push(platform::key::kBackspace);
   keys.Type("3 x");
   keys.Push(platform::key::kLeft);  // keys without a character are not typed
   keys.Push(platform::key::kEnter);
-  EXPECT_EQ(platform::WinReadLn(), "13 x");
+  EXPECT_EQ(window::WinReadLn(), "13 x");
   EXPECT_EQ(Row(3), "    13 x");
-  EXPECT_EQ(platform::WinWhereX(), 1);
-  EXPECT_EQ(platform::WinWhereY(), 4);
+  EXPECT_EQ(window::WinWhereX(), 1);
+  EXPECT_EQ(window::WinWhereY(), 4);
 
   keys.Type("wrong");
   keys.Push(platform::key::kEsc);
   keys.Type("7\r");
-  EXPECT_EQ(platform::WinReadLn(), "7");
+  EXPECT_EQ(window::WinReadLn(), "7");
   EXPECT_EQ(Row(4), "7");
 }
 
 TEST_F(TextWindowTest, LineInputIsBounded) {
   const unsigned tones = platform::ToneCount();
-  for (int i = 0; i < platform::kMaxLineInput + 3; ++i) keys.Type("9");
+  for (int i = 0; i < window::kMaxLineInput + 3; ++i) keys.Type("9");
   keys.Type("\r");
-  EXPECT_EQ(platform::WinReadLn().size(), static_cast<size_t>(platform::kMaxLineInput));
+  EXPECT_EQ(window::WinReadLn().size(), static_cast<size_t>(window::kMaxLineInput));
   EXPECT_EQ(platform::ToneCount() - tones, 3u);
 }
 
@@ -277,12 +277,12 @@ class PopupMenuTest : public TextWindowTest {
     return AttrAt(5, 10 + item) == 7 && AttrAt(28, 10 + item) == 112;
   }
 
-  platform::MenuRecord menu;
+  window::MenuRecord menu;
 };
 
 TEST_F(PopupMenuTest, ItemsAreCentredOnTheirRows) {
   keys.Push(platform::key::kEnter);
-  platform::PopupMenu(menu);
+  window::PopupMenu(menu);
   EXPECT_EQ(menu.CurrentItem, 1);
   EXPECT_EQ(Row(11).substr(6, 20), "System Information  ");
   EXPECT_EQ(Row(15).substr(6, 20), "QUIT TO DOS         ");
@@ -307,7 +307,7 @@ TEST_F(PopupMenuTest, BarWrapsBothWays) {
     for (uint16_t k : c.moves) keys.Push(k);
     keys.Push(platform::key::kEnter);
     menu.CurrentItem = 1;
-    platform::PopupMenu(menu);
+    window::PopupMenu(menu);
     EXPECT_EQ(menu.CurrentItem, c.chosen);
     for (int item = 1; item <= 5; ++item) EXPECT_EQ(BarOn(item), item == c.chosen) << item;
   }
@@ -316,7 +316,7 @@ TEST_F(PopupMenuTest, BarWrapsBothWays) {
 TEST_F(PopupMenuTest, EscGivesNoChoice) {
   keys.Push(platform::key::kDown);
   keys.Push(platform::key::kEsc);
-  platform::PopupMenu(menu);
+  window::PopupMenu(menu);
   EXPECT_EQ(menu.CurrentItem, 0);
 }
 
@@ -324,14 +324,14 @@ TEST_F(PopupMenuTest, StartsOnTheDefaultItemWhenNoneIsCurrent) {
   menu.CurrentItem = 0;
   menu.DefaultItem = 3;
   keys.Push(platform::key::kEnter);
-  platform::PopupMenu(menu);
+  window::PopupMenu(menu);
   EXPECT_EQ(menu.CurrentItem, 3);
 }
 
 TEST_F(PopupMenuTest, HotKeysChooseByFirstLetter) {
   menu.HotKeys = true;
   keys.Type("m");
-  platform::PopupMenu(menu);
+  window::PopupMenu(menu);
   EXPECT_EQ(menu.CurrentItem, 4);
   EXPECT_EQ(AttrAt(7, 15), 121) << "Q of QUIT in the hot-key colour";
 }

@@ -33,12 +33,18 @@ std::vector<std::string> KeyNames(std::string name) {
   return {name};
 }
 
-// The code of a key's name; 0 for a name no key has.
+// The code of a key's name as the guide writes it; 0 for a name no key has.
 uint16_t CodeOfName(const std::string& name) {
-  if (name == "Up") return key::kUp;
-  if (name == "Down") return key::kDown;
+  const struct {
+    const char* name;
+    uint16_t code;
+  } kNamed[] = {{"Up", key::kUp},     {"Down", key::kDown}, {"Left", key::kLeft}, {"Right", key::kRight},
+                {"Home", key::kHome}, {"End", key::kEnd},   {"PgUp", key::kPgUp}, {"PgDn", key::kPgDn},
+                {"Ins", key::kIns},   {"Del", key::kDel},   {"F11", key::kF11},   {"F12", key::kF12}};
+  for (const auto& named : kNamed)
+    if (name == named.name) return named.code;
   if (name.size() == 5 && name.rfind("Alt-", 0) == 0) return platform::KeyCodeOf(static_cast<uint8_t>(name[4])) & 0xFF00;
-  if (name.size() >= 2 && name[0] == 'F') {
+  if (name.size() >= 2 && name[0] == 'F' && name.find_first_not_of("0123456789", 1) == std::string::npos) {
     const int n = std::stoi(name.substr(1));
     if (n >= 1 && n <= 10) return static_cast<uint16_t>(key::kF1 + ((n - 1) << 8));
   }
@@ -83,9 +89,11 @@ TEST(SysopKeyTable, EachRowHasTheCodesItsNameSaysAndNoOtherRowsCodes) {
     EXPECT_FALSE(row.brief.empty());
     EXPECT_FALSE(row.help.empty());
   }
-  // A key with a character is never a sysop key, nor are the keys no row names.
-  for (uint16_t code : {platform::KeyCodeOf('c'), key::kF11, key::kF12, key::kLeft, uint16_t{0x1E00} /* Alt-A */})
-    EXPECT_EQ(FindSysopKey(code), nullptr) << std::hex << code;
+  // A key with a character is never a sysop key, nor is a key no row names.
+  EXPECT_EQ(FindSysopKey(platform::KeyCodeOf('c')), nullptr);
+  EXPECT_EQ(FindSysopKey(key::kEnter), nullptr);
+  for (uint16_t code : {key::kF11, key::kF12, key::kLeft, key::kPgDn, uint16_t{0x1E00} /* Alt-A */})
+    EXPECT_EQ(FindSysopKey(code) != nullptr, seen.count(code) == 1) << std::hex << code;
 }
 
 TEST(SysopKeyTable, IsTheGuidesTableOfTheSysopsKeys) {

@@ -11,19 +11,32 @@
 namespace monitor {
 namespace {
 
-TEST(MonitorKeys, TheHelpLineNamesEachKeyOnceAndBreaksBetweenKeysWhereItMust) {
-  EXPECT_EQ(HelpLines(80), std::vector<std::string>{
-                               "Alt-C chat  Alt-H hang up  Up/Down time  F1-F10 page  Alt-D snoop  Ctrl-] detach"});
-  // Narrower, or with keys to come: more lines, none wider, the same keys.
-  EXPECT_EQ(HelpLines(40),
-            (std::vector<std::string>{"Alt-C chat  Alt-H hang up  Up/Down time", "F1-F10 page  Alt-D snoop  Ctrl-] detach"}));
-  const std::vector<std::string> lines = HelpLines(24);
+std::string Joined(const std::vector<std::string>& lines) {
   std::string joined;
-  for (const std::string& line : lines) {
-    EXPECT_LE(line.size(), 24u) << line;
-    joined += (joined.empty() ? "" : "  ") + line;
+  for (const std::string& line : lines) joined += (joined.empty() ? "" : "  ") + line;
+  return joined;
+}
+
+TEST(MonitorKeys, TheHelpLineNamesEachKeyWithItsWordsAndKeysInARowShareThem) {
+  const std::string help = Joined(HelpLines(80));
+  for (const SysopKey& key : SysopKeys()) EXPECT_NE(help.find(key.name), std::string::npos) << key.name;
+  for (const char* words : {"Alt-C chat  ", "  Up/Down time  ", "  F1-F10 page  "})
+    EXPECT_NE(help.find(words), std::string::npos) << words << " in " << help;
+  EXPECT_TRUE(help.ends_with("  Ctrl-] detach")) << help;
+  EXPECT_EQ(help.find("F12"), std::string::npos) << "F12 shows the help and is not on it";
+}
+
+TEST(MonitorKeys, TheHelpBreaksBetweenKeysIntoLinesOfTheWidthGiven) {
+  EXPECT_EQ(HelpLines(40).front(), "Alt-C chat  Alt-H hang up  Up/Down time");
+  for (int width : {80, 40, 24}) {
+    const std::vector<std::string> lines = HelpLines(width);
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), static_cast<size_t>(width)) << line;
+      EXPECT_FALSE(line.starts_with(" ") || line.ends_with(" ")) << line;
+    }
+    EXPECT_EQ(Joined(lines), Joined(HelpLines(80))) << width;
   }
-  EXPECT_EQ(joined, HelpLines(80).front());
+  EXPECT_GT(HelpLines(24).size(), HelpLines(40).size());
 }
 
 TEST(MonitorKeys, UsageHasALineForEverySysopKeyAndTheMonitorsOwn) {

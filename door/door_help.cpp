@@ -14,6 +14,7 @@ namespace {
 constexpr size_t kUsageWords = 38;
 constexpr size_t kSwitchColumn = 15;
 
+// Blanks up to `width`, and two at least.
 std::string Padded(std::string text, size_t width) {
   text.resize(text.size() + 2 > width ? text.size() + 2 : width, ' ');
   return text;

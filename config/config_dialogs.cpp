@@ -9,6 +9,8 @@
 #include "config/window/text_window.h"
 #include "config/window/text_window_console.h"
 
+namespace editor {
+
 namespace {
 
 constexpr int kDialogTop = 20;
@@ -61,3 +63,5 @@ void EditMenuItem(std::span<const ConfigField> fields) {
   }
   window::CloseWindow();
 }
+
+}  // namespace editor

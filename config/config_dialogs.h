@@ -7,6 +7,8 @@
 
 #include "config/config_fields.h"
 
+namespace editor {
+
 // The settings of menu item `item` (1 on), in the order of their table;
 // empty for an item that has none (QUIT TO DOS).
 std::span<const ConfigField> MenuItemFields(int item);
@@ -16,3 +18,5 @@ int SettingItemCount();
 // Opens the item's window and edits each of its settings in turn: a text
 // in the field editor, a number typed on a line; the window closes after.
 void EditMenuItem(std::span<const ConfigField> fields);
+
+}  // namespace editor

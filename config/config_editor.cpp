@@ -14,6 +14,8 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
 
+namespace editor {
+
 namespace {
 
 constexpr uint8_t kMonochromeText = 7;
@@ -85,3 +87,5 @@ void RunConfigEditor() {
 void ShowConfigWarnings() {
   for (const std::string& line : ConfigWarnings(config::WallConfig)) window::WinWriteLn(line);
 }
+
+}  // namespace editor

@@ -3,6 +3,8 @@
 // cycles until the sysop quits, and the record written back.
 #pragma once
 
+namespace editor {
+
 // As a shell reports a program ended by Ctrl-C: the editor's end unsaved.
 constexpr int kInterruptedCode = 130;
 
@@ -17,3 +19,5 @@ void RunConfigEditor();
 // costs callers their entries (Max Wall Entries 0) or lets any caller erase
 // (a Sysop Security Level of 0 or below).
 void ShowConfigWarnings();
+
+}  // namespace editor

@@ -8,6 +8,8 @@
 #include "config/window/text_window.h"
 #include "platform/shown_text.h"
 
+namespace editor {
+
 namespace {
 
 template <auto Member>
@@ -85,3 +87,5 @@ std::string_view LabelWords(const ConfigField& field) {
   const size_t end = field.label.find_last_not_of(' ');
   return field.label.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
+
+}  // namespace editor

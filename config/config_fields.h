@@ -13,6 +13,8 @@
 
 #include "config/record/wall_config.h"
 
+namespace editor {
+
 enum class FieldKind : uint8_t {
   kText,
   kPath,  // a text kept without one trailing backslash: the reader adds its own separator
@@ -64,3 +66,5 @@ const ConfigField* FindConfigField(std::string_view name);
 std::string ConfigFieldNames();
 // The label without its trailing blanks: "Max Wall Entries".
 std::string_view LabelWords(const ConfigField& field);
+
+}  // namespace editor

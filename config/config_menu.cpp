@@ -6,6 +6,8 @@
 #include "config/window/text_window.h"
 #include "config/window/text_window_menu.h"
 
+namespace editor {
+
 namespace {
 
 constexpr const char* kQuitLabel = "QUIT TO DOS         ";
@@ -51,3 +53,5 @@ int ConfigMenu() {
   window::CloseWindow();
   return item;
 }
+
+}  // namespace editor

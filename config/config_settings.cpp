@@ -9,6 +9,8 @@
 #include "config/number_prompt.h"
 #include "platform/cp437.h"
 
+namespace editor {
+
 namespace {
 
 std::string Utf8Of(std::string_view cp437) {
@@ -69,7 +71,8 @@ std::string Cp437Of(std::string_view name, std::string_view utf8, size_t limit, 
   return std::string();
 }
 
-std::string Number(std::string_view name, std::string_view value, int32_t low, int32_t high, int32_t& number) {
+// The value as a number from `low` to `high`; empty when taken, else the reason.
+std::string WholeNumberOf(std::string_view name, std::string_view value, int32_t low, int32_t high, int32_t& number) {
   // The editor's reply is the first word of its line; here the whole value.
   const bool oneWord = !value.empty() && value.find_first_of(" \t") == std::string_view::npos;
   if (oneWord && ParseWholeNumber(value, number) && number >= low && number <= high) return std::string();
@@ -102,7 +105,7 @@ std::string SetSetting(config::WallConfigRecord& config, std::string_view assign
   std::string reason;
   if (member.kind == FieldKind::kNumber) {
     int32_t number = 0;
-    reason = Number(field->name, value, member.low, member.high, number);
+    reason = WholeNumberOf(field->name, value, member.low, member.high, number);
     if (reason.empty()) member.setNumber(config, number);
     return reason;
   }
@@ -126,3 +129,5 @@ std::vector<std::string> ConfigWarnings(const config::WallConfigRecord& config) 
                     std::to_string(field->member.number(config)) + ": " + std::string(field->warning) + ".");
   return lines;
 }
+
+}  // namespace editor

@@ -9,6 +9,8 @@
 
 #include "config/record/wall_config.h"
 
+namespace editor {
+
 // SysopName, BbsName, SysopLevel, DropPath and MaxEntries, one a line, the
 // texts in UTF-8.
 std::string SettingsText(const config::WallConfigRecord& config);
@@ -19,3 +21,5 @@ std::string SetSetting(config::WallConfigRecord& config, std::string_view assign
 // The values the sysop may have meant but that cost callers their entries
 // (Max Wall Entries 0) or let any caller erase (a level of 0 or below).
 std::vector<std::string> ConfigWarnings(const config::WallConfigRecord& config);
+
+}  // namespace editor

@@ -5,6 +5,8 @@
 #include "platform/speaker.h"
 #include "platform/screen/text_screen.h"
 
+namespace editor {
+
 namespace {
 
 struct ScanLines {
@@ -34,3 +36,5 @@ void ThinCursor() { SetCursor(cursor::kThin); }
 uint16_t ReadKeyCode() { return platform::BiosKeyboard().ReadKey(); }
 
 std::string LastChar(std::string_view text) { return text.empty() ? std::string() : std::string(1, text.back()); }
+
+}  // namespace editor

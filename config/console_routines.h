@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace editor {
+
 namespace cursor {
 constexpr int kHidden = 0;
 constexpr int kThin = 1;       // outside the field editor
@@ -23,3 +25,5 @@ void ThinCursor();
 uint16_t ReadKeyCode();
 // The last character as a one-character text; empty for an empty text.
 std::string LastChar(std::string_view text);
+
+}  // namespace editor

@@ -7,6 +7,8 @@
 #include "platform/keyboard/keyboard.h"
 #include "config/window/text_window_console.h"
 
+namespace editor {
+
 FieldEditorState FieldEditor;
 
 namespace {
@@ -175,3 +177,5 @@ FieldEdit EditField(int Width, std::string_view Prompt, std::string_view Initial
   window::WinGotoXY(f.originCol + static_cast<int>(result.size()), f.originRow);
   return FieldEdit{result, f.exitKey};
 }
+
+}  // namespace editor

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace editor {
+
 constexpr int kCharClasses = 2;
 
 // What carries over from one field to the next.
@@ -36,3 +38,5 @@ void StartFieldEditor();
 // edited text and how the edit ended; the field then shows the text in the
 // caller's colour.
 FieldEdit EditField(int Width, std::string_view Prompt, std::string_view Initial, int CharClass);
+
+}  // namespace editor

@@ -4,6 +4,8 @@
 #include "config/console_routines.h"
 #include "config/window/text_window_console.h"
 
+namespace editor {
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -67,3 +69,5 @@ int32_t ReadWholeNumber(std::string_view prompt, int32_t low, int32_t high) {
     window::WinWrite(prompt);
   }
 }
+
+}  // namespace editor

@@ -18,6 +18,7 @@
 #include "platform/host/host_terminal.h"
 #include "platform/start/platform_start.h"
 
+namespace editor {
 namespace {
 
 constexpr int kUsage = 64;
@@ -101,12 +102,13 @@ int Set(int count, char** assignments) {
 }
 
 }  // namespace
+}  // namespace editor
 
 int main(int argc, char** argv) {
   if (argc > 1) {
     const char* option = argv[1];
     if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
-      std::fputs(HelpText().c_str(), stdout);
+      std::fputs(editor::HelpText().c_str(), stdout);
       return 0;
     }
     if (std::strcmp(option, "--version") == 0) {
@@ -115,15 +117,15 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(option, "--show") == 0 && argc == 2) {
       platform::UseHomeOfCurrentDirectory();
-      return Show();
+      return editor::Show();
     }
     if (std::strcmp(option, "--set") == 0) {
       platform::UseHomeOfCurrentDirectory();
-      return Set(argc - 2, argv + 2);
+      return editor::Set(argc - 2, argv + 2);
     }
-    Say(std::strcmp(option, "--show") == 0 ? std::string("--show takes nothing after it")
-                                           : "unknown option " + std::string(option) + " (scrawlcfg --help)");
-    return kUsage;
+    editor::Say(std::strcmp(option, "--show") == 0 ? std::string("--show takes nothing after it")
+                                                   : "unknown option " + std::string(option) + " (scrawlcfg --help)");
+    return editor::kUsage;
   }
   // A node directory of another member is not edited in, before the screen
   // is taken.
@@ -136,9 +138,9 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
-  StartEditorEnds();
-  RunConfigEditor();
+  editor::StartEditorEnds();
+  editor::RunConfigEditor();
   window::WinWriteLn("Scrawlbox configuration updated.");
-  ShowConfigWarnings();
+  editor::ShowConfigWarnings();
   platform::Halt(0);
 }

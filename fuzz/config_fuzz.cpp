@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.keys.Push(platform::key::kUp);
     world.keys.Push(platform::key::kEnter);
   }
-  end = RunToEnd(RunConfigEditor);
+  end = RunToEnd(editor::RunConfigEditor);
   if (script.empty()) {
     FUZZ_CHECK(end == kReturned);
     FUZZ_CHECK(ReadScratchFile(config::kConfigFileName) == file.substr(0, sizeof(config::WallConfigRecord)));

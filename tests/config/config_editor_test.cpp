@@ -31,7 +31,7 @@ class ConfigEditorTest : public FakeWorld {
 
 TEST_F(ConfigEditorTest, NoFileAndQuitAtOnceWritesZeros) {
   Quit();
-  RunConfigEditor();
+  editor::RunConfigEditor();
   EXPECT_EQ(Saved(), std::string(172, '\0'));
   // Said on the first screen line, before any editing, with the warnings;
   // the screen is blank below for the closing line.
@@ -55,7 +55,7 @@ TEST_F(ConfigEditorTest, ChangesLiveInMemoryUntilQuitAndAreAllSaved) {
   keys.Push(key::kEnter);
   keys.Type("255\r");
   Quit();
-  RunConfigEditor();
+  editor::RunConfigEditor();
 
   config::WallConfig = config::WallConfigRecord{};
   config::LoadConfig();
@@ -90,8 +90,8 @@ TEST_F(ConfigEditorTest, LeavingWithValuesThatLoseEntriesOrLetAnyoneEraseWarnsAn
     platform::Screen().cursorCol = 1;
     platform::Screen().cursorRow = 1;
     Quit();
-    RunConfigEditor();
-    ShowConfigWarnings();
+    editor::RunConfigEditor();
+    editor::ShowConfigWarnings();
     EXPECT_EQ(Saved(), bytes) << "written as chosen";
     for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(Row(static_cast<int>(i) + 1), c.lines[i]) << c.level;
     EXPECT_EQ(Row(static_cast<int>(c.lines.size()) + 1), "") << c.level;
@@ -106,13 +106,13 @@ TEST_F(ConfigEditorTest, QuittingUnchangedRewritesTheSameBytes) {
   bytes[105] = 65;
   WriteBytes("scrawl.cfg", bytes);
   Quit();
-  RunConfigEditor();
+  editor::RunConfigEditor();
   EXPECT_EQ(Saved(), bytes);
 }
 
 TEST_F(ConfigEditorTest, ShortFileEndsBeforeTheMenu) {
   WriteBytes("scrawl.cfg", std::string(100, '\0'));
-  EXPECT_HALT(RunConfigEditor(), 100);
+  EXPECT_HALT(editor::RunConfigEditor(), 100);
   EXPECT_EQ(Row(11), "") << "no menu was drawn";
   EXPECT_EQ(Saved().size(), 100u);
 }

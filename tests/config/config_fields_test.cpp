@@ -27,25 +27,25 @@ TEST(ConfigFieldTable, EachMenuItemIsOneRunOfRowsWithOneLabelAndWindow) {
   std::set<std::string_view> names;
   std::set<std::string_view> labels;
   int items = 0;
-  for (int item = 1; !MenuItemFields(item).empty(); ++item) {
-    const std::span<const ConfigField> fields = MenuItemFields(item);
+  for (int item = 1; !editor::MenuItemFields(item).empty(); ++item) {
+    const std::span<const editor::ConfigField> fields = editor::MenuItemFields(item);
     ++items;
     EXPECT_EQ(fields.front().label.size(), 20u) << fields.front().label;
     EXPECT_TRUE(labels.insert(fields.front().label).second) << "one label, one item: " << fields.front().label;
-    for (const ConfigField& field : fields) {
+    for (const editor::ConfigField& field : fields) {
       EXPECT_TRUE(names.insert(field.name).second) << field.name;
       EXPECT_EQ(field.window.left, fields.front().window.left) << field.name;
       EXPECT_EQ(field.window.title, fields.front().window.title) << field.name;
       // A warning is of a number's value.
-      EXPECT_TRUE(field.warning.empty() || field.member.kind == FieldKind::kNumber) << field.name;
-      EXPECT_EQ(FindConfigField(field.name), &field);
+      EXPECT_TRUE(field.warning.empty() || field.member.kind == editor::FieldKind::kNumber) << field.name;
+      EXPECT_EQ(editor::FindConfigField(field.name), &field);
     }
   }
-  EXPECT_EQ(names.size(), ConfigFields().size());
-  EXPECT_EQ(QuitItem(), items + 1);
-  EXPECT_LE(QuitItem(), window::kMaxMenuItems);
-  EXPECT_EQ(FindConfigField("maxENTRIES"), FindConfigField("MaxEntries"));
-  EXPECT_EQ(FindConfigField("MaxEntrie"), nullptr);
+  EXPECT_EQ(names.size(), editor::ConfigFields().size());
+  EXPECT_EQ(editor::QuitItem(), items + 1);
+  EXPECT_LE(editor::QuitItem(), window::kMaxMenuItems);
+  EXPECT_EQ(editor::FindConfigField("maxENTRIES"), editor::FindConfigField("MaxEntries"));
+  EXPECT_EQ(editor::FindConfigField("MaxEntrie"), nullptr);
 }
 
 // Each setting is in the guide's list of --set's names with its limits,
@@ -58,12 +58,12 @@ TEST(ConfigFieldTable, TheGuideAndTheManualPageNameEverySetting) {
   const size_t list = guide.find("The names are ");
   ASSERT_NE(list, std::string::npos) << "docs/editor.md lists --set's names after \"The names are \"";
   const std::string names = guide.substr(list, guide.find("\n\n", list) - list);
-  for (const ConfigField& field : ConfigFields()) {
+  for (const editor::ConfigField& field : editor::ConfigFields()) {
     SCOPED_TRACE(std::string(field.name));
     const std::string name(field.name);
     EXPECT_NE(names.find("`" + name + "`"), std::string::npos) << names;
-    const FieldMember& member = field.member;
-    const std::string limits = member.kind == FieldKind::kNumber
+    const editor::FieldMember& member = field.member;
+    const std::string limits = member.kind == editor::FieldKind::kNumber
                                    ? std::to_string(member.low) + " to " + std::to_string(member.high)
                                    : "up to " + std::to_string(member.high) + " characters";
     EXPECT_NE(names.find(limits, names.find("`" + name + "`")), std::string::npos) << limits;

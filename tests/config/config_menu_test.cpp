@@ -36,7 +36,7 @@ class ConfigMenuTest : public EditorWorld {
 
 TEST_F(ConfigMenuTest, MenuWindowLabelsTitlesAndBar) {
   Push(key::kEsc);
-  EXPECT_EQ(ConfigMenu(), 0);
+  EXPECT_EQ(editor::ConfigMenu(), 0);
   const Screen& s = Seen(0);
   const char* labels[] = {"System Information  ", "Sysop Security Level", "Dropfile Path       ",
                           "Max Wall Entries    ", "QUIT TO DOS         "};
@@ -64,10 +64,10 @@ TEST_F(ConfigMenuTest, EscMakesNoChoiceAndTheNextCycleStartsOnItemOne) {
   Push(key::kDown);
   Push(key::kDown);
   Push(key::kEsc);
-  EXPECT_EQ(ConfigMenu(), 0);
+  EXPECT_EQ(editor::ConfigMenu(), 0);
   Push(key::kUp);
   Push(key::kEnter);
-  EXPECT_EQ(ConfigMenu(), QuitItem());
+  EXPECT_EQ(editor::ConfigMenu(), editor::QuitItem());
   EXPECT_TRUE(BackToBlank());
   EXPECT_FALSE(platform::Screen().CursorHidden()) << "the thin cursor after the menu";
 }
@@ -77,7 +77,7 @@ TEST_F(ConfigMenuTest, NamesDialogAsksForBothNamesInTurn) {
   Push(key::kEnter);  // item 1
   Type("Joe Sysop\r");
   Push(key::kEsc);  // keeps the BBS name
-  EXPECT_EQ(ConfigMenu(), 1);
+  EXPECT_EQ(editor::ConfigMenu(), 1);
   EXPECT_EQ(config::WallConfig.SysopName, "Joe Sysop");
   EXPECT_EQ(config::WallConfig.BbsName, "Old Board");
 
@@ -109,7 +109,7 @@ TEST_F(ConfigMenuTest, LevelDialog) {
     Push(key::kDown);
     Push(key::kEnter);
     Type(c.typed);
-    EXPECT_EQ(ConfigMenu(), 2);
+    EXPECT_EQ(editor::ConfigMenu(), 2);
     EXPECT_EQ(config::WallConfig.SysopLevel, c.level) << c.typed;
     EXPECT_TRUE(BackToBlank());
   }
@@ -138,7 +138,7 @@ TEST_F(ConfigMenuTest, PathDialogDropsOneTrailingBackslash) {
     Push(key::kUp);
     Push(key::kEnter);
     Type(c.typed);
-    EXPECT_EQ(ConfigMenu(), 3);
+    EXPECT_EQ(editor::ConfigMenu(), 3);
     EXPECT_EQ(config::WallConfig.DropPath, c.stored);
   }
   const Screen& s = Seen(4);
@@ -153,7 +153,7 @@ TEST_F(ConfigMenuTest, EntriesDialog) {
   for (int i = 0; i < 3; ++i) Push(key::kDown);
   Push(key::kEnter);
   Type("256\r-1\r255\r");
-  EXPECT_EQ(ConfigMenu(), 4);
+  EXPECT_EQ(editor::ConfigMenu(), 4);
   EXPECT_EQ(config::WallConfig.MaxEntries, 255);
   const Screen& s = Seen(4);
   EXPECT_EQ(Text(s, 21, 11, 54), "Please enter the maximum number of entries to keep: > ");
@@ -168,7 +168,7 @@ TEST_F(ConfigMenuTest, EditingKeepsTheBytesAfterEachText) {
   config::WallConfigRecord before = config::WallConfig;
   Push(key::kEnter);
   Type("Al\r\r");
-  ConfigMenu();
+  editor::ConfigMenu();
   EXPECT_EQ(config::WallConfig.SysopName, "Al");
   before.SysopName.length = 2;
   before.SysopName.chars[0] = 'A';

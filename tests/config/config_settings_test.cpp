@@ -19,7 +19,7 @@ config::WallConfigRecord Sample() {
 TEST(ConfigSettings, ShowsEveryFieldAsANameAndItsValueInUtf8) {
   config::WallConfigRecord config = Sample();
   config.DropPath = std::string_view("C:\\BBS\x82");  // é in code page 437
-  EXPECT_EQ(SettingsText(config),
+  EXPECT_EQ(editor::SettingsText(config),
             "SysopName: Demo Sysop\nBbsName: Demo BBS\nSysopLevel: 100\nDropPath: C:\\BBS\xC3\xA9\nMaxEntries: 50\n");
 }
 
@@ -61,17 +61,18 @@ TEST(ConfigSettings, SetTakesTheEditorsRangesAndNamesThemWhenRefusing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.assignment);
     config::WallConfigRecord config = Sample();
-    EXPECT_EQ(SetSetting(config, c.assignment), c.reason);
-    EXPECT_NE(SettingsText(config).find(std::string(c.shown) + "\n"), std::string::npos) << SettingsText(config);
+    EXPECT_EQ(editor::SetSetting(config, c.assignment), c.reason);
+    const std::string shown = editor::SettingsText(config);
+    EXPECT_NE(shown.find(std::string(c.shown) + "\n"), std::string::npos) << shown;
   }
 }
 
 TEST(ConfigSettings, WarnsOfAnEmptiedWallAndOfEveryCallerErasing) {
   config::WallConfigRecord config = Sample();
-  EXPECT_TRUE(ConfigWarnings(config).empty());
+  EXPECT_TRUE(editor::ConfigWarnings(config).empty());
   config.MaxEntries = 0;
   config.SysopLevel = -5;
-  const std::vector<std::string> lines = ConfigWarnings(config);
+  const std::vector<std::string> lines = editor::ConfigWarnings(config);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], "Warning: Sysop Security Level is -5: every caller may erase.");
 }

@@ -36,7 +36,7 @@ class EditorWorld : public FakeWorld {
     FakeWorld::SetUp();
     platform::InstallKeyboard(&watched);
     window::StartTextWindows();
-    StartFieldEditor();
+    editor::StartFieldEditor();
   }
 
   ScreenWatchKeys watched;

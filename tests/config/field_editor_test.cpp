@@ -31,7 +31,7 @@ class FieldEditorTest : public EditorWorld {
     window::WinGotoXY(1, 1);
     for (uint16_t c : codes) watched.Push(c);
     if (enter) watched.Push(key::kEnter);
-    const FieldEdit edit = EditField(width, "", initial, charClass);
+    const editor::FieldEdit edit = editor::EditField(width, "", initial, charClass);
     exitKey = edit.exitKey;
     return edit.text;
   }
@@ -75,7 +75,7 @@ TEST_F(FieldEditorTest, KeysEditTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FieldEditor.insertMode = c.insert;
+    editor::FieldEditor.insertMode = c.insert;
     tones = platform::ToneCount();
     EXPECT_EQ(Edit(c.width, c.initial, c.codes), c.result);
     EXPECT_EQ(Beeps(), c.beeps);
@@ -108,7 +108,7 @@ TEST_F(FieldEditorTest, ClassZeroRefusesEveryCharacter) {
 }
 
 TEST_F(FieldEditorTest, CursorShapeFollowsModeAndHidesAfterTheLastCell) {
-  FieldEditor.insertMode = true;
+  editor::FieldEditor.insertMode = true;
   Edit(5, "Alice", {key::kEnd, K('x'), key::kHome});
   ASSERT_EQ(watched.seen.size(), 4u);
   EXPECT_FALSE(watched.seen[0].CursorHidden());
@@ -119,7 +119,7 @@ TEST_F(FieldEditorTest, CursorShapeFollowsModeAndHidesAfterTheLastCell) {
   EXPECT_EQ(watched.seen[3].cursorStart, 2);
   EXPECT_EQ(watched.seen[3].cursorCol, 2);
 
-  FieldEditor.insertMode = false;
+  editor::FieldEditor.insertMode = false;
   watched.seen.clear();
   Edit(5, "Al", {key::kRight});
   EXPECT_EQ(watched.seen[0].cursorStart, 6);  // underline: overwrite mode
@@ -132,31 +132,34 @@ TEST_F(FieldEditorTest, MonochromeShapes) {
   struct Case {
     int kind;
     uint8_t start, end;
-  } cases[] = {{cursor::kHidden, 32, 0}, {cursor::kThin, 12, 12}, {cursor::kUnderline, 11, 12}, {cursor::kBlock, 2, 12}};
+  } cases[] = {{editor::cursor::kHidden, 32, 0},
+               {editor::cursor::kThin, 12, 12},
+               {editor::cursor::kUnderline, 11, 12},
+               {editor::cursor::kBlock, 2, 12}};
   for (const Case& c : cases) {
-    SetCursor(c.kind);
+    editor::SetCursor(c.kind);
     EXPECT_EQ(Screen().cursorStart, c.start);
     EXPECT_EQ(Screen().cursorEnd, c.end);
   }
   Screen().videoMode = 3;
-  ThinCursor();
+  editor::ThinCursor();
   EXPECT_EQ(Screen().cursorStart, 6);
   EXPECT_EQ(Screen().cursorEnd, 6);
-  HideCursor();
+  editor::HideCursor();
   EXPECT_TRUE(Screen().CursorHidden());
 }
 
 TEST_F(FieldEditorTest, InsertModeCarriesIntoTheNextField) {
   Edit(50, "Alice", {key::kIns});
-  EXPECT_TRUE(FieldEditor.insertMode);
+  EXPECT_TRUE(editor::FieldEditor.insertMode);
   watched.seen.clear();
   EXPECT_EQ(Edit(50, "Alice", {key::kHome, K('X')}), "XAlice");
   EXPECT_EQ(watched.seen[0].cursorStart, 2) << "the next call opens with the block cursor";
 }
 
 TEST_F(FieldEditorTest, FieldIsEditedInFieldColourAndLeftInTheCallersColour) {
-  EXPECT_EQ(FieldEditor.color, 7) << "taken from the colour in force at start-up";
-  FieldEditor.color = 0x4F;
+  EXPECT_EQ(editor::FieldEditor.color, 7) << "taken from the colour in force at start-up";
+  editor::FieldEditor.color = 0x4F;
   window::SetWinTextAttr(0x1E);
   watched.Push(K('B'));
   EXPECT_EQ(Edit(8, "Alice", {K('o')}), "Bo");
@@ -178,13 +181,13 @@ TEST_F(FieldEditorTest, RemovingClearsTheCellTheLastCharacterLeft) {
 TEST_F(FieldEditorTest, PromptAndFieldMoveToTheNextRowNearTheRightEdge) {
   window::WinGotoXY(40, 3);
   watched.Push(key::kEnter);
-  EXPECT_EQ(EditField(50, "", "Alice", 1).text, "Alice");
+  EXPECT_EQ(editor::EditField(50, "", "Alice", 1).text, "Alice");
   EXPECT_EQ(Row(3), "");
   EXPECT_EQ(Row(4), "Alice");
 
   window::WinGotoXY(1, 6);
   watched.Push(key::kEnter);
-  EditField(50, "Name:", "Bob", 1);
+  editor::EditField(50, "Name:", "Bob", 1);
   EXPECT_EQ(Row(6), "Name: Bob");
 }
 
@@ -196,9 +199,9 @@ TEST_F(FieldEditorTest, AnInitialTextWithoutStorageIsAnEmptyField) {
 }
 
 TEST(LastChar, OfTexts) {
-  EXPECT_EQ(LastChar("C:\\BBS\\"), "\\");
-  EXPECT_EQ(LastChar("x"), "x");
-  EXPECT_EQ(LastChar(""), "");
+  EXPECT_EQ(editor::LastChar("C:\\BBS\\"), "\\");
+  EXPECT_EQ(editor::LastChar("x"), "x");
+  EXPECT_EQ(editor::LastChar(""), "");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(ParseWholeNumber, FirstWordOfTheLine) {
   };
   for (const Case& c : cases) {
     int32_t value = 12345;
-    EXPECT_EQ(ParseWholeNumber(c.line, value), c.valid) << '"' << c.line << '"';
+    EXPECT_EQ(editor::ParseWholeNumber(c.line, value), c.valid) << '"' << c.line << '"';
     EXPECT_EQ(value, c.valid ? c.value : 12345) << '"' << c.line << '"';
   }
 }
@@ -59,7 +59,7 @@ class NumberPromptTest : public FakeWorld {
 
 TEST_F(NumberPromptTest, BlankLinesGoOnReadingOnTheNextRow) {
   keys.Type("\r  \r 42 and more\r");
-  EXPECT_EQ(ReadWholeNumber(" -> ", -32768, 32767), 42);
+  EXPECT_EQ(editor::ReadWholeNumber(" -> ", -32768, 32767), 42);
   EXPECT_EQ(Row(1), " ->");
   EXPECT_EQ(Row(2), "");
   EXPECT_EQ(Row(3), " 42 and more");
@@ -69,7 +69,7 @@ TEST_F(NumberPromptTest, BlankLinesGoOnReadingOnTheNextRow) {
 TEST_F(NumberPromptTest, BadRepliesBeepAndAskAgain) {
   const unsigned tones = platform::ToneCount();
   keys.Type("abc\r256\r-1\r255\r");
-  EXPECT_EQ(ReadWholeNumber("> ", 0, 255), 255);
+  EXPECT_EQ(editor::ReadWholeNumber("> ", 0, 255), 255);
   EXPECT_EQ(platform::ToneCount() - tones, 3u);
   EXPECT_EQ(Row(1), "> abc");
   EXPECT_EQ(Row(2), "> 256");

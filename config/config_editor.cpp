@@ -10,7 +10,7 @@
 #include "config/window/text_window.h"
 #include "config/window/text_window_console.h"
 #include "platform/files/files.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
 

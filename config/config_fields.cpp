@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "config/window/text_window.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace editor {
 

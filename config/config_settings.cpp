@@ -7,7 +7,7 @@
 
 #include "config/config_fields.h"
 #include "config/number_prompt.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace editor {
 

@@ -14,7 +14,7 @@
 #include "config/window/text_window_console.h"
 #include "platform/files/files.h"
 #include "platform/files/trusted_path.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/host/host_terminal.h"
 #include "platform/start/platform_start.h"
 

@@ -13,7 +13,7 @@
 #include "kit/term/input.h"
 #include "kit/term/status.h"
 #include "kit/term/text_routines.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/host/host_terminal.h"
 #include "wall/trim_wall.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kit/bbs/drop_file_types.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "door/door_help.h"
-#include "platform/log_file.h"
+#include "platform/logs/log_file.h"
 
 namespace {
 

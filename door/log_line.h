@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // scrawldoor --log-line FILE TEXT: a line from a script that starts the
 // door (the node wrapper) appended to a log by the rule the door keeps for
-// its own (platform/log_file.h), rather than by the shell's >>, which
+// its own (platform/logs/log_file.h), rather than by the shell's >>, which
 // follows any link planted under the log's name.
 #pragma once
 

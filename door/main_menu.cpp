@@ -10,7 +10,7 @@
 #include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
 #include "platform/clock/clock.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "wall/trim_wall.h"
 
 char MainMenu() {

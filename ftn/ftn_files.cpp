@@ -11,7 +11,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/trusted_path.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 
 namespace ftn {
 

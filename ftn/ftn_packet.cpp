@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 
 namespace ftn {
 namespace {

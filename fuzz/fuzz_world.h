@@ -12,7 +12,7 @@
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/fake_keyboard.h"
 #include "platform/fakes/fake_serial.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 
 // One per input: the fakes live exactly as long as the input is run.
 class FuzzWorld {

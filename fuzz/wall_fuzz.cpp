@@ -25,7 +25,7 @@
 #include "kit/base/exit_codes.h"
 #include "platform/files/files.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 #include "wall/trim_wall.h"
 #include "wall/wall_entry.h"
 #include "wall/wall_file.h"

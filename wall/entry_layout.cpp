@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace wall {
 

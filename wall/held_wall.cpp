@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "wall/held_wall.h"
 
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "wall/wall_entry.h"
 #include "wall/wall_paths.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/files/files.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "wall/held_wall.h"
 #include "wall/wall_entry.h"
 #include "wall/wall_paths.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace wall {
 

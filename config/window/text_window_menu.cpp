@@ -3,7 +3,7 @@
 
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 #include "config/window/text_window_console.h"
 
 namespace window {

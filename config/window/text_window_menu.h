@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/pstring.h"
+#include "platform/text/pstring.h"
 
 namespace window {
 

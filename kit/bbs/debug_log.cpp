@@ -12,7 +12,7 @@
 #include "kit/base/caller.h"
 #include "kit/bbs/debug_log.h"
 #include "kit/term/text_routines.h"
-#include "platform/error_line.h"
+#include "platform/logs/error_line.h"
 #include "platform/files/files.h"
 
 platform::PString<255> ProgramDirectory;

@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/pstring.h"
+#include "platform/text/pstring.h"
 
 // Where the program lives, ending in the separator; the start-up sets it,
 // and the debug log goes there when it is a door directory of its own. Holds

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kit/base/exit_codes.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/serial/driver.h"
 
 void TakeDropFileLine(std::string_view line) {

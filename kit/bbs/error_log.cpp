@@ -9,7 +9,7 @@
 #include "kit/base/caller.h"
 #include "kit/bbs/error_log.h"
 #include "platform/clock/clock.h"
-#include "platform/error_line.h"
+#include "platform/logs/error_line.h"
 #include "platform/files/files.h"
 
 namespace {

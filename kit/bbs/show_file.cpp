@@ -17,7 +17,7 @@
 #include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
 #include "platform/clock/clock.h"
-#include "platform/error_line.h"
+#include "platform/logs/error_line.h"
 #include "platform/files/files.h"
 #include "platform/host/host_terminal.h"
 #include "platform/screen/console.h"

@@ -21,7 +21,7 @@
 #include "kit/term/watch.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/host/console_socket.h"
 #include "platform/serial/driver.h"
 #include "platform/start/platform_start.h"

@@ -8,7 +8,7 @@
 #include "kit/term/console.h"
 #include "kit/term/watch.h"
 #include "platform/clock/clock.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
 

@@ -9,7 +9,7 @@
 #include "kit/term/console.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 
 namespace {
 

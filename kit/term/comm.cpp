@@ -4,7 +4,7 @@
 #include "kit/base/caller.h"
 #include "kit/base/exit_codes.h"
 #include "platform/clock/clock.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/serial/driver.h"
 
 CommState Comm;

@@ -9,7 +9,7 @@
 #include "kit/term/text_routines.h"
 #include "kit/term/video.h"
 #include "kit/term/watch.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/screen/console.h"
 #include "platform/screen/text_screen.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pstring.h"
+#include "platform/text/pstring.h"
 #include "platform/screen/colour.h"
 
 // The word carried over by the last wrap of InputWrapped.

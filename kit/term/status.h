@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/pstring.h"
+#include "platform/text/pstring.h"
 
 struct StatusLineState {
   uint8_t page = 1;  // 1-10; 10 is off

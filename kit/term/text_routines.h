@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 // The characters a text holds.
 constexpr size_t kTextCapacity = 255;

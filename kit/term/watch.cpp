@@ -7,10 +7,10 @@
 #include "kit/base/exit_codes.h"
 #include "kit/term/comm.h"
 #include "platform/clock/clock.h"
-#include "platform/error_line.h"
-#include "platform/halt.h"
+#include "platform/logs/error_line.h"
+#include "platform/end/halt.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/signals.h"
+#include "platform/end/signals.h"
 #include "platform/start/platform_start.h"
 
 WatchState Watch;

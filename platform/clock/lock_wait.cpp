@@ -7,7 +7,7 @@
 #include <sys/file.h>
 #include <time.h>
 
-#include "platform/signals.h"
+#include "platform/end/signals.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <errno.h>
 
-#include "platform/signals.h"
+#include "platform/end/signals.h"
 
 namespace platform {
 namespace {

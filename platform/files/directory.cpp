@@ -13,7 +13,7 @@
 
 #include "platform/files/file_support.h"
 #include "platform/files/files.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 
 namespace platform {
 

@@ -16,8 +16,8 @@
 #include "platform/clock/clock.h"
 #include "platform/files/file_support.h"
 #include "platform/files/files.h"
-#include "platform/halt.h"
-#include "platform/signals.h"
+#include "platform/end/halt.h"
+#include "platform/end/signals.h"
 
 namespace platform {
 namespace {

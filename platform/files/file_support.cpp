@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 
 namespace platform {
 namespace {

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "platform/files/file_support.h"
-#include "platform/halt.h"
-#include "platform/log_file.h"
+#include "platform/end/halt.h"
+#include "platform/logs/log_file.h"
 
 namespace platform {
 namespace {

@@ -256,7 +256,7 @@ bool EntryExists(std::string_view name);
 enum class EntryKind { kNone, kFile, kDirectory, kOther };
 EntryKind KindOf(std::string_view name);
 // Appends one line (and CR LF) to a text log by the rule of every log
-// (platform/log_file.h): control characters replaced, never through a link,
+// (platform/logs/log_file.h): control characters replaced, never through a link,
 // only to a regular file, created only where nothing stands. Returns null;
 // or, having written nothing, why the name is no safe log. Any other
 // failure is a run-time error.

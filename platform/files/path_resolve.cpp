@@ -9,7 +9,7 @@
 
 #include "platform/files/file_support.h"
 #include "platform/files/files.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 namespace {

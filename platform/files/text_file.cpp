@@ -4,7 +4,7 @@
 #include "platform/files/file_support.h"
 #include "platform/files/files.h"
 #include "platform/files/trusted_path.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 
 #include <unistd.h>
 

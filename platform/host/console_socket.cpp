@@ -15,12 +15,12 @@
 #include <cstring>
 
 #include "platform/clock/wait.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/host/console_link.h"
 #include "platform/host/local_screen.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 namespace {

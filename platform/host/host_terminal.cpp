@@ -13,7 +13,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/clock/wait.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/host/bounded_write.h"
 #include "platform/host/key_decoder.h"
 #include "platform/host/local_screen.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/host/local_screen.h"
 
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/host/console_socket.h"
 #include "platform/host/host_terminal.h"
 #include "platform/speaker.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform {
 namespace {

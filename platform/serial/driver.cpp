@@ -2,7 +2,7 @@
 #include "platform/serial/driver.h"
 
 #include "platform/clock/wait.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/serial/line_calls.h"
 #include "platform/serial/line.h"
-#include "platform/signals.h"
+#include "platform/end/signals.h"
 
 namespace platform {
 namespace {

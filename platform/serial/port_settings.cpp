@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/error_line.h"
+#include "platform/logs/error_line.h"
 #include "platform/serial/line_calls.h"
 #include "platform/serial/port_settings.h"
 #include "platform/serial/driver.h"

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/host/console_socket.h"
 #include "platform/host/host_terminal.h"
-#include "platform/signals.h"
+#include "platform/end/signals.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "kit/base/caller.h"
 #include "kit/bbs/show_file.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/screen/text_screen.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"

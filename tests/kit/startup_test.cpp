@@ -20,7 +20,7 @@
 #include "kit/bbs/verify_dir.h"
 #include "kit/term/comm.h"
 #include "kit/term/input.h"
-#include "platform/error_line.h"
+#include "platform/logs/error_line.h"
 #include "platform/files/files.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "platform/error_line.h"
+#include "platform/logs/error_line.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "platform/log_file.h"
+#include "platform/logs/log_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "platform/pstring.h"
+#include "platform/text/pstring.h"
 
 #include <gtest/gtest.h>
 

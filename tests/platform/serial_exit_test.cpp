@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/clock/clock.h"
-#include "platform/halt.h"
-#include "platform/signals.h"
+#include "platform/end/halt.h"
+#include "platform/end/signals.h"
 #include "support/real_ports.h"
 
 using namespace platform;

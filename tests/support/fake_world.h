@@ -8,7 +8,7 @@
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/fake_keyboard.h"
 #include "platform/fakes/fake_serial.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 
 class FakeWorld : public ::testing::Test {
  protected:

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/screen/console.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/start/platform_start.h"
 #include "platform/screen/text_screen.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/clock/clock.h"
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "wall/wall_entry.h"
 
 inline std::string EntryName(int node, int n) { return "node " + std::to_string(node) + " entry " + std::to_string(n); }

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/halt.h"
-#include "platform/shown_text.h"
+#include "platform/end/halt.h"
+#include "platform/text/shown_text.h"
 
 #ifndef SCRAWL_VERSION
 #error "SCRAWL_VERSION is set by the build"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/files/files.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 #include "tools/wall/wall_export.h"
 #include "tools/wall/wall_output.h"
 #include "tools/wall/wall_tool_exit.h"

@@ -7,8 +7,8 @@
 #include "ftn/ftn_date.h"
 #include "ftn/ftn_state.h"
 #include "platform/clock/clock.h"
-#include "platform/cp437.h"
-#include "platform/shown_text.h"
+#include "platform/text/cp437.h"
+#include "platform/text/shown_text.h"
 
 namespace walltool {
 namespace {

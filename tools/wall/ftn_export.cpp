@@ -12,7 +12,7 @@
 #include "ftn/ftn_state.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 #include "tools/wall/ftn_entries.h"
 #include "tools/wall/ftn_sent.h"
 #include "tools/wall/wall_target.h"

@@ -10,7 +10,7 @@
 #include "ftn/ftn_files.h"
 #include "ftn/ftn_packet.h"
 #include "ftn/ftn_stored_message.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 #include "tools/wall/ftn_intake.h"
 #include "tools/wall/wall_tool_exit.h"
 

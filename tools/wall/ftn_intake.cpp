@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 #include "tools/wall/ftn_entries.h"
 #include "tools/wall/wall_tool_exit.h"
 #include "wall/wall_file.h"

@@ -6,7 +6,7 @@
 #include "ftn/ftn_files.h"
 #include "ftn/ftn_state.h"
 #include "platform/files/files.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 #include "tools/wall/wall_tool_exit.h"
 #include "wall/wall_paths.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/halt.h"
-#include "platform/signals.h"
+#include "platform/end/halt.h"
+#include "platform/end/signals.h"
 #include "tools/wall/wall_output.h"
 #include "tools/wall/wall_tool.h"
 

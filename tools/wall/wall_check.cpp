@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/wall/wall_check.h"
 
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 #include "tools/wall/wall_listing.h"
 #include "tools/wall/wall_tidy.h"
 #include "tools/wall/wall_tool_exit.h"

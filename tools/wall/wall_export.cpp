@@ -5,7 +5,7 @@
 
 #include "ftn/ftn_date.h"
 #include "ftn/ftn_echomail.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 #include "tools/wall/ftn_entries.h"
 
 namespace walltool {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/wall/wall_output.h"
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/screen/ansi_colour.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace walltool {
 namespace {

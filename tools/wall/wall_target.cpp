@@ -3,8 +3,8 @@
 
 #include "platform/files/files.h"
 #include "platform/files/trusted_path.h"
-#include "platform/halt.h"
-#include "platform/shown_text.h"
+#include "platform/end/halt.h"
+#include "platform/text/shown_text.h"
 #include "tools/wall/wall_tool_exit.h"
 #include "wall/wall_paths.h"
 #include "wall/wall_reader.h"

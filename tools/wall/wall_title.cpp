@@ -3,7 +3,7 @@
 
 #include "config/record/wall_config.h"
 #include "platform/files/files.h"
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 #include "tools/wall/wall_output.h"
 #include "wall/wall_paths.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 #include "tools/options/tool_options.h"
 
 namespace walltool {

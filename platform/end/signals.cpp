@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "platform/signals.h"
+#include "platform/end/signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 
 namespace platform {
 namespace {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "platform/halt.h"
+#include "platform/end/halt.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/error_line.h"
+#include "platform/logs/error_line.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "platform/error_line.h"
-#include "platform/log_file.h"
+#include "platform/logs/error_line.h"
+#include "platform/logs/log_file.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 

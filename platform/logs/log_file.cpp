@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "platform/log_file.h"
+#include "platform/logs/log_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 namespace {

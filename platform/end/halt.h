@@ -38,11 +38,11 @@ void SetExitProc(ExitProc proc);
 
 [[noreturn]] void Halt(int code);
 
-// Halt with one error line (platform/error_line.h) that says why, given
+// Halt with one error line (platform/logs/error_line.h) that says why, given
 // after the terminal is restored so that the sysop can read it there.
 [[noreturn]] void HaltReporting(int code, std::string_view line);
 
-// A failed file operation: one error line (platform/error_line.h) naming
+// A failed file operation: one error line (platform/logs/error_line.h) naming
 // the DOS run-time error, its meaning and the file, then Halt with the code.
 [[noreturn]] void RunError(int code, std::string_view file);
 // The same with a text of its own in place of the code's meaning.

@@ -18,7 +18,7 @@ void ReportError(std::string_view line);
 // is given those two seconds to have room.
 bool ErrorLineHasRoom();
 // From now on error lines are appended to `path` by the rule of every log
-// (platform/log_file.h), one write each so that several programs may share
+// (platform/logs/log_file.h), one write each so that several programs may share
 // the file, each after `stamp`'s text. A log that cannot be written leaves the
 // line to standard error, with the reason when the log was refused as
 // unsafe; unless `lineOnStandardError` (the caller's line is standard input

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform {
 namespace {

@@ -24,38 +24,38 @@ constexpr const char* kCredit = "Scrawlbox 1.0 - a graffiti wall for your caller
 
 }  // namespace
 
-const DropFileType& DropFileAskedFor(int argc, char** argv) {
-  return argc > 1 ? DropFileTypeAskedFor(argv[1]) : DefaultDropFileType();
+const kit::DropFileType& DropFileAskedFor(int argc, char** argv) {
+  return argc > 1 ? kit::DropFileTypeAskedFor(argv[1]) : kit::DefaultDropFileType();
 }
 
 void RunDoor(int argc, char** argv) {
-  KitStartup();
+  kit::KitStartup();
   config::LoadConfig();
-  DropFile.type = &DropFileAskedFor(argc, argv);
-  UseConfiguredNames(config::WallConfig.BbsName.View(), config::WallConfig.SysopName.View());
-  ReadDropFile(config::WallConfig.DropPath.View());
-  Console.statusOn = true;
-  StatusLine.top[4] = kTitle;
-  StatusLine.bottom[4] = kCredit;
-  SetColor(kWhite);
-  ClearScreen();
-  ShowFile(0, 0, 0, "scrawl", "");
-  NewLine();
+  kit::DropFile.type = &DropFileAskedFor(argc, argv);
+  kit::UseConfiguredNames(config::WallConfig.BbsName.View(), config::WallConfig.SysopName.View());
+  kit::ReadDropFile(config::WallConfig.DropPath.View());
+  kit::Console.statusOn = true;
+  kit::StatusLine.top[4] = kTitle;
+  kit::StatusLine.bottom[4] = kCredit;
+  kit::SetColor(platform::kWhite);
+  kit::ClearScreen();
+  kit::ShowFile(0, 0, 0, "scrawl", "");
+  kit::NewLine();
   // A line that does not answer (a file handed over as the line, a port
   // that cannot be opened) brings no key, and without the sysop's terminal
   // none comes at all: the door then ends at once rather than wait at the
   // prompt until the caller's idle limit.
-  const bool answers = FossilPresent();
-  if (answers || platform::HostTerminalActive()) PressAnyKey("Press any key...", kLightGreen);
-  ClearScreen();
+  const bool answers = kit::FossilPresent();
+  if (answers || platform::HostTerminalActive()) kit::PressAnyKey("Press any key...", platform::kLightGreen);
+  kit::ClearScreen();
   if (!answers) {
     // To the local screen only, never to the caller.
-    LocalWrite("FOSSIL not there!\r\n");
-    platform::Halt(exitcode::kNormal);
+    kit::LocalWrite("FOSSIL not there!\r\n");
+    platform::Halt(kit::exitcode::kNormal);
   }
   for (char key = 0; key != 'Q';) {
     key = MainMenu();
-    ClearScreen();
+    kit::ClearScreen();
   }
   wall::TrimWall(config::WallConfig.MaxEntries, kCallerLockWatch);
   Goodbye();

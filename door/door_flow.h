@@ -9,4 +9,4 @@
 
 // The drop file the first argument asks for ("/DSYS", "-d32"); the one
 // read without a switch for any other argument or none.
-const DropFileType& DropFileAskedFor(int argc, char** argv);
+const kit::DropFileType& DropFileAskedFor(int argc, char** argv);

@@ -25,7 +25,7 @@ std::string Padded(std::string text, size_t width) {
 std::string HelpText() {
   std::string switches;
   std::string lines;
-  for (const DropFileType& type : DropFileTypes()) {
+  for (const kit::DropFileType& type : kit::DropFileTypes()) {
     const std::string word(type.switchWord);
     if (!word.empty()) switches += (switches.empty() ? "" : " | ") + ("/" + word);
     const std::string asked = word.empty() ? "(no argument)" : "/" + word + ", -" + word;

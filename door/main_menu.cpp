@@ -11,25 +11,26 @@
 #include "kit/term/watch.h"
 #include "platform/clock/clock.h"
 #include "platform/end/halt.h"
+#include "platform/text/shown_text.h"
 #include "wall/trim_wall.h"
 
 char MainMenu() {
-  ShowText(kWhite, "Welcome to the Scrawlbox, ");
-  ShowLine(kLightGreen, VisibleText(ProperName(CallerInfo.UserName)));
-  NewLine();
-  ShowText(kBlue, "Scrawlbox");
-  ShowLine(kLightCyan, " MAIN MENU");
-  ShowLine(kLightBlue, "-=-=-=-=-=-=-=-=-=-=-");
-  ShowLine(kWhite, "A)dd to the wall");
-  ShowLine(kWhite, "R)ead the wall");
-  ShowLine(kWhite, "Q)uit to BBS");
-  NewLine();
-  ShowLine(kLightGrey, "Your Choice?");
+  kit::ShowText(platform::kWhite, "Welcome to the Scrawlbox, ");
+  kit::ShowLine(platform::kLightGreen, platform::VisibleText(kit::ProperName(kit::CallerInfo.UserName)));
+  kit::NewLine();
+  kit::ShowText(platform::kBlue, "Scrawlbox");
+  kit::ShowLine(platform::kLightCyan, " MAIN MENU");
+  kit::ShowLine(platform::kLightBlue, "-=-=-=-=-=-=-=-=-=-=-");
+  kit::ShowLine(platform::kWhite, "A)dd to the wall");
+  kit::ShowLine(platform::kWhite, "R)ead the wall");
+  kit::ShowLine(platform::kWhite, "Q)uit to BBS");
+  kit::NewLine();
+  kit::ShowLine(platform::kLightGrey, "Your Choice?");
 
   // P pages the sysop; the menu's art is the sysop's, and does not say so.
   char key;
   do {
-    key = UpCase(GetKey());
+    key = platform::UpCase(kit::GetKey());
   } while (key != 'A' && key != 'E' && key != 'Q' && key != 'R' && !(key == 'P' && PageAllowed()));
 
   if (key == 'A') WriteEntry();
@@ -39,9 +40,9 @@ char MainMenu() {
 }
 
 void Goodbye() {
-  ClearScreen();
-  ShowLine(kLightMagenta, "Thanks for checking out the Scrawlbox!");
-  ShowLine(kLightGrey, "Now returning to " + VisibleText(CallerInfo.BbsName));
+  kit::ClearScreen();
+  kit::ShowLine(platform::kLightMagenta, "Thanks for checking out the Scrawlbox!");
+  kit::ShowLine(platform::kLightGrey, "Now returning to " + platform::VisibleText(kit::CallerInfo.BbsName));
   // The goodbye goes out to the caller and the sysop's screen (a delay
   // sends what waits first) before the wall a trim replaced is let go:
   // closing its last descriptor frees its blocks, which on a large wall
@@ -51,6 +52,6 @@ void Goodbye() {
   clock.Delay(1);
   wall::ReleaseOldWall();
   const uint64_t spent = clock.Milliseconds() - shown;
-  clock.Delay(spent < kLastWordsMs ? static_cast<unsigned>(kLastWordsMs - spent) : 0);
-  platform::Halt(exitcode::kNormal);
+  clock.Delay(spent < kit::kLastWordsMs ? static_cast<unsigned>(kit::kLastWordsMs - spent) : 0);
+  platform::Halt(kit::exitcode::kNormal);
 }

@@ -33,8 +33,8 @@ void AwaitTheSysop() {
   platform::Clock& clock = platform::SystemClock();
   const uint64_t end = clock.Milliseconds() + kPageLastsMs;
   for (;;) {
-    const bool chatAsked = Watch.pending == SysopAction::kChat;
-    CheckTime();
+    const bool chatAsked = kit::Watch.pending == kit::SysopAction::kChat;
+    kit::CheckTime();
     if (chatAsked) return;
     const uint64_t now = clock.Milliseconds();
     if (now >= end) return;
@@ -51,13 +51,13 @@ bool PageAllowed() { return !paged || platform::SystemClock().Milliseconds() - p
 void PageSysop() {
   paged = true;
   pagedAtMs = platform::SystemClock().Milliseconds();
-  ShowLine(kYellow, "Paging the sysop...");
-  const std::string notice = "Page: " + ProperName(CallerInfo.UserName);
-  StatusLine.note = notice;
-  if (Console.statusOn) ShowStatus();
+  kit::ShowLine(platform::kYellow, "Paging the sysop...");
+  const std::string notice = "Page: " + kit::ProperName(kit::CallerInfo.UserName);
+  kit::StatusLine.note = notice;
+  if (kit::Console.statusOn) kit::ShowStatus();
   platform::NoticeToMonitors(notice);
   Ring();
   AwaitTheSysop();
-  StatusLine.note = "";
-  if (Console.statusOn) ShowStatus();
+  kit::StatusLine.note = "";
+  if (kit::Console.statusOn) kit::ShowStatus();
 }

@@ -15,6 +15,7 @@
 #include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
 #include "platform/files/files.h"
+#include "platform/text/shown_text.h"
 #include "wall/entry_layout.h"
 #include "wall/wall_match.h"
 #include "wall/wall_entry.h"
@@ -28,43 +29,51 @@ namespace {
 // The entry goes to the caller and the local screen alike.
 class CallerPen : public wall::EntryPen {
  public:
-  void Text(uint8_t back, uint8_t fore, std::string_view text) override { ShowText(Colour{fore, back}, text); }
-  void Line(uint8_t back, uint8_t fore, std::string_view text) override { ShowLine(Colour{fore, back}, text); }
-  void NewLine() override { ::NewLine(); }
+  void Text(uint8_t back, uint8_t fore, std::string_view text) override {
+    kit::ShowText(platform::Colour{fore, back}, text);
+  }
+  void Line(uint8_t back, uint8_t fore, std::string_view text) override {
+    kit::ShowLine(platform::Colour{fore, back}, text);
+  }
+  void NewLine() override { kit::NewLine(); }
 };
 
 bool MayErase() {
-  return CallerInfo.SecurityKnown && static_cast<int32_t>(CallerInfo.SecurityLevel) >= config::WallConfig.SysopLevel;
+  return kit::CallerInfo.SecurityKnown &&
+         static_cast<int32_t>(kit::CallerInfo.SecurityLevel) >= config::WallConfig.SysopLevel;
 }
 
 void ShowEntry(const wall::WallEntry& entry, uint32_t number) {
-  bool ansi = CallerInfo.Ansi == 1;
+  bool ansi = kit::CallerInfo.Ansi == 1;
   if (ansi) {
-    ShowFile(4, 0, 0, "scbkg", "");
-    GotoXY(1, 1);
+    kit::ShowFile(4, 0, 0, "scbkg", "");
+    kit::GotoXY(1, 1);
   }
-  SetColor(Colour{wall::kEntryFore, wall::kEntryBack});
+  kit::SetColor(platform::Colour{wall::kEntryFore, wall::kEntryBack});
   CallerPen pen;
   wall::DrawEntry(pen, entry, number, ansi);
-  if (ansi) GotoXY(1, 14);
+  if (ansi) kit::GotoXY(1, 14);
 }
 
 // The caller's choice after an entry; false when the screen ends: the
 // caller quit, or the wall stayed busy.
 bool OfferChoice(const wall::WallEntry& entry, uint32_t position) {
   bool mayErase = MayErase();
-  ShowText(kLightGrey, "<ENTER> for next entry,");
-  if (mayErase) ShowText(kLightGrey, " <E> to erase current entry,");
-  ShowText(kLightGrey, " <Q> to quit:");
-  char key = UpCase(GetKey());
-  NewLine();
-  NewLine();
+  kit::ShowText(platform::kLightGrey, "<ENTER> for next entry,");
+  if (mayErase) kit::ShowText(platform::kLightGrey, " <E> to erase current entry,");
+  kit::ShowText(platform::kLightGrey, " <Q> to quit:");
+  char key = platform::UpCase(kit::GetKey());
+  kit::NewLine();
+  kit::NewLine();
   if (key == 'Q') return false;
   if (key == 'E' && mayErase) {
     switch (wall::EraseEntry(position, entry, kCallerLockWatch)) {
-      case wall::EraseResult::kErased: ShowLine(Colour{kLightGrey, kBlack, true}, "Entry erased!"); break;
+      case wall::EraseResult::kErased:
+        kit::ShowLine(platform::Colour{platform::kLightGrey, platform::kBlack, true}, "Entry erased!");
+        break;
       case wall::EraseResult::kGone:
-        ShowLine(Colour{kLightGrey, kBlack, true}, "Entry changed or gone: not erased.");
+        kit::ShowLine(platform::Colour{platform::kLightGrey, platform::kBlack, true},
+                      "Entry changed or gone: not erased.");
         break;
       case wall::EraseResult::kBusy: TellWallBusy(); return false;
     }
@@ -75,26 +84,26 @@ bool OfferChoice(const wall::WallEntry& entry, uint32_t position) {
 }  // namespace
 
 void ReadWall() {
-  NewLine();
+  kit::NewLine();
   // Nothing there is an empty wall; a wall that is there but no regular
   // file (a directory, a FIFO) or cannot be read ends the door with its
   // run-time error, as the writers' do, never passes for an empty one.
   if (platform::KindOf(wall::WallPath()) == platform::EntryKind::kNone) {
-    ShowLine(kWhite, "There's nothing on the wall yet!");
-    ShowLine(kLightMagenta, "A)dd to the wall from the main menu and get it started!");
-    PressAnyKey("Press any key...", kLightGrey);
+    kit::ShowLine(platform::kWhite, "There's nothing on the wall yet!");
+    kit::ShowLine(platform::kLightMagenta, "A)dd to the wall from the main menu and get it started!");
+    kit::PressAnyKey("Press any key...", platform::kLightGrey);
     return;
   }
-  ShowLine(kLightRed, "Do you want to read (A)ll entries or (S)earch for an entry? [A/s/?]");
+  kit::ShowLine(platform::kLightRed, "Do you want to read (A)ll entries or (S)earch for an entry? [A/s/?]");
   char key;
-  do key = UpCase(GetKey());
+  do key = platform::UpCase(kit::GetKey());
   while (key != 'A' && key != 'S' && key != '\r');
   bool searching = key == 'S';
   wall::SearchMode mode = wall::SearchMode::kText;
   std::string searchText;
   if (searching) mode = AskSearchMode(searchText);
 
-  ClearScreen();
+  kit::ClearScreen();
   wall::WallReader wall;
   wall.Open();
   // The record last read, from 1: the number shown is the entry's place in
@@ -107,7 +116,7 @@ void ReadWall() {
   int examined = 0;
   for (;;) {
     if (!wall.HoldsNext()) {
-      NewLines(examined);
+      kit::NewLines(examined);
       examined = 0;
     }
     const wall::WallEntry* entry = wall.Next();
@@ -119,7 +128,7 @@ void ReadWall() {
     if (searching) {
       ++examined;
       if (!wall::EntryFits(*entry, mode, searchText)) continue;
-      NewLines(examined);
+      kit::NewLines(examined);
       examined = 0;
     }
     ShowEntry(*entry, position);
@@ -130,8 +139,8 @@ void ReadWall() {
     // The caller took a while: what other nodes did meanwhile counts.
     wall.ReadAfresh();
   }
-  NewLine();
-  ShowText(kLightGrey, "That's it!  Press any key:");
-  GetKey();
+  kit::NewLine();
+  kit::ShowText(platform::kLightGrey, "That's it!  Press any key:");
+  kit::GetKey();
   wall.Close();
 }

@@ -11,9 +11,9 @@ constexpr unsigned kLimitSeconds = 60;
 constexpr unsigned kTellAfterSeconds = 2;
 
 void WatchCaller(unsigned before, unsigned now) {
-  CheckTime();
+  kit::CheckTime();
   if (before < kTellAfterSeconds && now >= kTellAfterSeconds)
-    ShowLine(kLightGrey, "The wall is busy, one moment please...");
+    kit::ShowLine(platform::kLightGrey, "The wall is busy, one moment please...");
 }
 
 }  // namespace
@@ -21,6 +21,6 @@ void WatchCaller(unsigned before, unsigned now) {
 const wall::LockWatch kCallerLockWatch = {kLimitSeconds, WatchCaller};
 
 void TellWallBusy() {
-  ShowLine(kWhite, "The wall is still busy, so nothing was changed. Please try again later.");
-  PressAnyKey("Press any key...", kLightGrey);
+  kit::ShowLine(platform::kWhite, "The wall is still busy, so nothing was changed. Please try again later.");
+  kit::PressAnyKey("Press any key...", platform::kLightGrey);
 }

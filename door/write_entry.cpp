@@ -16,32 +16,34 @@ namespace {
 
 
 void ShowHeading() {
-  if (CallerInfo.Ansi == 1) {
-    ShowFile(4, 0, 0, "scbkg", "");
-    GotoXY(1, 1);
+  if (kit::CallerInfo.Ansi == 1) {
+    kit::ShowFile(4, 0, 0, "scbkg", "");
+    kit::GotoXY(1, 1);
   } else {
-    ClearScreen();
+    kit::ClearScreen();
   }
-  ShowLine(Colour{kWhite, kRed}, "Writing on the Wall");
-  ShowLine(Colour{kLightGrey, kRed}, "--------------------");
-  NewLine();
-  ShowLine(Colour{kLightGrey, kRed}, "EXPRESS YOURSELF!  Write up to 10 lines.  Automatic wordwrap.");
-  ShowLine(Colour{kYellow, kRed}, "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-");
-  SetColor(Colour{kWhite, kRed});
+  kit::ShowLine(platform::Colour{platform::kWhite, platform::kRed}, "Writing on the Wall");
+  kit::ShowLine(platform::Colour{platform::kLightGrey, platform::kRed}, "--------------------");
+  kit::NewLine();
+  kit::ShowLine(platform::Colour{platform::kLightGrey, platform::kRed},
+                "EXPRESS YOURSELF!  Write up to 10 lines.  Automatic wordwrap.");
+  kit::ShowLine(platform::Colour{platform::kYellow, platform::kRed},
+                "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-");
+  kit::SetColor(platform::Colour{platform::kWhite, platform::kRed});
 }
 
 // False when the caller abandoned the entry with an empty first line.
 bool TypeLines(wall::WallEntry& entry) {
   for (auto& line : entry.Lines) {
-    ShowText(Colour{kLightGrey, kRed}, "-> ");
-    std::string text = InputWrapped(75, 5, kWhite);
+    kit::ShowText(platform::Colour{platform::kLightGrey, platform::kRed}, "-> ");
+    std::string text = kit::InputWrapped(75, 5, platform::kWhite);
     line = text;  // a 76th character without a space before it was shown but is not kept
     if (&line == &entry.Lines[0] && text.empty()) return false;
     if (text.empty()) break;
   }
   // A word carried past the tenth line belongs to no line; it must not
   // start the next entry.
-  WrapCarry = "";
+  kit::WrapCarry = "";
   return true;
 }
 
@@ -51,9 +53,9 @@ uint8_t EntriesWritten = 0;
 
 void WriteEntry() {
   if (EntriesWritten >= kMostEntriesAVisit) {
-    ShowLine(kWhite,
-             "You've written " + std::to_string(kMostEntriesAVisit) + " entries on this visit, the most the wall takes!");
-    PressAnyKey("Press any key...", kLightGrey);
+    kit::ShowLine(platform::kWhite, "You've written " + std::to_string(kMostEntriesAVisit) +
+                                        " entries on this visit, the most the wall takes!");
+    kit::PressAnyKey("Press any key...", platform::kLightGrey);
     return;
   }
   wall::WallEntry entry = {};  // the bytes after each text are written as zeros
@@ -64,13 +66,13 @@ void WriteEntry() {
   ShowHeading();
   entry.Date = DateStamp('/');
   if (!TypeLines(entry)) return;
-  NewLine();
-  GotoXY(5, 14);
-  if (AskYesNo("Do you want to keep this entry? (Y/N)", kYellow) == 'N') return;
-  if (AskYesNo("Would you like to remain anonymous? (Y/N)", kYellow) == 'Y')
+  kit::NewLine();
+  kit::GotoXY(5, 14);
+  if (kit::AskYesNo("Do you want to keep this entry? (Y/N)", platform::kYellow) == 'N') return;
+  if (kit::AskYesNo("Would you like to remain anonymous? (Y/N)", platform::kYellow) == 'Y')
     entry.Author = wall::kAnonymousAuthor;
   else
-    entry.Author = CallerInfo.UserName.View();
+    entry.Author = kit::CallerInfo.UserName.View();
   if (!wall::AppendEntry(entry, kCallerLockWatch)) {
     TellWallBusy();
     return;

@@ -19,12 +19,12 @@ namespace {
 
 constexpr uint8_t kStatusPages = 9;
 
-using Reader = DropRead (*)(std::string_view bytes, const CallerRecord& caller);
+using Reader = kit::DropRead (*)(std::string_view bytes, const kit::CallerRecord& caller);
 
 Reader ReaderFor(uint8_t choice) {
-  if ((choice & 16) != 0) return ParseDoor32;
-  if ((choice & 1) != 0) return ParseDoorSys;
-  return ParseDorinfo;
+  if ((choice & 16) != 0) return kit::ParseDoor32;
+  if ((choice & 1) != 0) return kit::ParseDoorSys;
+  return kit::ParseDorinfo;
 }
 
 }  // namespace
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   FuzzWorld world;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const DropRead read = ReaderFor(data[0])(bytes, CallerInfo);
-  const CallerRecord& caller = read.caller;
+  const kit::DropRead read = ReaderFor(data[0])(bytes, kit::CallerInfo);
+  const kit::CallerRecord& caller = read.caller;
   FUZZ_CHECK(caller.NodeNumber.length >= 2 && caller.NodeNumber.length <= 3);
   FUZZ_CHECK(caller.UserName.length <= caller.UserName.kCapacity);
   FUZZ_CHECK(caller.FirstName.length <= caller.FirstName.kCapacity);
@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(caller.TimeLeft >= 0);
   FUZZ_CHECK(caller.SecurityKnown || caller.SecurityLevel == 0);
   // Every debug line holds at most a line of the file and its label.
-  for (const std::string& line : read.debug) FUZZ_CHECK(line.size() <= kDropLineLength + 16);
+  for (const std::string& line : read.debug) FUZZ_CHECK(line.size() <= kit::kDropLineLength + 16);
 
-  CallerInfo = caller;
+  kit::CallerInfo = caller;
   int end = RunToEnd([&] {
-    SetStatusInfo();
-    for (uint8_t page = 1; page <= kStatusPages; ++page) SetStatusPage(page);
+    kit::SetStatusInfo();
+    for (uint8_t page = 1; page <= kStatusPages; ++page) kit::SetStatusPage(page);
   });
   FUZZ_CHECK(end == kReturned);
   return 0;

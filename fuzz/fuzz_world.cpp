@@ -109,8 +109,8 @@ FuzzWorld::FuzzWorld() : startDir_(CurrentDir()) {
   platform::SetFileFault({});
   platform::ResetScreen();
   platform::ResetConsole();
-  SetKitStartValues();
-  ProgramDirectory = ScratchDir() + "/";
+  kit::SetKitStartValues();
+  kit::ProgramDirectory = ScratchDir() + "/";
 }
 
 FuzzWorld::~FuzzWorld() {
@@ -123,11 +123,11 @@ FuzzWorld::~FuzzWorld() {
 }
 
 void FuzzWorld::RemoteCaller(bool ansi) {
-  CallerInfo.LocalMode = false;
-  CallerInfo.ComPort = 0;
-  CallerInfo.Ansi = ansi ? 1 : 0;
-  CallerInfo.TimeLeft = 60;
-  CheckTime();
+  kit::CallerInfo.LocalMode = false;
+  kit::CallerInfo.ComPort = 0;
+  kit::CallerInfo.Ansi = ansi ? 1 : 0;
+  kit::CallerInfo.TimeLeft = 60;
+  kit::CheckTime();
 }
 
 void PropertyFailed(const char* what, const char* file, int line) {

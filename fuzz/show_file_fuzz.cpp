@@ -25,6 +25,7 @@
 #include "kit/term/text_routines.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -41,15 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FuzzWorld world;
   world.RemoteCaller((flags & 1) != 0);
-  CallerInfo.LocalMode = (flags & 2) != 0;
-  CallerInfo.UserName = std::string_view("JOHN SMITH");
-  CallerInfo.FirstName = std::string_view("JOHN");
+  kit::CallerInfo.LocalMode = (flags & 2) != 0;
+  kit::CallerInfo.UserName = std::string_view("JOHN SMITH");
+  kit::CallerInfo.FirstName = std::string_view("JOHN");
   // Longer than anything one code may put in place of itself.
-  CallerInfo.Location = std::string(255, 'x');
-  CallerInfo.BaudText = std::string_view("38400 BAUD,N,8,1");
-  Console.statusOn = (flags & 4) != 0;
-  if (Console.statusOn) SetStatusInfo();
-  Console.snoop = (flags & 8) == 0;
+  kit::CallerInfo.Location = std::string(255, 'x');
+  kit::CallerInfo.BaudText = std::string_view("38400 BAUD,N,8,1");
+  kit::Console.statusOn = (flags & 4) != 0;
+  if (kit::Console.statusOn) kit::SetStatusInfo();
+  kit::Console.snoop = (flags & 8) == 0;
   WriteScratchFile((flags & 1) != 0 ? "SHOW.ANS" : "SHOW.ASC", file);
 
   // An answer and an ENTER per byte are more than any file can ask for.
@@ -61,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string directory;
   std::string name = "show";
   if ((flags & 0x40) != 0) {
-    directory = UpperCased(ScratchDir());
+    directory = platform::UpperCased(ScratchDir());
     if ((flags & 0x80) != 0) directory += '\\';
   } else if ((flags & 0x80) != 0) {
     name += (flags & 1) != 0 ? ".ans" : ".asc";
   }
-  const int end = RunToEnd([&] { ShowFile(data[1], data[2], data[3], name, directory); });
-  FUZZ_CHECK(end == kReturned || end == exitcode::kTimeUp);
+  const int end = RunToEnd([&] { kit::ShowFile(data[1], data[2], data[3], name, directory); });
+  FUZZ_CHECK(end == kReturned || end == kit::exitcode::kTimeUp);
   const platform::TextScreen& screen = platform::Screen();
   FUZZ_CHECK(screen.cursorCol >= 1 && screen.cursorCol <= platform::kScreenCols);
   FUZZ_CHECK(screen.cursorRow >= 1 && screen.cursorRow <= platform::kScreenRows);

@@ -78,7 +78,8 @@ void CheckSearch(const wall::WallEntry& entry, wall::SearchMode mode, std::strin
   // The fuzzed text is found exactly where one of the lines, raised, holds it.
   if (mode == wall::SearchMode::kText) {
     bool held = false;
-    for (const auto& line : entry.Lines) held |= !text.empty() && platform::UpperCased(line.View()).find(text) != std::string::npos;
+    for (const auto& line : entry.Lines)
+      held |= !text.empty() && platform::UpperCased(line.View()).find(text) != std::string::npos;
     FUZZ_CHECK(wall::EntryFits(entry, mode, text) == held);
   }
 }
@@ -190,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int end = RunToEnd(ReadWall);
   // Typed text may swallow the keys meant for the entries; then the caller
   // is idle in the end. Nothing else ends the screen early.
-  FUZZ_CHECK(end == kReturned || end == exitcode::kIdle);
+  FUZZ_CHECK(end == kReturned || end == kit::exitcode::kIdle);
   if (!ansi) FUZZ_CHECK(OnlyScreenControls(world.line.sent));
 
   const std::string before = ReadScratchFile(wall::kWallName);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "kit/base/caller.h"
 
+namespace kit {
+
 CallerRecord CallerInfo;
 
 void ResetCallerInfo() { CallerInfo = CallerRecord{}; }
@@ -11,3 +13,5 @@ void SetNodeNumber(CallerRecord& caller, int32_t node) {
   if (text.size() < 2) text.insert(0, 1, '0');
   caller.NodeNumber = text;
 }
+
+}  // namespace kit

@@ -7,13 +7,13 @@
 
 #include "platform/text/pstring.h"
 
-using platform::PString;
+namespace kit {
 
 struct CallerRecord {
-  PString<35> UserName;
-  PString<35> FirstName;
-  PString<255> Location;
-  PString<35> BaudText;
+  platform::PString<35> UserName;
+  platform::PString<35> FirstName;
+  platform::PString<255> Location;
+  platform::PString<35> BaudText;
   uint8_t ComPort = 0;  // 0 = COM1
   bool LocalMode = true;
   uint8_t Ansi = 0;  // 1: the caller's terminal takes ANSI sequences
@@ -22,11 +22,11 @@ struct CallerRecord {
   // right that a level gives, whatever level the sysop set for it.
   bool SecurityKnown = true;
   int16_t TimeLeft = 5;  // minutes
-  PString<255> BbsName;
-  PString<35> SysopName;
-  PString<20> StartDate;
-  PString<10> StartTime;
-  PString<3> NodeNumber = std::string_view("01");  // two digits at least; nodes go to 999
+  platform::PString<255> BbsName;
+  platform::PString<35> SysopName;
+  platform::PString<20> StartDate;
+  platform::PString<10> StartTime;
+  platform::PString<3> NodeNumber = std::string_view("01");  // two digits at least; nodes go to 999
 };
 
 extern CallerRecord CallerInfo;
@@ -36,3 +36,5 @@ void ResetCallerInfo();
 // NodeNumber from a node number: 3 gives "03", 120 "120". A number outside
 // 1-999 is no node and leaves it as it was.
 void SetNodeNumber(CallerRecord& caller, int32_t node);
+
+}  // namespace kit

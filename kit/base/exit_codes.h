@@ -3,6 +3,8 @@
 // operation ends with its DOS run-time error code instead.
 #pragma once
 
+namespace kit {
+
 // How long the last words (the goodbye, the sysop's hang-up) stand before
 // the door ends: BBSes clear the caller's screen, or stop relaying the
 // door's output, the moment the door has ended.
@@ -17,3 +19,5 @@ constexpr int kNoDropFile = 4;
 constexpr int kBadDirectory = 6;
 constexpr int kTransmitTimeout = 7;
 }  // namespace exitcode
+
+}  // namespace kit

@@ -3,6 +3,8 @@
 
 #include "platform/keyboard/keyboard.h"
 
+namespace kit {
+
 namespace {
 
 namespace key = platform::key;
@@ -35,3 +37,5 @@ const SysopKey* FindSysopKey(uint16_t code) {
 }
 
 int PlaceInRun(const SysopKey& key, uint16_t code) { return (code - key.first) >> 8; }
+
+}  // namespace kit

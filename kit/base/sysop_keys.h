@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+namespace kit {
+
 // What a key does; kNone is no key's.
 enum class SysopAction : uint8_t {
   kNone,
@@ -37,3 +39,5 @@ std::span<const SysopKey> SysopKeys();
 const SysopKey* FindSysopKey(uint16_t code);
 // Where `code` stands in its row's run, from 0 (F1) on.
 int PlaceInRun(const SysopKey& key, uint16_t code);
+
+}  // namespace kit

@@ -15,6 +15,8 @@
 #include "platform/logs/error_line.h"
 #include "platform/files/files.h"
 
+namespace kit {
+
 platform::PString<255> ProgramDirectory;
 bool DebugLogOn = false;
 
@@ -49,3 +51,5 @@ void DebugLine(std::string_view message) {
     platform::ReportErrorAtEnd("debug log not used: " + platform::ResolvePath(name) + ": " + refused);
   }
 }
+
+}  // namespace kit

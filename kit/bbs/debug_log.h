@@ -6,6 +6,8 @@
 
 #include "platform/text/pstring.h"
 
+namespace kit {
+
 // Where the program lives, ending in the separator; the start-up sets it,
 // and the debug log goes there when it is a door directory of its own. Holds
 // a whole Linux path, which is often longer than the 67 characters of a DOS
@@ -14,3 +16,5 @@ extern platform::PString<255> ProgramDirectory;
 extern bool DebugLogOn;
 
 void DebugLine(std::string_view message);
+
+}  // namespace kit

@@ -10,6 +10,8 @@
 #include "kit/bbs/drop_lines.h"
 #include "kit/bbs/drop_readers.h"
 
+namespace kit {
+
 namespace {
 
 constexpr int kDoor32Lines = 11;
@@ -72,3 +74,5 @@ DropRead ParseDoor32(std::string_view bytes, const CallerRecord& before) {
   read.Debug("Successfully read Door32.Sys");
   return read;
 }
+
+}  // namespace kit

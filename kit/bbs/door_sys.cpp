@@ -8,6 +8,8 @@
 #include "kit/bbs/drop_readers.h"
 #include "kit/term/text_routines.h"
 
+namespace kit {
+
 namespace {
 
 constexpr std::string_view kBaudSuffix = " BAUD,N,8,1";
@@ -119,3 +121,5 @@ DropRead ParseDoorSys(std::string_view bytes, const CallerRecord& caller) {
   read.Debug("Succesfully read Door.Sys");
   return read;
 }
+
+}  // namespace kit

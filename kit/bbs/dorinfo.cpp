@@ -6,6 +6,9 @@
 #include "kit/bbs/drop_lines.h"
 #include "kit/bbs/drop_readers.h"
 #include "kit/term/text_routines.h"
+#include "platform/text/shown_text.h"
+
+namespace kit {
 
 namespace {
 
@@ -30,7 +33,7 @@ DropRead ParseDorinfo(std::string_view bytes, const CallerRecord& before) {
   TrimDropLines(lines, kDorinfoLines);
 
   CallerRecord& caller = read.caller;
-  caller.BbsName = UpperCased(lines[1]);
+  caller.BbsName = platform::UpperCased(lines[1]);
   caller.SysopName = JoinedName(lines[2], lines[3]);
   FindPortName(caller, lines[4], "");
   caller.BaudText = lines[5];
@@ -42,3 +45,5 @@ DropRead ParseDorinfo(std::string_view bytes, const CallerRecord& before) {
   caller.TimeLeft = MinutesNumber(lines[12]);
   return read;
 }
+
+}  // namespace kit

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace kit {
+
 namespace {
 
 int DigitValue(char c, int base) {
@@ -107,3 +109,4 @@ std::string_view FirstWord(std::string_view text) {
   return text.substr(0, blank);
 }
 
+}  // namespace kit

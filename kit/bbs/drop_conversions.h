@@ -9,6 +9,8 @@
 
 #include "kit/base/caller.h"
 
+namespace kit {
+
 struct DropNumber {
   int32_t value = 0;  // 0 when the line is not a number
   int errorPos = 0;   // 1-based position where the conversion failed; 0 on success
@@ -46,3 +48,5 @@ std::string_view TrimBlanks(std::string_view text);
 // The text before the first blank; the whole text when it has none or
 // begins with one.
 std::string_view FirstWord(std::string_view text);
+
+}  // namespace kit

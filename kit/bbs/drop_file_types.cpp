@@ -3,6 +3,8 @@
 
 #include "platform/text/shown_text.h"
 
+namespace kit {
+
 namespace {
 
 constexpr DropFileType kDropFileTypes[] = {
@@ -25,3 +27,5 @@ const DropFileType& DropFileTypeAskedFor(std::string_view argument) {
     if (!type.switchWord.empty() && platform::SameIgnoringCase(word, type.switchWord)) return type;
   return DefaultDropFileType();
 }
+
+}  // namespace kit

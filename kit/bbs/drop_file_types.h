@@ -9,6 +9,8 @@
 
 #include "kit/bbs/drop_readers.h"
 
+namespace kit {
+
 struct DropFileType {
   // After "/" or "-", in any case: "DSYS" for /DSYS. Empty for the one
   // read when the first argument asks for none.
@@ -30,3 +32,5 @@ const DropFileType& DefaultDropFileType();
 // The type a door's first argument asks for ("/DSYS", "-d32"); the
 // default for anything else, as for no argument.
 const DropFileType& DropFileTypeAskedFor(std::string_view argument);
+
+}  // namespace kit

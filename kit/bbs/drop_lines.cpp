@@ -5,6 +5,8 @@
 
 #include "kit/bbs/drop_conversions.h"
 
+namespace kit {
+
 namespace {
 constexpr char kEndOfFile = 26;  // ^Z
 }
@@ -27,3 +29,5 @@ DropLines SplitDropLines(std::string_view bytes) {
 void TrimDropLines(DropLines& lines, int last) {
   for (int n = 1; n <= last; ++n) lines.line[n] = std::string(TrimBlanks(lines[n]));
 }
+
+}  // namespace kit

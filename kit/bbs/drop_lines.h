@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace kit {
+
 constexpr int kMaxDropLines = 31;
 constexpr size_t kDropLineLength = 255;
 
@@ -19,3 +21,5 @@ struct DropLines {
 DropLines SplitDropLines(std::string_view bytes);
 // Each of lines 1 to `last` without its blanks at both ends.
 void TrimDropLines(DropLines& lines, int last);
+
+}  // namespace kit

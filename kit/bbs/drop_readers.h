@@ -10,6 +10,8 @@
 
 #include "kit/base/caller.h"
 
+namespace kit {
+
 struct DropRead {
   CallerRecord caller;
   std::vector<std::string> debug;  // in the order they are written
@@ -38,3 +40,5 @@ DropRead ParseDorinfo(std::string_view bytes, const CallerRecord& caller);
 // DOOR32.SYS; its node names the record's NodeNumber, its inherited handle
 // the line of COM1.
 DropRead ParseDoor32(std::string_view bytes, const CallerRecord& caller);
+
+}  // namespace kit

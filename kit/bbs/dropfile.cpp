@@ -20,6 +20,9 @@
 #include "platform/host/host_terminal.h"
 #include "platform/serial/driver.h"
 #include "platform/start/platform_start.h"
+#include "platform/text/shown_text.h"
+
+namespace kit {
 
 namespace {
 
@@ -53,7 +56,7 @@ std::string MissingDropFileLine(std::string_view path) {
     if (!directory.empty()) where += '/';
   }
   where += directory;
-  return "no " + UpperCased(name) + " in " + where;
+  return "no " + platform::UpperCased(name) + " in " + where;
 }
 
 namespace {
@@ -125,7 +128,8 @@ void ReadDropFile(std::string_view directory) {
   }
   // A local session although the line is standard input and output: they
   // are the sysop's console then, and the door is shown there.
-  if (CallerInfo.LocalMode && platform::SerialUsesStdio()) platform::HostTerminalStart(true, platform::TerminalLock::kRequired);
+  if (CallerInfo.LocalMode && platform::SerialUsesStdio())
+    platform::HostTerminalStart(true, platform::TerminalLock::kRequired);
   if (CallerInfo.LocalMode && platform::ConsoleWithoutTerminal()) {
     const std::string note = "Local session without a terminal: it ends after " + std::to_string(Watch.idleLimit) +
                              " minutes without a key while no monitor is attached";
@@ -139,3 +143,5 @@ void ReadDropFile(std::string_view directory) {
   DebugLine("GetDorinfo completed successfully!");
   SetStatusInfo();
 }
+
+}  // namespace kit

@@ -8,6 +8,8 @@
 
 #include "kit/bbs/drop_file_types.h"
 
+namespace kit {
+
 struct DropFileChoice {
   const DropFileType* type = &DefaultDropFileType();
   // The sysop named the caller's line (QV_REMOTE=ON): a drop file that says
@@ -28,3 +30,5 @@ std::string MissingDropFileLine(std::string_view path);
 // taken by ReadDropFile where the drop file names none (empty, or the
 // readers' stand-ins "BBS" and "Sysop"); a drop file that names them wins.
 void UseConfiguredNames(std::string_view bbsName, std::string_view sysopName);
+
+}  // namespace kit

@@ -7,6 +7,8 @@
 #include "platform/end/halt.h"
 #include "platform/serial/driver.h"
 
+namespace kit {
+
 void TakeDropFileLine(std::string_view line) {
   platform::SetDropFileLine(0, line);
   if (platform::PortLine(0) != line) return;  // the sysop's FOSSIL_COM1 wins
@@ -14,3 +16,5 @@ void TakeDropFileLine(std::string_view line) {
   if (!platform::OpenPortNow(0, why))
     platform::HaltReporting(exitcode::kCarrierLost, why + "; the caller cannot be reached");
 }
+
+}  // namespace kit

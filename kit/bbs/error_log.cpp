@@ -12,6 +12,8 @@
 #include "platform/logs/error_line.h"
 #include "platform/files/files.h"
 
+namespace kit {
+
 namespace {
 
 std::string ErrorStampText() {
@@ -34,3 +36,5 @@ void StartErrorLog(bool lineOnStandardError) {
 }
 
 void StartErrorCopy() { platform::CopyErrorsToLog(platform::GetEnv("QV_ERRORCOPY"), ErrorStampText); }
+
+}  // namespace kit

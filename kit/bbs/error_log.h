@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+namespace kit {
+
 // The error log in the door's home: QV_ERRORLOG, else this name in the
 // current directory.
 constexpr const char* kErrorLogName = "scrawl-errors.log";
@@ -14,3 +16,5 @@ void StartErrorLog(bool lineOnStandardError);
 // Error lines that go to standard error are also appended, stamped, to the
 // file QV_ERRORCOPY names (none when it is unset).
 void StartErrorCopy();
+
+}  // namespace kit

@@ -22,6 +22,9 @@
 #include "platform/host/host_terminal.h"
 #include "platform/screen/console.h"
 #include "platform/screen/text_screen.h"
+#include "platform/text/shown_text.h"
+
+namespace kit {
 
 namespace {
 
@@ -111,7 +114,7 @@ size_t NextCode(std::string_view line, size_t k) {
   return size;
 }
 
-void SetTextColour(uint8_t colour) { SetColor(Colour(colour)); }
+void SetTextColour(uint8_t colour) { SetColor(platform::Colour(colour)); }
 
 void WaitForEnter() {
   while (GetKey() != kEnter) {
@@ -123,14 +126,14 @@ bool Pause(const Display& display) {
   if (display.pauseMode == 1) {
     if (Console.statusOn) GuardStatus();
     SetTextColour(display.promptColour);
-    PressAnyKey("---PAUSED---", Colour(display.promptColour));
+    PressAnyKey("---PAUSED---", platform::Colour(display.promptColour));
   } else {
     SetTextColour(display.promptColour);
     static constexpr std::string_view kPrompt = "More? (Y,n) ";
-    ShowText(Colour(display.promptColour), kPrompt);
+    ShowText(platform::Colour(display.promptColour), kPrompt);
     char answer;
     do {
-      answer = UpCase(GetKey());
+      answer = platform::UpCase(GetKey());
       if (answer == kEnter) answer = 'Y';
     } while (answer != 'Y' && answer != 'N');
     for (size_t i = 0; i < kPrompt.size(); ++i) EraseBack(' ');
@@ -237,14 +240,14 @@ void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::
   std::string name(fileName);
   if (name.find('.') == std::string::npos) {
     // An ANSI screen brings its own colours and is never paused.
-    if (CallerInfo.Ansi == 1 && platform::CanOpenForReading(UpperCased(prefix + name + ".ANS"))) {
+    if (CallerInfo.Ansi == 1 && platform::CanOpenForReading(platform::UpperCased(prefix + name + ".ANS"))) {
       name += ".ANS";
       display = Display{0, 0, 0};
     } else {
       name += ".ASC";
     }
   }
-  const std::string path = UpperCased(prefix + name);
+  const std::string path = platform::UpperCased(prefix + name);
 
   // A FIFO or a device (a screen linked to /dev/zero) would hold the door
   // in a read that never ends: only a regular file is shown. A link of
@@ -255,16 +258,16 @@ void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::
   platform::Refusal refusal;
   const bool opened = file.OpenTrusted(path, refusal);
   if (!opened && refusal) {
-    ShowText(kBlue, "ShowFile Error: not shown: ");
-    ShowLine(kMagenta, path);
+    ShowText(platform::kBlue, "ShowFile Error: not shown: ");
+    ShowLine(platform::kMagenta, path);
     std::string where;
     if (!refusal.path.starts_with('/') && platform::GetCurrentDir(where)) refusal.path = where + "/" + refusal.path;
     platform::ReportErrorAtEnd("ShowFile Error: " + refusal.Line());
     return;
   }
   if (!opened) {
-    ShowText(kBlue, "ShowFile Error: missing file: ");
-    ShowLine(kMagenta, path);
+    ShowText(platform::kBlue, "ShowFile Error: missing file: ");
+    ShowLine(platform::kMagenta, path);
     // The sysop learns of it too; a line on a terminal the door is painting
     // would only spoil the picture, which shows it already.
     if (platform::ErrorsGoToLog() || !platform::HostTerminalActive()) {
@@ -298,3 +301,5 @@ void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::
   file.Close();
   if (Console.statusOn) ShowStatus();
 }
+
+}  // namespace kit

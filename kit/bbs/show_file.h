@@ -7,5 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+namespace kit {
+
 void ShowFile(uint8_t textColour, uint8_t pauseMode, uint8_t promptColour, std::string_view fileName,
               std::string_view directory);
+
+}  // namespace kit

@@ -7,6 +7,9 @@
 #include "kit/base/caller.h"
 #include "kit/term/console.h"
 #include "kit/term/text_routines.h"
+#include "platform/text/shown_text.h"
+
+namespace kit {
 
 namespace {
 
@@ -43,10 +46,10 @@ std::string_view MessageText(std::string_view code) {
 
 void CallerCode(char letter, ShowPiece& piece) {
   switch (letter) {
-    case 'A': piece.Set(VisibleText(ProperName(CallerInfo.UserName))); break;
-    case 'B': piece.Set(VisibleText(ProperName(CallerInfo.Location))); break;
+    case 'A': piece.Set(platform::VisibleText(ProperName(CallerInfo.UserName))); break;
+    case 'B': piece.Set(platform::VisibleText(ProperName(CallerInfo.Location))); break;
     case 'C': piece.Set("Hidden"); break;
-    case 'W': piece.Set(VisibleText(ProperName(CallerInfo.FirstName))); break;
+    case 'W': piece.Set(platform::VisibleText(ProperName(CallerInfo.FirstName))); break;
     case 'X': piece.Set(YesNo()); break;
     default: piece.Set(kUnknown); break;
   }
@@ -65,10 +68,10 @@ size_t KitCode(std::string_view line, size_t k, ShowPiece& piece) {
     case 'R': {
       std::string_view baud = CallerInfo.BaudText;
       size_t blank = baud.find(' ');
-      piece.Set(VisibleText(blank == std::string_view::npos ? std::string_view() : baud.substr(0, blank)));
+      piece.Set(platform::VisibleText(blank == std::string_view::npos ? std::string_view() : baud.substr(0, blank)));
       break;
     }
-    case 'W': piece.Set(VisibleText(CallerInfo.FirstName)); break;
+    case 'W': piece.Set(platform::VisibleText(CallerInfo.FirstName)); break;
     case 'X': piece.Set(YesNo()); break;
     case '[':
       piece.Clear();
@@ -81,3 +84,5 @@ size_t KitCode(std::string_view line, size_t k, ShowPiece& piece) {
   }
   return k;
 }
+
+}  // namespace kit

@@ -8,9 +8,13 @@
 
 #include "kit/bbs/show_file_piece.h"
 
+namespace kit {
+
 // The ^F letter's piece.
 void CallerCode(char letter, ShowPiece& piece);
 // The ^K code whose letter stands at `k` of the line (k may be past its
 // end); gives the position of the code's last character. A colour code
 // sets the colour.
 size_t KitCode(std::string_view line, size_t k, ShowPiece& piece);
+
+}  // namespace kit

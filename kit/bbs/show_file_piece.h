@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace kit {
+
 struct ShowPiece {
   static constexpr size_t kCapacity = 80;
   char text[kCapacity];
@@ -25,3 +27,5 @@ struct ShowPiece {
   }
   std::string_view View() const { return std::string_view(text, length); }
 };
+
+}  // namespace kit

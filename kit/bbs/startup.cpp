@@ -25,6 +25,9 @@
 #include "platform/host/console_socket.h"
 #include "platform/serial/driver.h"
 #include "platform/start/platform_start.h"
+#include "platform/text/shown_text.h"
+
+namespace kit {
 
 namespace {
 
@@ -100,7 +103,9 @@ void KitStartup() {
 
   if (EnvironmentSaysOn("QV_DEBUG")) {
     DebugLogOn = true;
-    ShowLocalLine(kWhite, "Debugging Log enabled - ERROR" + CallerInfo.NodeNumber.Str() + "Log");
+    ShowLocalLine(platform::kWhite, "Debugging Log enabled - ERROR" + CallerInfo.NodeNumber.Str() + "Log");
     platform::SystemClock().Delay(300);
   }
 }
+
+}  // namespace kit

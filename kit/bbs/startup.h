@@ -4,7 +4,11 @@
 // the rest of the BBS side, which never includes it.
 #pragma once
 
+namespace kit {
+
 // Platform, environment, start values, banner; in that order.
 void KitStartup();
 // Every kit variable to its start value (also what tests begin from).
 void SetKitStartValues();
+
+}  // namespace kit

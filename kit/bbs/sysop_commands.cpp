@@ -12,6 +12,8 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
 
+namespace kit {
+
 namespace {
 
 void ActOn(SysopAction action) {
@@ -38,3 +40,5 @@ void SysopHangUp() {
   CallerInfo.LocalMode = true;
   platform::Halt(exitcode::kCarrierLost);
 }
+
+}  // namespace kit

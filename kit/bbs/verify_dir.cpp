@@ -11,11 +11,13 @@
 #include "platform/files/files.h"
 #include "platform/end/halt.h"
 
+namespace kit {
+
 namespace {
 
 [[noreturn]] void CannotEnter(std::string_view directory) {
-  ShowLine(kWhite, "A Directory Change error has occured trying to locate");
-  ShowLine(kLightGreen, directory);
+  ShowLine(platform::kWhite, "A Directory Change error has occured trying to locate");
+  ShowLine(platform::kLightGreen, directory);
   // Long enough to read the message on the local screen when the sysop is
   // looking for the fault.
   if (DebugLogOn) platform::SystemClock().Delay(2000);
@@ -40,3 +42,5 @@ std::string VerifyDir(std::string_view directory) {
   checked += platform::kDirSeparator;
   return checked;
 }
+
+}  // namespace kit

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace kit {
+
 // The directory with one trailing separator, after checking it can be
 // entered; else the message and exit code 6.
 std::string VerifyDir(std::string_view directory);
+
+}  // namespace kit

@@ -20,6 +20,9 @@
 #include "platform/screen/ansi_colour.h"
 #include "platform/screen/console.h"
 #include "platform/screen/text_screen.h"
+#include "platform/text/shown_text.h"
+
+namespace kit {
 
 namespace {
 
@@ -136,7 +139,7 @@ void Open() {
   chat = Chat{};
   chat.ansi = CallerInfo.Ansi == 1;
   chat.lastRow = Console.statusOn ? kStatusBodyRows : platform::kScreenRows;
-  callerPrefix = VisibleText(ProperName(CallerInfo.UserName.View())) + ": ";
+  callerPrefix = platform::VisibleText(ProperName(CallerInfo.UserName.View())) + ": ";
   // The caller's screen cleared, and the local body (the status lines are
   // the sysop's).
   SendColour(platform::Colour::FromAttr(kClearAttr));
@@ -200,3 +203,5 @@ void RunChat() {
   Close();
   Watch.chatActive = false;
 }
+
+}  // namespace kit

@@ -5,4 +5,8 @@
 // body held it, and what the door was doing goes on.
 #pragma once
 
+namespace kit {
+
 void RunChat();
+
+}  // namespace kit

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "kit/term/chat_line.h"
 
+namespace kit {
+
 namespace {
 
 constexpr uint8_t kBackspace = 8;
@@ -51,3 +53,5 @@ ChatStep TypeIntoChat(ChatLine& line, uint8_t ch) {
   Add(line, step, static_cast<char>(ch));
   return step;
 }
+
+}  // namespace kit

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kit {
+
 struct ChatLine {
   static constexpr int kMaxWidth = 80;
   char text[kMaxWidth] = {};
@@ -25,3 +27,5 @@ struct ChatStep {
 // line, a printable character (32 and above) is added; anything else does
 // nothing. `line` is left holding what its screen line then holds.
 ChatStep TypeIntoChat(ChatLine& line, uint8_t ch);
+
+}  // namespace kit

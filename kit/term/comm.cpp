@@ -7,6 +7,8 @@
 #include "platform/end/halt.h"
 #include "platform/serial/driver.h"
 
+namespace kit {
+
 CommState Comm;
 
 namespace {
@@ -114,3 +116,5 @@ void ResetComm() {
   Comm = CommState{};
   for (int port = 0; port < 4; ++port) platform::SetDropFileLine(port, "");
 }
+
+}  // namespace kit

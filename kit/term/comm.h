@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace kit {
+
 struct CommState {
   bool noOutputWait = false;  // SendChar does not wait for room (OUTBUFF=ON)
   // Output goes to the driver in blocks where it comes in runs; off, every
@@ -32,3 +34,5 @@ void SetFlowControl();
 
 // The start values of the driver's state.
 void ResetComm();
+
+}  // namespace kit

@@ -13,6 +13,8 @@
 #include "platform/screen/console.h"
 #include "platform/screen/text_screen.h"
 
+namespace kit {
+
 ConsoleState Console;
 
 namespace {
@@ -61,7 +63,7 @@ void LocalCursorHome() {
 
 void LocalWrite(std::string_view bytes) { platform::ConsoleWrite(bytes); }
 
-void ShowString(std::string_view text, LineEnd end, Colour colour) {
+void ShowString(std::string_view text, LineEnd end, platform::Colour colour) {
   text = Cut255(text);
   // The line end goes only as far as it fits in the 255 characters of a text.
   std::string_view lineEnd;
@@ -99,12 +101,12 @@ void ShowString(std::string_view text, LineEnd end, Colour colour) {
   CheckTime();
 }
 
-void ShowLine(Colour colour, std::string_view text) {
+void ShowLine(platform::Colour colour, std::string_view text) {
   ShowString(text, LineEnd::kCrLf, colour);
   if (Console.statusOn) GuardStatus();
 }
 
-void ShowText(Colour colour, std::string_view text) {
+void ShowText(platform::Colour colour, std::string_view text) {
   ShowString(text, LineEnd::kNone, colour);
 }
 
@@ -141,9 +143,9 @@ void NewLines(int count) {
   if (count > down) ScrollArea(1, 1, platform::kScreenCols, kBodyLines, count - down);
 }
 
-void SetColor(Colour colour) {
+void SetColor(platform::Colour colour) {
   if (CallerInfo.Ansi != 1) return;
-  std::string sequence = AnsiColorCode(colour);
+  std::string sequence = platform::AnsiColorCode(colour);
   ToCaller(sequence);
   LocalWrite(sequence);  // whatever Snoop says
 }
@@ -152,7 +154,7 @@ void ClearScreen() {
   const std::string_view callerClear = CallerInfo.Ansi == 1 ? kAnsiClear : std::string_view(&kFormFeed, 1);
   if (!Console.statusOn) {
     if (CallerInfo.Ansi == 1) {
-      ShowText(kWhite, kAnsiClear);
+      ShowText(platform::kWhite, kAnsiClear);
     } else {
       ClearLocalLines(1, platform::kScreenRows);
       LocalCursorHome();
@@ -184,7 +186,7 @@ void EraseBack(char fill) {
   LocalWrite(bytes);
 }
 
-void ShowLocalLine(Colour colour, std::string_view text) {
+void ShowLocalLine(platform::Colour colour, std::string_view text) {
   SetColor(colour);
   LocalWrite(Cut255(text));
   LocalWrite("\r\n");
@@ -205,3 +207,5 @@ void ResetConsoleState() {
   Console = ConsoleState{};
   platform::SetExitProc(KitExitHandler);
 }
+
+}  // namespace kit

@@ -11,34 +11,31 @@
 #include "platform/screen/ansi_colour.h"
 #include "platform/screen/colour.h"
 
-using platform::Colour;
-using enum platform::PcColour;
+namespace kit {
 
 struct ConsoleState {
   bool snoop = true;        // the caller's output is echoed locally
   bool statusOn = false;    // local lines 24 and 25 are the status line
-  Colour colour{kWhite};    // the colour of whatever was shown last
+  platform::Colour colour{platform::kWhite};    // the colour of whatever was shown last
 };
 extern ConsoleState Console;
 
 enum class LineEnd { kNone, kCrLf };
 
 // The common output routine; kCrLf appends CR LF within 255 characters.
-void ShowString(std::string_view text, LineEnd end, Colour colour);
-void ShowLine(Colour colour, std::string_view text);
-void ShowText(Colour colour, std::string_view text);
+void ShowString(std::string_view text, LineEnd end, platform::Colour colour);
+void ShowLine(platform::Colour colour, std::string_view text);
+void ShowText(platform::Colour colour, std::string_view text);
 void NewLine();
 // As `count` NewLine calls, the caller's line ends sent together and the
 // local screen scrolled once.
 void NewLines(int count);
-void SetColor(Colour colour);
-// The ANSI sequence SetColor sends for a PC colour.
-using platform::AnsiColorCode;
+void SetColor(platform::Colour colour);
 void ClearScreen();
 // Column, then row, as the window console counts them.
 void GotoXY(int col, int row);
 void EraseBack(char fill);
-void ShowLocalLine(Colour colour, std::string_view text);
+void ShowLocalLine(platform::Colour colour, std::string_view text);
 // Keeps the body of the local screen off the status lines.
 void GuardStatus();
 
@@ -50,3 +47,5 @@ void KitExitHandler();
 
 // The start values of this unit's variables.
 void ResetConsoleState();
+
+}  // namespace kit

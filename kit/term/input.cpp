@@ -6,6 +6,9 @@
 #include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
 #include "kit/term/word_wrap.h"
+#include "platform/text/shown_text.h"
+
+namespace kit {
 
 platform::PString<35> WrapCarry;
 bool EightBitInput = false;
@@ -44,7 +47,7 @@ void RefreshStatus() {
 
 // InputWrapped's steps. Each character is shown as it is taken.
 
-void TakeLastCarry(std::string& line, Colour colour) {
+void TakeLastCarry(std::string& line, platform::Colour colour) {
   line = WrapCarry.View();
   ShowText(colour, line);
 }
@@ -55,7 +58,7 @@ void EraseLast(std::string& line) {
   line.pop_back();
 }
 
-void TypeTab(std::string& line, uint8_t tabSize, uint8_t width, Colour colour) {
+void TypeTab(std::string& line, uint8_t tabSize, uint8_t width, platform::Colour colour) {
   for (uint8_t i = 0; i < tabSize && line.size() < width; ++i) {
     ShowText(colour, " ");
     line.push_back(' ');
@@ -66,7 +69,7 @@ void TypeTab(std::string& line, uint8_t tabSize, uint8_t width, Colour colour) {
 // already shown, is taken back from the screen with the blank before it,
 // and waits in WrapCarry for the next line. The new character is shown only
 // where the line stays whole.
-void Wrap(std::string& line, char ch, uint8_t width, Colour colour) {
+void Wrap(std::string& line, char ch, uint8_t width, platform::Colour colour) {
   line.push_back(ch);
   const WordWrap wrap = WrapWord(line, width);
   if (wrap.carried.empty()) {
@@ -94,7 +97,7 @@ std::string InputLine(uint8_t mode, uint8_t maxLength) {
         EraseBack(' ');
       }
     } else if (IsLineChar(c)) {
-      if (mode == 1) c = static_cast<uint8_t>(UpCase(static_cast<char>(c)));
+      if (mode == 1) c = static_cast<uint8_t>(platform::UpCase(static_cast<char>(c)));
       const char ch = static_cast<char>(c);
       if (line.size() >= maxLength) {
         ShowCurrent("\a");
@@ -109,7 +112,7 @@ std::string InputLine(uint8_t mode, uint8_t maxLength) {
   return line;
 }
 
-std::string InputWrapped(uint8_t width, uint8_t tabSize, Colour colour) {
+std::string InputWrapped(uint8_t width, uint8_t tabSize, platform::Colour colour) {
   if (width > kMaxWrapWidth) width = kMaxWrapWidth;
   std::string line;
   line.reserve(kTextCapacity + 1);
@@ -139,19 +142,19 @@ std::string InputWrapped(uint8_t width, uint8_t tabSize, Colour colour) {
   return line;
 }
 
-char AskYesNo(std::string_view prompt, Colour colour) {
+char AskYesNo(std::string_view prompt, platform::Colour colour) {
   prompt = Cut255(prompt);
   ShowText(colour, prompt);
   char answer;
   do {
-    answer = UpCase(GetKey());
+    answer = platform::UpCase(GetKey());
   } while (answer != 'Y' && answer != 'N');
   ShowText(colour, OneChar(answer));
   EraseBackTimes(prompt.size() + 1);
   return answer;
 }
 
-void PressAnyKey(std::string_view prompt, Colour colour) {
+void PressAnyKey(std::string_view prompt, platform::Colour colour) {
   prompt = Cut255(prompt);
   ShowText(colour, prompt);
   GetKey();
@@ -162,3 +165,5 @@ void ResetInput() {
   WrapCarry = "";
   EightBitInput = false;
 }
+
+}  // namespace kit

@@ -8,6 +8,8 @@
 #include "platform/text/pstring.h"
 #include "platform/screen/colour.h"
 
+namespace kit {
+
 // The word carried over by the last wrap of InputWrapped.
 extern platform::PString<35> WrapCarry;
 // QV_8BIT=ON: the line inputs also take the code page 437 glyphs 128-254
@@ -23,3 +25,5 @@ char AskYesNo(std::string_view prompt, platform::Colour colour);
 void PressAnyKey(std::string_view prompt, platform::Colour colour);
 
 void ResetInput();  // WrapCarry empty, EightBitInput off
+
+}  // namespace kit

@@ -3,6 +3,8 @@
 
 #include "platform/screen/ansi_colour.h"
 
+namespace kit {
+
 namespace {
 
 constexpr char kFormFeed = 12;
@@ -75,3 +77,5 @@ std::string AttrColourCode(uint8_t attr) {
 std::string RedrawBytes(const platform::TextScreen& screen, int lastRow, uint8_t attrInForce, bool ansi) {
   return ansi ? AnsiRedraw(screen, lastRow, attrInForce) : PlainRedraw(screen, lastRow);
 }
+
+}  // namespace kit

@@ -7,6 +7,8 @@
 
 #include "platform/screen/text_screen.h"
 
+namespace kit {
+
 // The ANSI sequence of a PC attribute (foreground, background, blink).
 std::string AttrColourCode(uint8_t attr);
 
@@ -15,3 +17,5 @@ std::string AttrColourCode(uint8_t attr);
 // the caller's terminal was in). Without ANSI: a form feed and the rows'
 // text down to the cursor, which ends where it stood on its row.
 std::string RedrawBytes(const platform::TextScreen& screen, int lastRow, uint8_t attrInForce, bool ansi);
+
+}  // namespace kit

@@ -10,6 +10,8 @@
 #include "kit/term/watch.h"
 #include "platform/screen/text_screen.h"
 
+namespace kit {
+
 StatusLineState StatusLine;
 
 namespace {
@@ -35,7 +37,9 @@ std::string LeftJustified(std::string text, size_t width) {
   return text;
 }
 
-std::string FirstWord(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
+// The speed alone: what stands before the first blank, nothing when the
+// text begins with one.
+std::string BeforeFirstBlank(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
 
 MacroFields BuildFields() {
   MacroFields f;
@@ -43,7 +47,7 @@ MacroFields BuildFields() {
   f.security = LeftJustified(std::to_string(CallerInfo.SecurityLevel), 5);
   f.clock = TimeText().substr(0, 5);
   f.ansi = CallerInfo.Ansi == 1 ? "[ANSI]" : "      ";
-  f.baud = LeftJustified(FirstWord(ProperName(CallerInfo.BaudText)) + " Bps", 10);
+  f.baud = LeftJustified(BeforeFirstBlank(ProperName(CallerInfo.BaudText)) + " Bps", 10);
   return f;
 }
 
@@ -114,7 +118,7 @@ void ShowStatus() {
   const int col = screen.cursorCol;
   const int row = screen.cursorRow;
   while (screen.cursorRow >= kTopLine) GuardStatus();
-  DrawBox(1, kTopLine, 80, kBottomLine, Colour{kBlack, kLightGrey});
+  DrawBox(1, kTopLine, 80, kBottomLine, platform::Colour{platform::kBlack, platform::kLightGrey});
   MacroFields fields = BuildFields();
   RebuildPage3();
   // A page outside 1-10 has no texts: it shows as two empty lines.
@@ -133,7 +137,7 @@ void SetStatusPage(uint8_t page) {
   StatusLine.page = page;
   if (page == kStatusOffPage) {
     Console.statusOn = false;
-    FillArea(1, 24, 80, 25, kLightGrey);  // the cursor stays where it is
+    FillArea(1, 24, 80, 25, platform::kLightGrey);  // the cursor stays where it is
   }
   if (Console.statusOn) ShowStatus();
 }
@@ -141,7 +145,8 @@ void SetStatusPage(uint8_t page) {
 void SetStatusInfo() {
   const std::string name = ProperName(CallerInfo.UserName);
   const std::string place = ProperName(CallerInfo.Location);
-  const int filler = 50 - static_cast<int>(CallerInfo.Location.Length()) - static_cast<int>(CallerInfo.UserName.Length());
+  const int filler =
+      50 - static_cast<int>(CallerInfo.Location.Length()) - static_cast<int>(CallerInfo.UserName.Length());
   StatusLine.top[1] = name + " of " + place + " at ~B" + RepeatChar(static_cast<int16_t>(filler), ' ') + "[Line " +
                  CallerInfo.NodeNumber.Str() + "]";
   StatusLine.bottom[1] = "Security: ~S  Time : ~R     ~A              " + std::string(20, ' ');
@@ -153,3 +158,5 @@ void ResetStatus() {
   RegisterStatusSlot(StatusSlot{RedrawIfOn, StatusKey});
   StatusLine = StatusLineState{};
 }
+
+}  // namespace kit

@@ -6,6 +6,8 @@
 
 #include "platform/text/pstring.h"
 
+namespace kit {
+
 struct StatusLineState {
   uint8_t page = 1;  // 1-10; 10 is off
   // Indexed by page, 1-10 (element 0 is not used).
@@ -25,3 +27,5 @@ void SetStatusInfo();
 
 // Also registers the status line in the watch's slot.
 void ResetStatus();
+
+}  // namespace kit

@@ -5,6 +5,8 @@
 
 #include "platform/clock/clock.h"
 
+namespace kit {
+
 namespace {
 
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
@@ -48,3 +50,4 @@ std::string DateText() {
   return text;
 }
 
+}  // namespace kit

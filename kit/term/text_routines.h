@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text/shown_text.h"
+namespace kit {
 
 // The characters a text holds.
 constexpr size_t kTextCapacity = 255;
@@ -20,10 +20,7 @@ std::string RepeatChar(int16_t count, char ch);
 std::string TimeText();
 // The current date as mm-dd-yy.
 std::string DateText();
-// Shared with the sysop's tools.
-using platform::UpCase;
-using platform::UpperCased;
-using platform::VisibleChar;
-using platform::VisibleText;
 // Cut to the 255 characters a text holds.
 std::string_view Cut255(std::string_view text);
+
+}  // namespace kit

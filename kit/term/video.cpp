@@ -9,47 +9,44 @@
 
 #include "platform/screen/text_screen.h"
 
-using platform::Cell;
-using platform::kScreenCols;
-using platform::kScreenRows;
-using platform::Screen;
+namespace kit {
 
 VideoState Video;
 
 namespace {
 
-constexpr int kCells = kScreenCols * kScreenRows;
+constexpr int kCells = platform::kScreenCols * platform::kScreenRows;
 // One screen's worth: no move needs more, and none allocates.
-Cell buffer[kCells];
+platform::Cell buffer[kCells];
 
 // The cell at a column and line counted as video memory is laid out, so
 // that writes run on past column 80 into the next line.
-Cell* CellAt(int index) {
+platform::Cell* CellAt(int index) {
   if (index < 0 || index >= kCells) return nullptr;
-  return &Screen().cells[index / kScreenCols][index % kScreenCols];
+  return &platform::Screen().cells[index / platform::kScreenCols][index % platform::kScreenCols];
 }
 
-int IndexOf(int col, int line) { return (line - 1) * kScreenCols + (col - 1); }
+int IndexOf(int col, int line) { return (line - 1) * platform::kScreenCols + (col - 1); }
 
 // A run of cells as video memory lays them out: one piece of memory when it
 // lies on the screen, cell by cell (blank outside it) when it does not.
 // Each block move is a run per line, and scrolling moves 23 lines at every
 // line end near the foot of the screen.
-void CopyRun(int index, int count, Cell* out) {
+void CopyRun(int index, int count, platform::Cell* out) {
   if (index >= 0 && index + count <= kCells) {
-    std::memcpy(out, CellAt(index), static_cast<size_t>(count) * sizeof(Cell));
+    std::memcpy(out, CellAt(index), static_cast<size_t>(count) * sizeof(platform::Cell));
     return;
   }
   for (int i = 0; i < count; ++i) {
-    Cell* cell = CellAt(index + i);
-    out[i] = cell ? *cell : Cell{};
+    platform::Cell* cell = CellAt(index + i);
+    out[i] = cell ? *cell : platform::Cell{};
   }
 }
 
 // Blanks the characters of a run and keeps its colours, four cells a
 // machine word: the status line's guard does it at every line end.
-void BlankChars(Cell* cells, int count) {
-  static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
+void BlankChars(platform::Cell* cells, int count) {
+  static_assert(sizeof(platform::Cell) == 2 && offsetof(platform::Cell, ch) == 0);
   constexpr uint64_t kChars = std::endian::native == std::endian::little ? 0x00FF00FF00FF00FFu : 0xFF00FF00FF00FF00u;
   constexpr uint64_t kBlanks = kChars / 0xFF * ' ';
   int i = 0;
@@ -62,13 +59,13 @@ void BlankChars(Cell* cells, int count) {
   for (; i < count; ++i) cells[i].ch = ' ';
 }
 
-void StoreRun(const Cell* in, int index, int count) {
+void StoreRun(const platform::Cell* in, int index, int count) {
   if (index >= 0 && index + count <= kCells) {
-    std::memcpy(CellAt(index), in, static_cast<size_t>(count) * sizeof(Cell));
+    std::memcpy(CellAt(index), in, static_cast<size_t>(count) * sizeof(platform::Cell));
     return;
   }
   for (int i = 0; i < count; ++i)
-    if (Cell* cell = CellAt(index + i)) *cell = in[i];
+    if (platform::Cell* cell = CellAt(index + i)) *cell = in[i];
 }
 
 }  // namespace
@@ -81,12 +78,12 @@ void WriteAt(int col, int line, uint8_t attr, std::string_view text) {
   int at = IndexOf(col, line);
   // The status line's texts lie on the screen: one run, no test a cell.
   if (at >= 0 && static_cast<size_t>(kCells - at) >= text.size()) {
-    Cell* cell = CellAt(at);
-    for (char c : text) *cell++ = Cell{static_cast<uint8_t>(c), attr};
+    platform::Cell* cell = CellAt(at);
+    for (char c : text) *cell++ = platform::Cell{static_cast<uint8_t>(c), attr};
     return;
   }
   for (char c : text) {
-    if (Cell* cell = CellAt(at++)) *cell = Cell{static_cast<uint8_t>(c), attr};
+    if (platform::Cell* cell = CellAt(at++)) *cell = platform::Cell{static_cast<uint8_t>(c), attr};
   }
 }
 
@@ -101,16 +98,16 @@ void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destT
     return;
   }
   // Whole lines on the screen are one piece of video memory, as a scroll's are.
-  if (width == kScreenCols && left == 1 && destLeft == 1 && top >= 1 && destTop >= 1 &&
-      bottom <= kScreenRows && destTop + height - 1 <= kScreenRows) {
+  if (width == platform::kScreenCols && left == 1 && destLeft == 1 && top >= 1 && destTop >= 1 &&
+      bottom <= platform::kScreenRows && destTop + height - 1 <= platform::kScreenRows) {
     std::memmove(CellAt(IndexOf(1, destTop)), CellAt(IndexOf(1, top)),
-                 static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(Cell));
+                 static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(platform::Cell));
     return;
   }
   // Buffered whole first, so that source and destination may overlap.
-  Cell* out = buffer;
+  platform::Cell* out = buffer;
   for (int r = 0; r < height; ++r, out += width) CopyRun(IndexOf(left, top + r), width, out);
-  const Cell* in = buffer;
+  const platform::Cell* in = buffer;
   for (int r = 0; r < height; ++r, in += width) StoreRun(in, IndexOf(destLeft, destTop + r), width);
 }
 
@@ -124,7 +121,7 @@ void ScrollArea(int left, int top, int right, int bottom) {
     return;
   }
   for (; at < end; ++at)
-    if (Cell* cell = CellAt(at)) cell->ch = ' ';
+    if (platform::Cell* cell = CellAt(at)) cell->ch = ' ';
 }
 
 void ScrollArea(int left, int top, int right, int bottom, int lines) {
@@ -134,7 +131,7 @@ void ScrollArea(int left, int top, int right, int bottom, int lines) {
   // A failed move fails at every scroll, each of which blanks the same
   // bottom line again; areas off the screen take the scrolls one by one.
   if (--lines == 0 || Video.lastWinError != 0 || height < 2) return;
-  if (left < 1 || right > kScreenCols || top < 1 || bottom > kScreenRows) {
+  if (left < 1 || right > platform::kScreenCols || top < 1 || bottom > platform::kScreenRows) {
     for (; lines > 0; --lines) ScrollArea(left, top, right, bottom);
     return;
   }
@@ -143,13 +140,13 @@ void ScrollArea(int left, int top, int right, int bottom, int lines) {
   // they uncovered.
   const int moved = lines < height - 1 ? lines : height - 1;
   if (moved < height - 1) MoveBlock(left, top + moved, right, bottom - 1, left, top);
-  const size_t width = static_cast<size_t>(right - left + 1) * sizeof(Cell);
+  const size_t width = static_cast<size_t>(right - left + 1) * sizeof(platform::Cell);
   for (int line = bottom - moved; line < bottom; ++line)
     std::memcpy(static_cast<void*>(CellAt(IndexOf(left, line))), CellAt(IndexOf(left, bottom)), width);
 }
 
 void FillArea(int left, int top, int right, int bottom, platform::Colour colour) {
-  if (right > kScreenCols) right = kScreenCols;
+  if (right > platform::kScreenCols) right = platform::kScreenCols;
   if (right < left) return;
   std::string blanks(static_cast<size_t>(right - left + 1), ' ');
   for (int line = top; line <= bottom; ++line) WriteAt(left, line, colour.Attr(), blanks);
@@ -166,3 +163,5 @@ void DrawBox(int left, int top, int right, int bottom, platform::Colour colour) 
   if (bottom > top) WriteAt(left, bottom, attr, edge);
   FillArea(left + 1, top + 1, right - 1, bottom - 1, colour);
 }
+
+}  // namespace kit

@@ -9,6 +9,8 @@
 
 #include "platform/screen/colour.h"
 
+namespace kit {
+
 struct VideoState {
   uint16_t lastWinError = 0;  // 9 when a move found too little memory
   // The largest block of memory a move may take; tests make it short.
@@ -28,3 +30,5 @@ void DrawBox(int left, int top, int right, int bottom, platform::Colour colour);
 
 // The video variables' start values.
 void ResetVideo();
+
+}  // namespace kit

@@ -13,6 +13,8 @@
 #include "platform/end/signals.h"
 #include "platform/start/platform_start.h"
 
+namespace kit {
+
 WatchState Watch;
 
 namespace {
@@ -191,3 +193,5 @@ bool TakeChatEnd() {
 void ResetWatch() {
   Watch = WatchState{};
 }
+
+}  // namespace kit

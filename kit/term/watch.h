@@ -7,6 +7,8 @@
 
 #include "kit/base/sysop_keys.h"
 
+namespace kit {
+
 struct WatchState {
   uint8_t idleLimit = 5;  // minutes of silence allowed in a key wait
   uint8_t idleCount = 5;
@@ -61,3 +63,5 @@ bool TakeChatEnd();
 
 // The start values of the watch.
 void ResetWatch();
+
+}  // namespace kit

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace kit {
+
 struct WordWrap {
   std::string_view kept;     // the line, up to and with the blank it breaks at
   std::string_view carried;  // the unfinished word, the next line's start
@@ -13,3 +15,5 @@ struct WordWrap {
 // after its last blank within the width; a blank in the first column does
 // not count. Without one the line stays whole and nothing carries.
 WordWrap WrapWord(std::string_view line, size_t width);
+
+}  // namespace kit

@@ -32,7 +32,7 @@ class ReadWallTest : public WallWorld {
   void SetUp() override {
     WallWorld::SetUp();
     RemoteCaller(false);
-    CallerInfo.SecurityLevel = 10;
+    kit::CallerInfo.SecurityLevel = 10;
     config::WallConfig.SysopLevel = 100;
   }
 };
@@ -175,7 +175,7 @@ TEST_F(ReadWallTest, SearchesShowTheMatchingEntriesWithTheirPositions) {
 // Erased entries stay in the file until the next trim, but no caller reads
 // them from then on; the others keep the numbers scrawl-wall gives them.
 TEST_F(ReadWallTest, ErasedEntriesAreShownToNoCallerAndTheOthersKeepTheirPlaces) {
-  CallerInfo.SecurityLevel = 100;
+  kit::CallerInfo.SecurityLevel = 100;
   std::vector<wall::WallEntry> wall = Numbered(5);
   wall[1].Author = std::string(wall::KillMark);
   WriteWall(wall);
@@ -195,7 +195,7 @@ TEST_F(ReadWallTest, ErasedEntriesAreShownToNoCallerAndTheOthersKeepTheirPlaces)
 // Past 65,535 entries (an FTN import grows the wall between trims): the
 // number is the entry's place in the file, and an erase hits that entry.
 TEST_F(ReadWallTest, NumbersAreExactPastSixteenBits) {
-  CallerInfo.SecurityLevel = 100;
+  kit::CallerInfo.SecurityLevel = 100;
   constexpr uint32_t kBefore = 70000;
   // Empty records before it, as a sparse file: none holds the text.
   WriteBytes("scrawl.dat", "");
@@ -226,8 +226,8 @@ TEST_F(ReadWallTest, TheEraseRightStartsAtTheSysopLevel) {
                  (c.known ? "" : ", unknown"));
     WriteWall(Numbered(2));
     line.sent.clear();
-    CallerInfo.SecurityLevel = c.security;
-    CallerInfo.SecurityKnown = c.known;
+    kit::CallerInfo.SecurityLevel = c.security;
+    kit::CallerInfo.SecurityKnown = c.known;
     config::WallConfig.SysopLevel = c.sysopLevel;
     keys.Type("aeq");
     ReadWall();
@@ -243,7 +243,7 @@ TEST_F(ReadWallTest, TheEraseRightStartsAtTheSysopLevel) {
 TEST_F(ReadWallTest, EntryErasedBlinksForAnAnsiCaller) {
   WriteBytes("scbkg.ans", "");
   RemoteCaller(true);
-  CallerInfo.SecurityLevel = 100;
+  kit::CallerInfo.SecurityLevel = 100;
   WriteWall(Numbered(1));
   keys.Type("aex");
   ReadWall();
@@ -251,7 +251,7 @@ TEST_F(ReadWallTest, EntryErasedBlinksForAnAnsiCaller) {
 }
 
 TEST_F(ReadWallTest, AnEntryThatChangedMeanwhileIsNotErased) {
-  CallerInfo.SecurityLevel = 100;
+  kit::CallerInfo.SecurityLevel = 100;
   std::vector<wall::WallEntry> wall = Numbered(3);
   WriteWall(wall);
   // Another node erases and trims entry 1 while this caller looks at it.

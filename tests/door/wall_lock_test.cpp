@@ -40,7 +40,7 @@ class WallLockTest : public WallWorld {
   void SetUp() override {
     WallWorld::SetUp();
     RemoteCaller(false);
-    CallerInfo.SecurityLevel = 100;
+    kit::CallerInfo.SecurityLevel = 100;
     config::WallConfig.SysopLevel = 100;
     SettleWatch();
     secondsSeen.clear();
@@ -188,15 +188,15 @@ TEST_F(WallLockTest, AHangUpOrTheTimeLimitEndsTheWait) {
     int16_t minutesLeft;
     int exitCode;
   } cases[] = {
-      {"carrier lost", 15, false, 60, exitcode::kCarrierLost},
-      {"the last minute ends", 58, true, 1, exitcode::kTimeUp},
+      {"carrier lost", 15, false, 60, kit::exitcode::kCarrierLost},
+      {"the last minute ends", 58, true, 1, kit::exitcode::kTimeUp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HoldLock();
     clock.Set(1994, 3, 7, 10, 30, c.second);
     SettleWatch();
-    CallerInfo.TimeLeft = c.minutesLeft;
+    kit::CallerInfo.TimeLeft = c.minutesLeft;
     line.carrier = c.carrier;
     uint64_t start = clock.Elapsed();
     EXPECT_HALT(wall::AppendEntry(Entry("never written"), kCallerLockWatch), c.exitCode);

@@ -107,7 +107,7 @@ TEST_F(WallSearchTest, AskSearchModeIgnoresOtherKeysAndAsksForTheText) {
 }
 
 TEST_F(WallSearchTest, AskSearchModeInColourForAnAnsiCaller) {
-  CallerInfo.Ansi = 1;
+  kit::CallerInfo.Ansi = 1;
   keys.Type("t\r");
   std::string text;
   AskSearchMode(text);

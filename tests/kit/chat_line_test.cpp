@@ -10,11 +10,11 @@ namespace {
 // What the screen line shows after typing `keys` on a line of `width`:
 // the lines it filled, each ended by "|".
 std::string Typed(const std::string& keys, int width) {
-  ChatLine line;
+  kit::ChatLine line;
   line.width = width;
   std::string screen;
   for (char key : keys) {
-    ChatStep step = TypeIntoChat(line, static_cast<uint8_t>(key));
+    kit::ChatStep step = kit::TypeIntoChat(line, static_cast<uint8_t>(key));
     screen.resize(screen.size() - static_cast<size_t>(step.erase));
     if (step.newLine) screen += "|";
     screen.append(step.show, static_cast<size_t>(step.showLength));

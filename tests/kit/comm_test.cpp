@@ -36,49 +36,49 @@ class CommTest : public KitWorld {};
 
 TEST_F(CommTest, FossilPresentIsTheDriversAnswerForTheCallersPortWhereFlowControlIsAskedAgain) {
   RemoteCaller(false);
-  CallerInfo.ComPort = 1;
-  SetFlowControl();
-  EXPECT_TRUE(FossilPresent());
+  kit::CallerInfo.ComPort = 1;
+  kit::SetFlowControl();
+  EXPECT_TRUE(kit::FossilPresent());
   EXPECT_EQ(line.Trace(), "flow:1=1 initialise:1 flow:1=1");
 
   line.calls.clear();
-  Comm.noOutputWait = true;  // OUTBUFF=ON: no flow control asked for
-  EXPECT_TRUE(FossilPresent());
+  kit::Comm.noOutputWait = true;  // OUTBUFF=ON: no flow control asked for
+  EXPECT_TRUE(kit::FossilPresent());
   EXPECT_EQ(line.Trace(), "initialise:1");
 
   line.calls.clear();
   line.present = false;
-  Comm.noOutputWait = false;
-  EXPECT_FALSE(FossilPresent());
+  kit::Comm.noOutputWait = false;
+  EXPECT_FALSE(kit::FossilPresent());
   EXPECT_EQ(line.Trace(), "initialise:1");  // no flow control for a driver that is not there
 }
 
 TEST_F(CommTest, LocalModeNeverTouchesTheDriver) {
   line.present = false;
   line.carrier = false;
-  EXPECT_TRUE(FossilPresent());
-  SendChar('x');
-  SendBlock("block");
-  SetFlowControl();
-  EXPECT_FALSE(CharWaiting());
-  EXPECT_EQ(ReceiveChar(), 0);
-  EXPECT_TRUE(CarrierOn());
+  EXPECT_TRUE(kit::FossilPresent());
+  kit::SendChar('x');
+  kit::SendBlock("block");
+  kit::SetFlowControl();
+  EXPECT_FALSE(kit::CharWaiting());
+  EXPECT_EQ(kit::ReceiveChar(), 0);
+  EXPECT_TRUE(kit::CarrierOn());
   EXPECT_TRUE(line.calls.empty());
 }
 
 TEST_F(CommTest, EachCharacterIsOneStatusCallAndOneSend) {
   RemoteCaller(false);
-  CallerInfo.ComPort = 3;
-  SendChar('a');
-  SendChar('b');
+  kit::CallerInfo.ComPort = 3;
+  kit::SendChar('a');
+  kit::SendChar('b');
   EXPECT_EQ(line.Trace(), "status:3 send:3=61 status:3 send:3=62");
 }
 
 TEST_F(CommTest, WithOutbuffOnEachCharacterIsExactlyOneDriverCall) {
   RemoteCaller(false);
-  Comm.noOutputWait = true;
+  kit::Comm.noOutputWait = true;
   line.room = false;  // never asked
-  for (char c : std::string("hello")) SendChar(c);
+  for (char c : std::string("hello")) kit::SendChar(c);
   EXPECT_EQ(line.calls.size(), 5u);
   EXPECT_EQ(line.Count(Name::kSend), 5u);
   EXPECT_EQ(line.sent, "hello");
@@ -86,16 +86,16 @@ TEST_F(CommTest, WithOutbuffOnEachCharacterIsExactlyOneDriverCall) {
 
 TEST_F(CommTest, ABlockIsOneDriverCallAfterALookAtTheCarrierThatCostsNone) {
   RemoteCaller(false);
-  CallerInfo.ComPort = 2;
-  SendBlock("hello");
+  kit::CallerInfo.ComPort = 2;
+  kit::SendBlock("hello");
   EXPECT_EQ(line.Trace(), "block:2=5");
   EXPECT_EQ(line.sent, "hello");
 
   // The caller hung up: the run is not sent and the door ends.
   line.calls.clear();
   line.carrier = false;
-  EXPECT_HALT(SendBlock(" world"), 1);
-  EXPECT_TRUE(CallerInfo.LocalMode);
+  EXPECT_HALT(kit::SendBlock(" world"), 1);
+  EXPECT_TRUE(kit::CallerInfo.LocalMode);
   EXPECT_TRUE(line.calls.empty());
   EXPECT_EQ(line.sent, "hello");
 }
@@ -103,7 +103,7 @@ TEST_F(CommTest, ABlockIsOneDriverCallAfterALookAtTheCarrierThatCostsNone) {
 TEST_F(CommTest, WhatTheDriverDoesNotTakeOfABlockGoesOnByTheCharactersRules) {
   RemoteCaller(false);
   line.blockTakes = 4;
-  SendBlock("a block in parts");
+  kit::SendBlock("a block in parts");
   EXPECT_EQ(line.sent, "a block in parts");
   EXPECT_EQ(line.Count(Name::kSendBlock), 4u);
   EXPECT_EQ(line.Count(Name::kSend), 0u);
@@ -112,19 +112,19 @@ TEST_F(CommTest, WhatTheDriverDoesNotTakeOfABlockGoesOnByTheCharactersRules) {
   line.sent.clear();
   line.calls.clear();
   line.blockTakes = 0;
-  SendBlock("xy");
+  kit::SendBlock("xy");
   EXPECT_EQ(line.sent, "xy");
   EXPECT_EQ(line.Trace(), "block:0=2 status:0 send:0=78 block:0=1 status:0 send:0=79");
 }
 
 TEST_F(CommTest, ABlockToALineWithNoRoomEndsWith7AfterAMinuteAndLocalModeSendsNothing) {
-  SendBlock("local");
+  kit::SendBlock("local");
   EXPECT_TRUE(line.calls.empty());
 
   FullLine full;
   platform::InstallFossil(&full);
   RemoteCaller(false);
-  EXPECT_HALT(SendBlock("stuck"), 7);
+  EXPECT_HALT(kit::SendBlock("stuck"), 7);
   EXPECT_EQ(full.sent, "");
   EXPECT_GE(clock.Elapsed(), 59000u);
 }
@@ -132,29 +132,29 @@ TEST_F(CommTest, ABlockToALineWithNoRoomEndsWith7AfterAMinuteAndLocalModeSendsNo
 TEST_F(CommTest, ATransmitTimeOutEndsWith7) {
   RemoteCaller(false);
   line.sendTimesOut = true;
-  EXPECT_HALT(SendChar('x'), 7);
+  EXPECT_HALT(kit::SendChar('x'), 7);
 }
 
 TEST_F(CommTest, AByteTheStatusAnnouncedWaitsUntilItIsReceived) {
   RemoteCaller(false);
-  EXPECT_FALSE(CharWaiting());
+  EXPECT_FALSE(kit::CharWaiting());
   line.CallerSends("kl");
-  EXPECT_TRUE(CharWaiting());
-  EXPECT_TRUE(CharWaiting());  // known already: no second status call
-  EXPECT_EQ(ReceiveChar(), 'k');
-  EXPECT_TRUE(CharWaiting());
-  EXPECT_EQ(ReceiveChar(), 'l');
-  EXPECT_FALSE(CharWaiting());
+  EXPECT_TRUE(kit::CharWaiting());
+  EXPECT_TRUE(kit::CharWaiting());  // known already: no second status call
+  EXPECT_EQ(kit::ReceiveChar(), 'k');
+  EXPECT_TRUE(kit::CharWaiting());
+  EXPECT_EQ(kit::ReceiveChar(), 'l');
+  EXPECT_FALSE(kit::CharWaiting());
   EXPECT_EQ(line.Trace(), "status:0 status:0 receive:0 status:0 receive:0 status:0");
   // Nothing waiting: the driver's answer stands for no character.
-  EXPECT_EQ(ReceiveChar(), 0);
+  EXPECT_EQ(kit::ReceiveChar(), 0);
 }
 
 TEST_F(CommTest, TheCarrierIsTheDriversAndCostsNoCall) {
   RemoteCaller(false);
-  EXPECT_TRUE(CarrierOn());
+  EXPECT_TRUE(kit::CarrierOn());
   line.carrier = false;
-  EXPECT_FALSE(CarrierOn());
+  EXPECT_FALSE(kit::CarrierOn());
   EXPECT_TRUE(line.calls.empty());
 }
 
@@ -163,7 +163,7 @@ TEST_F(CommTest, ATypedLineCostsAtMostThreeDriverCallsAKey) {
   SettleWatch();
   const std::string typed = "ten keys !\r";
   line.CallerSends(typed);
-  EXPECT_EQ(InputLine(0, 40), "ten keys !");
+  EXPECT_EQ(kit::InputLine(0, 40), "ten keys !");
   EXPECT_EQ(line.sent, "ten keys !\r\n");
   // A key: is a byte there, take it, echo it (Enter's echo is the line end).
   EXPECT_LE(line.calls.size(), 3 * typed.size());
@@ -179,7 +179,7 @@ TEST_F(CommTest, TheWaitForRoomBlocksUntilTheDriverTakesTheCharacter) {
   full.roomAfter = 3;
   platform::InstallFossil(&full);
   RemoteCaller(false);
-  SendChar('x');
+  kit::SendChar('x');
   EXPECT_EQ(full.sent, "x");
   EXPECT_EQ(full.statusCalls, 4);
   EXPECT_EQ(clock.waits, 3u);  // one blocking wait per pass, no spinning
@@ -190,8 +190,8 @@ TEST_F(CommTest, TheWaitForRoomEndsWith1WhenTheCarrierGoes) {
   full.carrierGoes = 5;
   platform::InstallFossil(&full);
   RemoteCaller(false);
-  EXPECT_HALT(SendChar('x'), 1);
-  EXPECT_TRUE(CallerInfo.LocalMode);
+  EXPECT_HALT(kit::SendChar('x'), 1);
+  EXPECT_TRUE(kit::CallerInfo.LocalMode);
   EXPECT_EQ(full.sent, "");
   EXPECT_EQ(full.statusCalls, 6);
 }
@@ -200,7 +200,7 @@ TEST_F(CommTest, ALineThatNeverTakesOutputEndsWith7AfterAMinute) {
   FullLine full;
   platform::InstallFossil(&full);
   RemoteCaller(false);
-  EXPECT_HALT(SendChar('x'), 7);
+  EXPECT_HALT(kit::SendChar('x'), 7);
   EXPECT_EQ(full.sent, "");
   EXPECT_GE(clock.Elapsed(), 59000u);
   EXPECT_LE(clock.Elapsed(), 61000u);

@@ -19,7 +19,7 @@ class ConsoleTest : public KitWorld {
  protected:
   // Fills the whole local screen, each line with its number.
   void NumberLines() {
-    for (int r = 1; r <= 25; ++r) WriteAt(1, r, 0x1E, "line " + std::to_string(r));
+    for (int r = 1; r <= 25; ++r) kit::WriteAt(1, r, 0x1E, "line " + std::to_string(r));
   }
 };
 
@@ -34,9 +34,9 @@ class SetColorTable : public ConsoleTest, public ::testing::WithParamInterface<C
 
 TEST_P(SetColorTable, SendsTheSequenceToTheCallerAndTheLocalScreenWhateverSnoopSays) {
   RemoteCaller(true);
-  Console.snoop = false;
+  kit::Console.snoop = false;
   const ColorCase& c = GetParam();
-  SetColor(Colour{c.fore, c.back, c.blink});
+  kit::SetColor(platform::Colour{c.fore, c.back, c.blink});
   EXPECT_EQ(line.sent, std::string("\x1b") + c.sequence);
   // The local console driver took the same sequence: nothing drawn, colours set.
   EXPECT_EQ(Row(1), "");
@@ -50,18 +50,18 @@ INSTANTIATE_TEST_SUITE_P(Examples, SetColorTable,
 
 TEST_F(ConsoleTest, ShowLineSendsTheColourOnceThenTextAndLineEnd) {
   RemoteCaller(true);
-  ShowLine(Colour{kYellow, kBlue, true}, "Hi");
+  kit::ShowLine(platform::Colour{platform::kYellow, platform::kBlue, true}, "Hi");
   EXPECT_EQ(line.sent, "\x1b[1;5;33;44mHi\r\n");
   EXPECT_EQ(platform::ConsoleAttr(), 0x9E);  // blinking yellow on blue locally
-  ShowLine(Colour{kYellow, kBlue, true}, "again");
+  kit::ShowLine(platform::Colour{platform::kYellow, platform::kBlue, true}, "again");
   EXPECT_EQ(line.sent, "\x1b[1;5;33;44mHi\r\nagain\r\n");
-  EXPECT_EQ(Console.colour, Colour(kYellow, kBlue, true));
+  EXPECT_EQ(kit::Console.colour, platform::Colour(platform::kYellow, platform::kBlue, true));
 }
 
 TEST_F(ConsoleTest, DirectSetColorStaysInForceForTheSameCurrentColours) {
   RemoteCaller(true);
-  SetColor(Colour{kLightGrey, kRed});
-  ShowText(kWhite, "text");
+  kit::SetColor(platform::Colour{platform::kLightGrey, platform::kRed});
+  kit::ShowText(platform::kWhite, "text");
   EXPECT_EQ(line.sent, "\x1b[0;0;37;41mtext");
   EXPECT_EQ(Row(1), "text");
   EXPECT_EQ(AttrAt(1, 1), 0x47);  // light grey on red
@@ -69,10 +69,10 @@ TEST_F(ConsoleTest, DirectSetColorStaysInForceForTheSameCurrentColours) {
 
 TEST_F(ConsoleTest, ACallerWithoutAnsiGetsNoEscapeSequences) {
   RemoteCaller(false);
-  ShowLine(Colour{kYellow, kBlue, true}, "plain");
-  SetColor(Colour{kLightGrey, kRed});
-  GotoXY(4, 3);
-  ShowLocalLine(kLightRed, "local");
+  kit::ShowLine(platform::Colour{platform::kYellow, platform::kBlue, true}, "plain");
+  kit::SetColor(platform::Colour{platform::kLightGrey, platform::kRed});
+  kit::GotoXY(4, 3);
+  kit::ShowLocalLine(platform::kLightRed, "local");
   EXPECT_EQ(line.sent, "plain\r\n");
   EXPECT_EQ(AttrAt(1, 1), 0x07);  // and no colours locally either
   EXPECT_EQ(Row(2), "local");
@@ -80,11 +80,11 @@ TEST_F(ConsoleTest, ACallerWithoutAnsiGetsNoEscapeSequences) {
 
 TEST_F(ConsoleTest, SnoopOffHidesTextAndLineEndsButNotColoursOrErasing) {
   RemoteCaller(true);
-  ShowText(kWhite, "ab");
-  Console.snoop = false;
-  ShowText(Colour{kYellow, kBlue}, "hidden");
-  NewLine();
-  EraseBack(' ');
+  kit::ShowText(platform::kWhite, "ab");
+  kit::Console.snoop = false;
+  kit::ShowText(platform::Colour{platform::kYellow, platform::kBlue}, "hidden");
+  kit::NewLine();
+  kit::EraseBack(' ');
   EXPECT_EQ(line.sent, "ab\x1b[0;1;33;44mhidden\r\n\b \b");
   EXPECT_EQ(Row(1), "a");  // the erase reached the local screen
   EXPECT_EQ(Row(2), "");
@@ -95,7 +95,7 @@ TEST_F(ConsoleTest, SnoopOffHidesTextAndLineEndsButNotColoursOrErasing) {
 TEST_F(ConsoleTest, BellIsHeardByTheCallerButNeverDrawnOrSoundedLocally) {
   RemoteCaller(false);
   unsigned tones = platform::ToneCount();
-  ShowText(kWhite, "a\ab");
+  kit::ShowText(platform::kWhite, "a\ab");
   EXPECT_EQ(line.sent, "a\ab");
   EXPECT_EQ(Row(1), "ab");
   EXPECT_EQ(platform::ToneCount(), tones);
@@ -103,10 +103,10 @@ TEST_F(ConsoleTest, BellIsHeardByTheCallerButNeverDrawnOrSoundedLocally) {
 
 TEST_F(ConsoleTest, InLocalModeTheBellBeepsAndNothingReachesTheDriver) {
   unsigned tones = platform::ToneCount();
-  ShowLine(kWhite, "a\ab");
-  NewLine();
-  ClearScreen();
-  EraseBack(' ');
+  kit::ShowLine(platform::kWhite, "a\ab");
+  kit::NewLine();
+  kit::ClearScreen();
+  kit::EraseBack(' ');
   EXPECT_EQ(platform::ToneCount(), tones + 1);
   EXPECT_TRUE(line.calls.empty());
 }
@@ -114,18 +114,18 @@ TEST_F(ConsoleTest, InLocalModeTheBellBeepsAndNothingReachesTheDriver) {
 TEST_F(ConsoleTest, ClearScreenWithoutStatusLineClearsBothSides) {
   RemoteCaller(true);
   NumberLines();
-  ShowText(Colour{kYellow, kBlue}, "x");
+  kit::ShowText(platform::Colour{platform::kYellow, platform::kBlue}, "x");
   line.sent.clear();
-  ClearScreen();
+  kit::ClearScreen();
   EXPECT_EQ(line.sent, "\x1b[0;1;37;40m\x1b[2J\x1b[H");
   EXPECT_EQ(Row(1), "");
   EXPECT_EQ(Row(25), "");
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 
-  CallerInfo.Ansi = 0;
+  kit::CallerInfo.Ansi = 0;
   NumberLines();
   line.sent.clear();
-  ClearScreen();
+  kit::ClearScreen();
   EXPECT_EQ(line.sent, "\f");
   EXPECT_EQ(Row(1), "");
   EXPECT_EQ(Row(25), "");
@@ -135,11 +135,11 @@ TEST_F(ConsoleTest, ClearScreenWithoutStatusLineClearsBothSides) {
 
 TEST_F(ConsoleTest, ClearScreenWithStatusLineClearsAndHomesTheCallerAndKeepsLines24And25) {
   RemoteCaller(true);
-  Console.statusOn = true;
+  kit::Console.statusOn = true;
   NumberLines();
   Screen().cursorCol = 10;
   Screen().cursorRow = 12;
-  ClearScreen();
+  kit::ClearScreen();
   EXPECT_EQ(line.sent, "\x1b[2J\x1b[H") << "the caller's clear only, in the colours in force";
   for (int r = 1; r <= 23; ++r) EXPECT_EQ(Row(r), "") << r;
   EXPECT_EQ(AttrAt(1, 23), 0x07);
@@ -147,30 +147,30 @@ TEST_F(ConsoleTest, ClearScreenWithStatusLineClearsAndHomesTheCallerAndKeepsLine
   EXPECT_EQ(Row(25), "line 25");
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
 
-  CallerInfo.Ansi = 0;
+  kit::CallerInfo.Ansi = 0;
   NumberLines();
   line.sent.clear();
-  ClearScreen();
+  kit::ClearScreen();
   EXPECT_EQ(line.sent, "\f") << "a caller without ANSI";
   EXPECT_EQ(Row(1), "");
   EXPECT_EQ(Row(24), "line 24");
 
-  Console.snoop = false;
+  kit::Console.snoop = false;
   NumberLines();
-  ClearScreen();
+  kit::ClearScreen();
   EXPECT_EQ(Row(1), "line 1");  // not snooping: the sysop's screen stays
 }
 
 TEST_F(ConsoleTest, GotoXYOnlyForAnsiCallersAndOnlyOnTheScreen) {
   RemoteCaller(true);
-  GotoXY(5, 14);
+  kit::GotoXY(5, 14);
   EXPECT_EQ(line.sent, "\x1b[14;5H");
   EXPECT_EQ(Cursor(), std::make_pair(5, 14));
-  GotoXY(1, 26);
-  GotoXY(81, 1);
+  kit::GotoXY(1, 26);
+  kit::GotoXY(81, 1);
   EXPECT_EQ(line.sent, "\x1b[14;5H");
-  CallerInfo.Ansi = 0;
-  GotoXY(2, 2);
+  kit::CallerInfo.Ansi = 0;
+  kit::GotoXY(2, 2);
   EXPECT_EQ(line.sent, "\x1b[14;5H");
 }
 
@@ -185,7 +185,7 @@ class LineEndLimit : public ConsoleTest, public ::testing::WithParamInterface<Le
 TEST_P(LineEndLimit, TheLineEndIsCutToWhatFitsIn255Characters) {
   RemoteCaller(false);
   std::string text(GetParam().textLength, 'x');
-  ShowLine(kWhite, text);
+  kit::ShowLine(platform::kWhite, text);
   EXPECT_EQ(line.sent, std::string(text.substr(0, 255)) + GetParam().lineEnd);
 }
 
@@ -195,17 +195,17 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LineEndLimit,
 
 TEST_F(ConsoleTest, OnlyCrLfEndsTheLine) {
   RemoteCaller(false);
-  ShowString("b", LineEnd::kNone, kWhite);
-  ShowString("c", LineEnd::kCrLf, kWhite);
+  kit::ShowString("b", kit::LineEnd::kNone, platform::kWhite);
+  kit::ShowString("c", kit::LineEnd::kCrLf, platform::kWhite);
   EXPECT_EQ(line.sent, "bc\r\n");
 }
 
 TEST_F(ConsoleTest, NewLineOnLine23WithStatusLineScrollsTheBody) {
   NumberLines();
-  Console.statusOn = true;
+  kit::Console.statusOn = true;
   Screen().cursorCol = 7;
   Screen().cursorRow = 23;
-  NewLine();
+  kit::NewLine();
   EXPECT_EQ(Row(1), "line 2");
   EXPECT_EQ(Row(22), "line 23");
   EXPECT_EQ(Row(23), "");
@@ -214,7 +214,7 @@ TEST_F(ConsoleTest, NewLineOnLine23WithStatusLineScrollsTheBody) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 23));
 
   Screen().cursorRow = 23;
-  ShowLine(kWhite, "next");
+  kit::ShowLine(platform::kWhite, "next");
   EXPECT_EQ(Row(22), "next");
   EXPECT_EQ(Cursor(), std::make_pair(1, 23));
 }
@@ -234,20 +234,20 @@ TEST_F(ConsoleTest, NewLinesLeaveTheScreenAndTheLineAsThatManyNewLines) {
                                     << ", move memory " << c.moveMemory);
     auto run = [&](bool together) {
       platform::ResetScreen();
-      ResetVideo();
-      Video.moveBlockMemory = c.moveMemory;
+      kit::ResetVideo();
+      kit::Video.moveBlockMemory = c.moveMemory;
       // Each line its number in a colour of its own.
-      for (int r = 1; r <= 25; ++r) WriteAt(1, r, static_cast<uint8_t>(r * 9), "line " + std::to_string(r));
-      Console.statusOn = c.status;
+      for (int r = 1; r <= 25; ++r) kit::WriteAt(1, r, static_cast<uint8_t>(r * 9), "line " + std::to_string(r));
+      kit::Console.statusOn = c.status;
       Screen().cursorCol = 7;
       Screen().cursorRow = c.row;
       line.sent.clear();
       if (together) {
-        NewLines(c.count);
+        kit::NewLines(c.count);
       } else {
-        for (int i = 0; i < c.count; ++i) NewLine();
+        for (int i = 0; i < c.count; ++i) kit::NewLine();
       }
-      return std::make_tuple(Screen(), line.sent, Video.lastWinError);
+      return std::make_tuple(Screen(), line.sent, kit::Video.lastWinError);
     };
     const auto [oneByOne, sentOneByOne, errorOneByOne] = run(false);
     const auto [together, sentTogether, errorTogether] = run(true);
@@ -265,8 +265,8 @@ TEST_F(ConsoleTest, NewLinesLeaveTheScreenAndTheLineAsThatManyNewLines) {
 
 TEST_F(ConsoleTest, ShowLocalLineReachesOnlyTheLocalScreenInItsColours) {
   RemoteCaller(true);
-  ShowLocalLine(kLightRed, "warning");
-  ShowText(kWhite, "after");
+  kit::ShowLocalLine(platform::kLightRed, "warning");
+  kit::ShowText(platform::kWhite, "after");
   // The caller gets the colour change and its undoing, never the text.
   EXPECT_EQ(line.sent, "\x1b[0;1;31;40m\x1b[0;1;37;40mafter");
   EXPECT_EQ(Row(1), "warning");
@@ -277,7 +277,7 @@ TEST_F(ConsoleTest, ShowLocalLineReachesOnlyTheLocalScreenInItsColours) {
 
 TEST_F(ConsoleTest, TheExitHandlerResetsOnlyTheLocalAttributes) {
   RemoteCaller(true);
-  ShowText(Colour{kYellow, kBlue}, "x");
+  kit::ShowText(platform::Colour{platform::kYellow, platform::kBlue}, "x");
   line.sent.clear();
   EXPECT_HALT(platform::Halt(3), 3);
   EXPECT_EQ(platform::ConsoleAttr(), 0x07);
@@ -290,21 +290,21 @@ TEST(ProperName, CapitalisesEachWord) {
       {"McDONALD", "Mcdonald"},     {"ALPHA-BETA gAMMA", "Alpha-Beta Gamma"},
       {"", ""},                     {"1st AVE \x8e", "1st Ave \x8e"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(ProperName(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(kit::ProperName(in), out) << in;
 }
 
 TEST(RepeatChar, NoneBelowOneAtMost255) {
-  EXPECT_EQ(RepeatChar(0, '*'), "");
-  EXPECT_EQ(RepeatChar(-3, '*'), "");
-  EXPECT_EQ(RepeatChar(3, '*'), "***");
-  EXPECT_EQ(RepeatChar(1000, ' ').size(), 255u);
+  EXPECT_EQ(kit::RepeatChar(0, '*'), "");
+  EXPECT_EQ(kit::RepeatChar(-3, '*'), "");
+  EXPECT_EQ(kit::RepeatChar(3, '*'), "***");
+  EXPECT_EQ(kit::RepeatChar(1000, ' ').size(), 255u);
 }
 
 TEST_F(ConsoleTest, TimeAndDateTextsAreTwoDigitsEach) {
   clock.Set(1993, 7, 4, 9, 5, 3);
-  EXPECT_EQ(TimeText(), "09:05:03");
-  EXPECT_EQ(DateText(), "07-04-93");
+  EXPECT_EQ(kit::TimeText(), "09:05:03");
+  EXPECT_EQ(kit::DateText(), "07-04-93");
   clock.Set(2005, 12, 31, 23, 59, 59);
-  EXPECT_EQ(TimeText(), "23:59:59");
-  EXPECT_EQ(DateText(), "12-31-05");
+  EXPECT_EQ(kit::TimeText(), "23:59:59");
+  EXPECT_EQ(kit::DateText(), "12-31-05");
 }

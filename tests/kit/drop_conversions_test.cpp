@@ -3,6 +3,7 @@
 
 #include "kit/bbs/drop_conversions.h"
 #include "kit/term/text_routines.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class NumberTable : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberTable, ConvertsTheWholeLineOrGivesZeroAndWhereItFailed) {
   const NumberCase& c = GetParam();
-  DropNumber n = ConvertNumber(c.line);
+  kit::DropNumber n = kit::ConvertNumber(c.line);
   EXPECT_EQ(n.value, c.value);
   EXPECT_EQ(n.errorPos, c.errorPos);
 }
@@ -29,11 +30,11 @@ TEST_P(NumberTable, ConvertsTheWholeLineOrGivesZeroAndWhereItFailed) {
 // 65535, 65636 no level 100, and 32768 minutes no negative time.
 TEST_P(NumberTable, FieldsHoldTheNumberWithinTheirRange) {
   const NumberCase& c = GetParam();
-  DropLevel level = SecurityNumber(c.line);
+  kit::DropLevel level = kit::SecurityNumber(c.line);
   EXPECT_EQ(level.level, c.security);
   EXPECT_EQ(level.known, c.known) << "a level that is no number gives no right";
-  EXPECT_EQ(MinutesNumber(c.line), c.minutes);
-  EXPECT_EQ(MinutesNumber(ConvertNumber(c.line)), c.minutes);
+  EXPECT_EQ(kit::MinutesNumber(c.line), c.minutes);
+  EXPECT_EQ(kit::MinutesNumber(kit::ConvertNumber(c.line)), c.minutes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, NumberTable,
@@ -69,14 +70,14 @@ INSTANTIATE_TEST_SUITE_P(Lines, NumberTable,
                                            NumberCase{"$1FFFFFFFF", 0, 10, 0, 0, false}));
 
 TEST(DropTextTest, FirstWordTrimAndCapitals) {
-  EXPECT_EQ(FirstWord("John Smith"), "John");
-  EXPECT_EQ(FirstWord("Cher"), "Cher");
-  EXPECT_EQ(FirstWord(" Leading"), " Leading");
-  EXPECT_EQ(FirstWord(""), "");
-  EXPECT_EQ(TrimBlanks("  COM1  "), "COM1");
-  EXPECT_EQ(TrimBlanks("\tTab "), "\tTab");  // only blanks are trimmed
-  EXPECT_EQ(TrimBlanks("   "), "");
-  EXPECT_EQ(UpperCased("My Board \x81"), "MY BOARD \x81");
+  EXPECT_EQ(kit::FirstWord("John Smith"), "John");
+  EXPECT_EQ(kit::FirstWord("Cher"), "Cher");
+  EXPECT_EQ(kit::FirstWord(" Leading"), " Leading");
+  EXPECT_EQ(kit::FirstWord(""), "");
+  EXPECT_EQ(kit::TrimBlanks("  COM1  "), "COM1");
+  EXPECT_EQ(kit::TrimBlanks("\tTab "), "\tTab");  // only blanks are trimmed
+  EXPECT_EQ(kit::TrimBlanks("   "), "");
+  EXPECT_EQ(platform::UpperCased("My Board \x81"), "MY BOARD \x81");
 }
 
 }  // namespace

@@ -27,26 +27,26 @@ size_t Count(const std::string& text, std::string_view what) {
 }
 
 TEST(DropFileTypes, EachSwitchAsksForItsTypeInEitherFormAndAnyCase) {
-  for (const DropFileType& type : DropFileTypes()) {
+  for (const kit::DropFileType& type : kit::DropFileTypes()) {
     if (type.switchWord.empty()) continue;
     const std::string word(type.switchWord);
     std::string lower = word;
     for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     for (const std::string& argument : {"/" + word, "-" + word, "/" + lower, "-" + lower})
-      EXPECT_EQ(&DropFileTypeAskedFor(argument), &type) << argument;
+      EXPECT_EQ(&kit::DropFileTypeAskedFor(argument), &type) << argument;
     for (const std::string& argument : {word, "+" + word, "/" + word + "X", "//" + word})
-      EXPECT_EQ(&DropFileTypeAskedFor(argument), &DefaultDropFileType()) << argument;
+      EXPECT_EQ(&kit::DropFileTypeAskedFor(argument), &kit::DefaultDropFileType()) << argument;
   }
-  EXPECT_EQ(&DropFileTypeAskedFor(""), &DefaultDropFileType());
-  EXPECT_EQ(&DropFileTypeAskedFor("/"), &DefaultDropFileType());
-  EXPECT_TRUE(DefaultDropFileType().switchWord.empty());
+  EXPECT_EQ(&kit::DropFileTypeAskedFor(""), &kit::DefaultDropFileType());
+  EXPECT_EQ(&kit::DropFileTypeAskedFor("/"), &kit::DefaultDropFileType());
+  EXPECT_TRUE(kit::DefaultDropFileType().switchWord.empty());
 }
 
 TEST(DropFileTypes, ScrawlNodeCopiesEachUnderItsNameWithItsSwitchAndNoOther) {
   const std::string wrapper = Wrapper();
   ASSERT_FALSE(wrapper.empty());
   std::string names;
-  for (const DropFileType& type : DropFileTypes()) {
+  for (const kit::DropFileType& type : kit::DropFileTypes()) {
     const std::string name = platform::UpperCased(type.fileName);
     SCOPED_TRACE(name);
     const std::string target = "target=" + name;
@@ -56,7 +56,7 @@ TEST(DropFileTypes, ScrawlNodeCopiesEachUnderItsNameWithItsSwitchAndNoOther) {
       EXPECT_EQ(Count(wrapper, target + "; door_args=(/" + std::string(type.switchWord) + ")"), 1u);
     names += (names.empty() ? "" : " ") + name;
   }
-  EXPECT_EQ(Count(wrapper, "target="), DropFileTypes().size()) << "a drop file the door does not read";
+  EXPECT_EQ(Count(wrapper, "target="), kit::DropFileTypes().size()) << "a drop file the door does not read";
   // An earlier caller's drop file of another type is removed.
   EXPECT_EQ(Count(wrapper, "for other in " + names + "; do"), 1u) << names;
 }

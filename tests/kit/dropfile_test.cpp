@@ -17,17 +17,18 @@
 #include "kit/term/text_routines.h"
 #include "platform/files/files.h"
 #include "platform/serial/driver.h"
+#include "platform/text/shown_text.h"
 #include "support/kit_world.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 // The row of the drop file that the BBS names so ("DOOR.SYS").
-const DropFileType& TypeNamed(std::string_view name) {
-  for (const DropFileType& type : DropFileTypes())
-    if (UpperCased(type.fileName) == name) return type;
+const kit::DropFileType& TypeNamed(std::string_view name) {
+  for (const kit::DropFileType& type : kit::DropFileTypes())
+    if (platform::UpperCased(type.fileName) == name) return type;
   ADD_FAILURE() << "no drop file type " << name;
-  return DefaultDropFileType();
+  return kit::DefaultDropFileType();
 }
 
 // What the caller record holds after a read.
@@ -68,7 +69,7 @@ std::string Dorinfo(std::vector<std::pair<int, std::string>> changes) {
   return Lines(lines);
 }
 
-using Reader = DropRead (*)(std::string_view bytes, const CallerRecord& caller);
+using Reader = kit::DropRead (*)(std::string_view bytes, const kit::CallerRecord& caller);
 
 struct DropCase {
   const char* name;
@@ -85,75 +86,156 @@ std::string Fixture(const std::string& path) { return ReadBytes(std::string(SCRA
 
 const DropCase kDropCases[] = {
     // Layout recognition and ports.
-    {"GapCom2", ParseDoorSys, GapDoorSys({{1, "COM2:"}}), nullptr,
+    {"GapCom2",
+     kit::ParseDoorSys,
+     GapDoorSys({{1, "COM2:"}}),
+     nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", false, 1, 1, 50, 60, "BBS", "Sysop"}},
-    {"GapCom0IsLocal", ParseDoorSys, GapDoorSys({{1, "COM0:"}}), nullptr,
+    {"GapCom0IsLocal",
+     kit::ParseDoorSys,
+     GapDoorSys({{1, "COM0:"}}),
+     nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", true, 0, 1, 50, 60, "BBS", "Sysop"}},
-    {"GapUnknownPortKeepsStartValues", ParseDoorSys, GapDoorSys({{1, "LPT1:"}}), nullptr,
+    {"GapUnknownPortKeepsStartValues",
+     kit::ParseDoorSys,
+     GapDoorSys({{1, "LPT1:"}}),
+     nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", true, 0, 1, 50, 60, "BBS", "Sysop"}},
-    {"GapTimeWithTrailingBlankIsZero", ParseDoorSys, GapDoorSys({{19, "45 "}}), nullptr,
+    {"GapTimeWithTrailingBlankIsZero",
+     kit::ParseDoorSys,
+     GapDoorSys({{19, "45 "}}),
+     nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", false, 0, 1, 50, 0, "BBS", "Sysop"}},
-    {"GapNoGraphicsAndSecurityHeldAt65535", ParseDoorSys, GapDoorSys({{20, "NG"}, {15, "65537"}}), nullptr,
+    {"GapNoGraphicsAndSecurityHeldAt65535",
+     kit::ParseDoorSys,
+     GapDoorSys({{20, "NG"}, {15, "65537"}}),
+     nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", false, 0, 0, 65535, 60, "BBS", "Sysop"}},
-    {"GapLongNameCutTo35", ParseDoorSys, GapDoorSys({{10, "ABCDEFGHIJ KLMNOPQRSTUVWXYZ ABCDEFGHIJKLM"}}), nullptr,
-     {"Abcdefghij Klmnopqrstuvwxyz Abcdefg", "Abcdefghij", "Springfield", "2400 BAUD,N,8,1", false, 0, 1, 50, 60,
-      "BBS", "Sysop"}},
-    {"GapShortFileLeavesMissingLinesEmpty", ParseDoorSys,
-     Lines({"COM1:", "", "", "", "14400", "", "", "", "", "Al Bo"}), nullptr,
+    {"GapLongNameCutTo35",
+     kit::ParseDoorSys,
+     GapDoorSys({{10, "ABCDEFGHIJ KLMNOPQRSTUVWXYZ ABCDEFGHIJKLM"}}),
+     nullptr,
+     {"Abcdefghij Klmnopqrstuvwxyz Abcdefg", "Abcdefghij", "Springfield", "2400 BAUD,N,8,1", false, 0, 1, 50, 60, "BBS",
+      "Sysop"}},
+    {"GapShortFileLeavesMissingLinesEmpty",
+     kit::ParseDoorSys,
+     Lines({"COM1:", "", "", "", "14400", "", "", "", "", "Al Bo"}),
+     nullptr,
      {"Al Bo", "Al", "", "14400 BAUD,N,8,1", false, 0, 0, 0, 0, "BBS", "Sysop"}},
-    {"GapLinesEndingInLoneCrOrLfAndAtCtrlZ", ParseDoorSys,
-     "COM2:\r2400\n8\r1\n2400\r\nY\nN\nY\nY\nJANE ROE\rSpringfield\x1a" "555\r\n", nullptr,
+    {"GapLinesEndingInLoneCrOrLfAndAtCtrlZ",
+     kit::ParseDoorSys,
+     "COM2:\r2400\n8\r1\n2400\r\nY\nN\nY\nY\nJANE ROE\rSpringfield\x1a"
+     "555\r\n",
+     nullptr,
      {"Jane Roe", "Jane", "Springfield", "2400 BAUD,N,8,1", false, 1, 0, 0, 0, "BBS", "Sysop"}},
-    {"RemoteAccess200Com3", ParseDoorSys, GapDoorSys({{1, "COM3"}, {2, "19200"}, {10, "jane roe"}}), nullptr,
+    {"RemoteAccess200Com3",
+     kit::ParseDoorSys,
+     GapDoorSys({{1, "COM3"}, {2, "19200"}, {10, "jane roe"}}),
+     nullptr,
      {"jane roe", "jane", "Springfield", "19200 BAUD,N,8,1", false, 2, 1, 50, 60, "BBS", "Sysop"}},
-    {"RemoteAccess200Com0IsLocal", ParseDoorSys, GapDoorSys({{1, "COM0"}, {2, "0"}}), nullptr,
+    {"RemoteAccess200Com0IsLocal",
+     kit::ParseDoorSys,
+     GapDoorSys({{1, "COM0"}, {2, "0"}}),
+     nullptr,
      {"JANE ROE", "JANE", "Springfield", "0 BAUD,N,8,1", true, 255, 1, 50, 60, "BBS", "Sysop"}},
-    {"RemoteAccess111LocalWithPort0", ParseDoorSys, Lines({"JOHN Q PUBLIC", "0", "2400", "30", "GR", "x"}), nullptr,
+    {"RemoteAccess111LocalWithPort0",
+     kit::ParseDoorSys,
+     Lines({"JOHN Q PUBLIC", "0", "2400", "30", "GR", "x"}),
+     nullptr,
      {"John Q Public", "John", "Unknown", "2400 BAUD,N,8,1", true, 255, 1, 0, 30, "BBS", "Sysop"}},
-    {"RemoteAccess111Port2", ParseDoorSys, Lines({"mary-ann o'neil", "2", "9600", "12", "N"}), nullptr,
+    {"RemoteAccess111Port2",
+     kit::ParseDoorSys,
+     Lines({"mary-ann o'neil", "2", "9600", "12", "N"}),
+     nullptr,
      {"Mary-Ann O'neil", "Mary-Ann", "Unknown", "9600 BAUD,N,8,1", false, 1, 0, 0, 12, "BBS", "Sysop"}},
     // DORINFO1.DEF: lines trimmed, names joined and capitalised.
-    {"DorinfoJohnSmith", ParseDorinfo, Dorinfo({}), nullptr,
+    {"DorinfoJohnSmith",
+     kit::ParseDorinfo,
+     Dorinfo({}),
+     nullptr,
      {"John Smith", "JOHN", "Boston", "9600", false, 1, 1, 20, 45, "NIGHT OWL", "Alan Smithee"}},
-    {"DorinfoEmptyLastNames", ParseDorinfo, Dorinfo({{8, ""}, {3, ""}}), nullptr,
+    {"DorinfoEmptyLastNames",
+     kit::ParseDorinfo,
+     Dorinfo({{8, ""}, {3, ""}}),
+     nullptr,
      {"John", "JOHN", "Boston", "9600", false, 1, 1, 20, 45, "NIGHT OWL", "Alan"}},
-    {"DorinfoAnsiZeroAndBoardUpperCased", ParseDorinfo, Dorinfo({{10, "0"}, {1, "My Board"}}), nullptr,
+    {"DorinfoAnsiZeroAndBoardUpperCased",
+     kit::ParseDorinfo,
+     Dorinfo({{10, "0"}, {1, "My Board"}}),
+     nullptr,
      {"John Smith", "JOHN", "Boston", "9600", false, 1, 0, 20, 45, "MY BOARD", "Alan Smithee"}},
-    {"DorinfoAnsiTwo", ParseDorinfo, Dorinfo({{10, "2"}}), nullptr,
+    {"DorinfoAnsiTwo",
+     kit::ParseDorinfo,
+     Dorinfo({{10, "2"}}),
+     nullptr,
      {"John Smith", "JOHN", "Boston", "9600", false, 1, 1, 20, 45, "NIGHT OWL", "Alan Smithee"}},
-    {"DorinfoEmptyAnsiLineMeansAnsi", ParseDorinfo, Dorinfo({{10, ""}}), nullptr,
+    {"DorinfoEmptyAnsiLineMeansAnsi",
+     kit::ParseDorinfo,
+     Dorinfo({{10, ""}}),
+     nullptr,
      {"John Smith", "JOHN", "Boston", "9600", false, 1, 1, 20, 45, "NIGHT OWL", "Alan Smithee"}},
-    {"DorinfoPortWithBlanksAroundAndPaddedNumbers", ParseDorinfo,
-     Dorinfo({{4, "   COM1   "}, {11, "  30  "}, {7, "  JOHN "}}), nullptr,
+    {"DorinfoPortWithBlanksAroundAndPaddedNumbers",
+     kit::ParseDorinfo,
+     Dorinfo({{4, "   COM1   "}, {11, "  30  "}, {7, "  JOHN "}}),
+     nullptr,
      {"John Smith", "JOHN", "Boston", "9600", false, 0, 1, 30, 45, "NIGHT OWL", "Alan Smithee"}},
-    {"DorinfoCom0IsLocal", ParseDorinfo, Dorinfo({{4, "COM0"}}), nullptr,
+    {"DorinfoCom0IsLocal",
+     kit::ParseDorinfo,
+     Dorinfo({{4, "COM0"}}),
+     nullptr,
      {"John Smith", "JOHN", "Boston", "9600", true, 0, 1, 20, 45, "NIGHT OWL", "Alan Smithee"}},
     // Files written by real BBS software.
-    {"CyconCapitalsLocal", ParseDoorSys, "", "dropfiles/repo-cycon-1994-caps-sec255/DOOR.SYS",
+    {"CyconCapitalsLocal",
+     kit::ParseDoorSys,
+     "",
+     "dropfiles/repo-cycon-1994-caps-sec255/DOOR.SYS",
      {"Corporal Clegg", "Corporal", "Media, PA", "0 BAUD,N,8,1", true, 0, 1, 255, 32756, "BBS", "Sysop"}},
-    {"MysticRemoteLf", ParseDoorSys, "", "dropfiles/repo-demoscene-mystic-remote-lf/DOOR.SYS",
+    {"MysticRemoteLf",
+     kit::ParseDoorSys,
+     "",
+     "dropfiles/repo-demoscene-mystic-remote-lf/DOOR.SYS",
      {"Dexter Cellfish", "Dexter", "Hokksund", "38400 BAUD,N,8,1", false, 0, 1, 255, 999, "BBS", "Sysop"}},
-    {"EdanddTrailingComments", ParseDoorSys, "", "dropfiles/repo-edandd-local-trailing-comments/DOOR.SYS",
+    {"EdanddTrailingComments",
+     kit::ParseDoorSys,
+     "",
+     "dropfiles/repo-edandd-local-trailing-comments/DOOR.SYS",
      {"John Stephenson", "John", "Kingston, Ont", "N BAUD,N,8,1", true, 0, 1, 100, 1440, "BBS", "Sysop"}},
-    {"OpenolmsSecurity65535", ParseDoorSys, "", "dropfiles/repo-openolms-ra-written-sec65535/DOOR.SYS",
+    {"OpenolmsSecurity65535",
+     kit::ParseDoorSys,
+     "",
+     "dropfiles/repo-openolms-ra-written-sec65535/DOOR.SYS",
      {"Pete Rocca", "Pete", "London             ON CAN", "0 BAUD,N,8,1", true, 0, 1, 65535, 599, "BBS", "Sysop"}},
-    {"RooCom4WithoutColon", ParseDoorSys, "", "dropfiles/repo-roo-com4-no-colon/DOOR.SYS",
+    {"RooCom4WithoutColon",
+     kit::ParseDoorSys,
+     "",
+     "dropfiles/repo-roo-com4-no-colon/DOOR.SYS",
      {"Frank Boyd", "Frank", "Lsiefj", "19200 BAUD,N,8,1", false, 3, 1, 9, 998, "BBS", "Sysop"}},
-    {"SpaceaceMixedLineEnds", ParseDoorSys, "", "dropfiles/repo-spaceace-local-caps-mixed-eol/DOOR.SYS",
+    {"SpaceaceMixedLineEnds",
+     kit::ParseDoorSys,
+     "",
+     "dropfiles/repo-spaceace-local-caps-mixed-eol/DOOR.SYS",
      {"Bean Zilla", "Bean", "BBS Archives", "1 BAUD,N,8,1", true, 0, 1, 99, 452, "BBS", "Sysop"}},
-    {"EsterianNonstandardLinesTakenAsTheyStand", ParseDoorSys, "",
+    {"EsterianNonstandardLinesTakenAsTheyStand",
+     kit::ParseDoorSys,
+     "",
      "dropfiles/repo-esterian-nonstandard-fixture/DOOR.SYS",
      {"Y", "Y", "Sysop First Last", "1 BAUD,N,8,1", false, 0, 0, 1200, 1, "BBS", "Sysop"}},
-    {"EsterianDorinfo16Lines", ParseDorinfo, "", "dropfiles/repo-esterian-dorinfo-16-lines/DORINFO1.DEF",
+    {"EsterianDorinfo16Lines",
+     kit::ParseDorinfo,
+     "",
+     "dropfiles/repo-esterian-dorinfo-16-lines/DORINFO1.DEF",
      {"Hannibal Player", "HANNIBAL", "Orlando, FL", "19200", false, 0, 1, 100, 9000, "MY BBS NAME",
       "Sysop First Sysop Last"}},
-    {"EsterianDorinfoOf8Lines", ParseDorinfo, "", "dropfiles/repo-esterian-v15-dorinfo-8-lines/DORINFO1.DEF",
+    {"EsterianDorinfoOf8Lines",
+     kit::ParseDorinfo,
+     "",
+     "dropfiles/repo-esterian-v15-dorinfo-8-lines/DORINFO1.DEF",
      {"0 0", "0", kStart, "1", true, 0, 1, 0, 0, "ENIGMA BBS", "Sysop User"}},
 };
 
 std::string Field(const char* expected) { return expected ? expected : ""; }
 
-void ExpectCaller(const CallerRecord& caller, const Caller& e) {
+void ExpectCaller(const kit::CallerRecord& caller, const Caller& e) {
   EXPECT_EQ(caller.UserName.Str(), Field(e.userName));
   EXPECT_EQ(caller.FirstName.Str(), Field(e.firstName));
   EXPECT_EQ(caller.Location.Str(), Field(e.location));
@@ -171,7 +253,7 @@ void ExpectCaller(const CallerRecord& caller, const Caller& e) {
 }
 
 // Every field, for the record ReadDropFile leaves against the reader's own.
-void ExpectSameCaller(const CallerRecord& a, const CallerRecord& b) {
+void ExpectSameCaller(const kit::CallerRecord& a, const kit::CallerRecord& b) {
   EXPECT_EQ(a.UserName.Str(), b.UserName.Str());
   EXPECT_EQ(a.FirstName.Str(), b.FirstName.Str());
   EXPECT_EQ(a.Location.Str(), b.Location.Str());
@@ -193,7 +275,7 @@ class DropReaderTable : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(DropReaderTable, FillsTheCallerRecord) {
   const DropCase& c = GetParam();
-  const DropRead read = c.read(c.fixture ? Fixture(c.fixture) : c.content, CallerRecord{});
+  const kit::DropRead read = c.read(c.fixture ? Fixture(c.fixture) : c.content, kit::CallerRecord{});
   ExpectCaller(read.caller, c.expected);
   EXPECT_EQ(read.caller.NodeNumber.Str(), "01");
   EXPECT_EQ(read.comLine, "");
@@ -225,16 +307,18 @@ TEST(DropReaderTest, NumbersOutsideTheirFieldsAreHeldToTheRange) {
   for (const Case& c : cases) {
     for (int layout = 0; layout < 3; ++layout) {
       SCOPED_TRACE(std::string(c.level) + " / " + c.minutes + " in layout " + std::to_string(layout));
-      const DropRead read =
-          layout == 0 ? ParseDorinfo(Dorinfo({{11, c.level}, {12, c.minutes}}), CallerRecord{})
-                      : ParseDoorSys(GapDoorSys({{1, layout == 1 ? "COM1:" : "COM1"}, {15, c.level}, {19, c.minutes}}),
-                                     CallerRecord{});
+      const kit::DropRead read =
+          layout == 0
+              ? kit::ParseDorinfo(Dorinfo({{11, c.level}, {12, c.minutes}}), kit::CallerRecord{})
+              : kit::ParseDoorSys(GapDoorSys({{1, layout == 1 ? "COM1:" : "COM1"}, {15, c.level}, {19, c.minutes}}),
+                                  kit::CallerRecord{});
       EXPECT_EQ(read.caller.SecurityLevel, c.securityLevel);
       EXPECT_EQ(read.caller.SecurityKnown, c.known);
       EXPECT_EQ(read.caller.TimeLeft, c.timeLeft);
     }
   }
-  const DropRead read = ParseDoorSys(Lines({"JOHN Q PUBLIC", "1", "2400", "40000", "GR", "x"}), CallerRecord{});
+  const kit::DropRead read =
+      kit::ParseDoorSys(Lines({"JOHN Q PUBLIC", "1", "2400", "40000", "GR", "x"}), kit::CallerRecord{});
   EXPECT_EQ(read.caller.TimeLeft, 32767) << "the layout without a level holds its minutes too";
   EXPECT_TRUE(read.caller.SecurityKnown);
 }
@@ -248,23 +332,36 @@ TEST(DropReaderTest, DebugLinesOfEachLayout) {
     std::string bytes;
     std::vector<std::string> debug;
   } cases[] = {
-      {"RemoteAccess200", ParseDoorSys, GapDoorSys({{1, "COM0"}, {19, "9x"}}),
+      {"RemoteAccess200",
+       kit::ParseDoorSys,
+       GapDoorSys({{1, "COM0"}, {19, "9x"}}),
        {"Door.Sys is RemoteAccess 2.00 Style", "Port : |COM0|", "Local Mode", "Err  : 2", "Succesfully read Door.Sys"}},
-      {"RemoteAccess111", ParseDoorSys, Lines({"JOHN DOE", "0", "2400", "30", "GR"}),
+      {"RemoteAccess111",
+       kit::ParseDoorSys,
+       Lines({"JOHN DOE", "0", "2400", "30", "GR"}),
        {"Door.Sys is RemoteAccess 1.11 Style", "Port : |0|", "Err  : 0", "Local Mode", "Succesfully read Door.Sys"}},
-      {"GapPcBoard", ParseDoorSys, GapDoorSys({}), {"Door.Sys is a GAP/PCBoard Style", "Succesfully read Door.Sys"}},
-      {"Dorinfo", ParseDorinfo, Dorinfo({}), {"Reading Dorinfo"}},
-      {"Door32Telnet", ParseDoor32, Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}),
+      {"GapPcBoard",
+       kit::ParseDoorSys,
+       GapDoorSys({}),
+       {"Door.Sys is a GAP/PCBoard Style", "Succesfully read Door.Sys"}},
+      {"Dorinfo", kit::ParseDorinfo, Dorinfo({}), {"Reading Dorinfo"}},
+      {"Door32Telnet",
+       kit::ParseDoor32,
+       Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}),
        {"Reading Door32.Sys", "Comm : |2|", "Err  : 0", "Handle : |6|", "Software : |Night Owl|", "Node : |3|",
         "Successfully read Door32.Sys"}},
-      {"Door32Local", ParseDoor32, Lines({"0", "0", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}),
+      {"Door32Local",
+       kit::ParseDoor32,
+       Lines({"0", "0", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}),
        {"Reading Door32.Sys", "Comm : |0|", "Err  : 0", "Local Mode", "Software : |Night Owl|", "Node : |3|",
         "Successfully read Door32.Sys"}},
-      {"Door32Empty", ParseDoor32, "",
+      {"Door32Empty",
+       kit::ParseDoor32,
+       "",
        {"Reading Door32.Sys", "Comm : ||", "Err  : 1", "Local Mode", "Software : ||", "Node : ||",
         "Successfully read Door32.Sys"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.bytes, CallerRecord{}).debug, c.debug) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(c.read(c.bytes, kit::CallerRecord{}).debug, c.debug) << c.name;
 }
 
 // The lines a reader sees are the lines the platform's text file gives,
@@ -285,12 +382,12 @@ TEST(DropLinesTest, SplitAsTheTextFileReadsThem) {
     WriteBytes(path, bytes);
     platform::TextFile file;
     ASSERT_TRUE(file.Open(path));
-    DropLines expected;
-    for (int n = 1; n <= kMaxDropLines && file.ReadLine(expected.line[n], kDropLineLength); ++n) {
+    kit::DropLines expected;
+    for (int n = 1; n <= kit::kMaxDropLines && file.ReadLine(expected.line[n], kit::kDropLineLength); ++n) {
     }
     file.Close();
-    const DropLines lines = SplitDropLines(bytes);
-    for (int n = 1; n <= kMaxDropLines; ++n) EXPECT_EQ(lines[n], expected[n]) << "line " << n << " of " << bytes;
+    const kit::DropLines lines = kit::SplitDropLines(bytes);
+    for (int n = 1; n <= kit::kMaxDropLines; ++n) EXPECT_EQ(lines[n], expected[n]) << "line " << n << " of " << bytes;
   }
 }
 
@@ -330,7 +427,8 @@ class Door32Table : public ::testing::TestWithParam<Door32Case> {};
 
 TEST_P(Door32Table, FillsTheCallerRecordAndNamesTheLineAndTheNode) {
   const Door32Case& c = GetParam();
-  const DropRead read = ParseDoor32(Fixture(std::string("door32/") + c.fixture + "/DOOR32.SYS"), CallerRecord{});
+  const kit::DropRead read =
+      kit::ParseDoor32(Fixture(std::string("door32/") + c.fixture + "/DOOR32.SYS"), kit::CallerRecord{});
   ExpectCaller(read.caller, c.expected);
   EXPECT_EQ(read.caller.NodeNumber.Str(), c.node);
   EXPECT_EQ(read.comLine, c.line);
@@ -349,18 +447,18 @@ class DropFileTest : public KitWorld {
  protected:
   void SetUp() override {
     KitWorld::SetUp();
-    DropFile.type = &DefaultDropFileType();
-    DebugLogOn = false;
+    kit::DropFile.type = &kit::DefaultDropFileType();
+    kit::DebugLogOn = false;
   }
   void TearDown() override {
-    DebugLogOn = false;
+    kit::DebugLogOn = false;
     KitWorld::TearDown();
   }
 
   // The debug log, switched on, in the scratch directory.
   void LogHere() {
-    DebugLogOn = true;
-    ProgramDirectory = dir.Path() + "/";
+    kit::DebugLogOn = true;
+    kit::ProgramDirectory = dir.Path() + "/";
   }
   std::string Log() const { return ReadBytes(dir.Path() + "/DEBUG01.QVD"); }
 
@@ -377,37 +475,39 @@ TEST_F(DropFileTest, TheCallerIsWhatTheReaderMadeOfTheFile) {
     std::string bytes;
     const char* line;
   } families[] = {
-      {"DORINFO1.DEF", ParseDorinfo, Dorinfo({}), "/dev/ttyS0"},
-      {"DOOR.SYS", ParseDoorSys, GapDoorSys({{1, "COM2:"}}), "/dev/ttyS0"},
-      {"DOOR32.SYS", ParseDoor32, Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}),
-       "fd:6,telnet"},
+      {"DORINFO1.DEF", kit::ParseDorinfo, Dorinfo({}), "/dev/ttyS0"},
+      {"DOOR.SYS", kit::ParseDoorSys, GapDoorSys({{1, "COM2:"}}), "/dev/ttyS0"},
+      {"DOOR32.SYS", kit::ParseDoor32,
+       Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}), "fd:6,telnet"},
   };
   for (const auto& family : families) {
     SCOPED_TRACE(family.name);
-    SetKitStartValues();
-    DropFile.type = &TypeNamed(family.name);
+    kit::SetKitStartValues();
+    kit::DropFile.type = &TypeNamed(family.name);
     WriteBytes(family.name, family.bytes);
-    const CallerRecord before = CallerInfo;
-    ReadDropFile("");
-    ExpectSameCaller(CallerInfo, family.read(family.bytes, before).caller);
+    const kit::CallerRecord before = kit::CallerInfo;
+    kit::ReadDropFile("");
+    ExpectSameCaller(kit::CallerInfo, family.read(family.bytes, before).caller);
     EXPECT_EQ(platform::PortLine(0), family.line);
-    EXPECT_TRUE(StatusLine.top[1].View().starts_with(ProperName(CallerInfo.UserName))) << StatusLine.top[1].Str();
-    EXPECT_TRUE(StatusLine.top[1].View().ends_with("[Line " + CallerInfo.NodeNumber.Str() + "]")) << StatusLine.top[1].Str();
+    EXPECT_TRUE(kit::StatusLine.top[1].View().starts_with(kit::ProperName(kit::CallerInfo.UserName)))
+        << kit::StatusLine.top[1].Str();
+    EXPECT_TRUE(kit::StatusLine.top[1].View().ends_with("[Line " + kit::CallerInfo.NodeNumber.Str() + "]"))
+        << kit::StatusLine.top[1].Str();
   }
 }
 
 TEST_F(DropFileTest, NodeTwoStillReadsDorinfo1) {
   WriteBytes("dorinfo1.def", Dorinfo({}));
   WriteBytes("dorinfo2.def", Dorinfo({{7, "WRONG"}}));
-  CallerInfo.NodeNumber = std::string_view("02");
-  ReadDropFile("");
-  EXPECT_EQ(CallerInfo.FirstName.Str(), "JOHN");
+  kit::CallerInfo.NodeNumber = std::string_view("02");
+  kit::ReadDropFile("");
+  EXPECT_EQ(kit::CallerInfo.FirstName.Str(), "JOHN");
 }
 
 TEST_F(DropFileTest, AMissingFileEndsWith4AndLogsItsPath) {
   LogHere();
-  DropFile.type = &DropFileTypeAskedFor("/DSYS");
-  EXPECT_HALT(ReadDropFile(dir.Path()), exitcode::kNoDropFile);
+  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
+  EXPECT_HALT(kit::ReadDropFile(dir.Path()), kit::exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Looking for " + dir.Path() + "/door.sys\r\n" +
                        " % 03-07-94  10:30:15   Could not find " + dir.Path() + "/door.sys\r\n");
   // Nothing reached the caller's line or the local screen.
@@ -417,7 +517,7 @@ TEST_F(DropFileTest, AMissingFileEndsWith4AndLogsItsPath) {
 
 TEST_F(DropFileTest, AMissingDorinfoEndsWith4) {
   LogHere();
-  EXPECT_HALT(ReadDropFile(""), exitcode::kNoDropFile);
+  EXPECT_HALT(kit::ReadDropFile(""), kit::exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Searching For dorinfo1.def\r\n"
                    " % 03-07-94  10:30:15   Could not find dorinfo1.def\r\n");
 }
@@ -451,17 +551,17 @@ TEST_F(DropFileTest, TheConfiguredNamesFillWhatTheDropFileDoesNotName) {
   setenv("FOSSIL_COM1", "/dev/null", 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DropFile.type = &TypeNamed(c.file);
+    kit::DropFile.type = &TypeNamed(c.file);
     WriteBytes(c.file, c.content);
-    UseConfiguredNames(c.configBbs, c.configSysop);
-    ReadDropFile("");
-    EXPECT_EQ(CallerInfo.BbsName.Str(), c.bbs);
-    EXPECT_EQ(CallerInfo.SysopName.Str(), c.sysop);
-    EXPECT_EQ(StatusLine.bottom[2].Str(), "Sysop Name: " + ProperName(c.sysop));
-    EXPECT_EQ(StatusLine.top[2].Str(), "BBS Name:   " + ProperName(c.bbs));
+    kit::UseConfiguredNames(c.configBbs, c.configSysop);
+    kit::ReadDropFile("");
+    EXPECT_EQ(kit::CallerInfo.BbsName.Str(), c.bbs);
+    EXPECT_EQ(kit::CallerInfo.SysopName.Str(), c.sysop);
+    EXPECT_EQ(kit::StatusLine.bottom[2].Str(), "Sysop Name: " + kit::ProperName(c.sysop));
+    EXPECT_EQ(kit::StatusLine.top[2].Str(), "BBS Name:   " + kit::ProperName(c.bbs));
   }
   unsetenv("FOSSIL_COM1");
-  UseConfiguredNames("", "");
+  kit::UseConfiguredNames("", "");
 }
 
 TEST_F(DropFileTest, TheMissingFileLineNamesTheFileAndItsWholeDirectory) {
@@ -474,32 +574,32 @@ TEST_F(DropFileTest, TheMissingFileLineNamesTheFileAndItsWholeDirectory) {
       {"/srv/bbs/node2/door.sys", "no DOOR.SYS in /srv/bbs/node2"},
       {"drop/door32.sys", "no DOOR32.SYS in " + here + "/drop"},
   };
-  for (const auto& c : cases) EXPECT_EQ(MissingDropFileLine(c.path), c.line) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(kit::MissingDropFileLine(c.path), c.line) << c.path;
 }
 
 TEST_F(DropFileTest, ADirectoryThatCannotBeEnteredEndsWith6) {
-  DropFile.type = &DropFileTypeAskedFor("/DSYS");
-  EXPECT_HALT(ReadDropFile(dir.Path() + "/nowhere"), exitcode::kBadDirectory);
+  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
+  EXPECT_HALT(kit::ReadDropFile(dir.Path() + "/nowhere"), kit::exitcode::kBadDirectory);
   EXPECT_EQ(Row(1), "A Directory Change error has occured trying to locate");
 }
 
 TEST_F(DropFileTest, TheDirectoryMayEndInEitherSeparator) {
-  DropFile.type = &DropFileTypeAskedFor("/DSYS");
+  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
   std::filesystem::create_directory("drop");
   WriteBytes("drop/DOOR.SYS", GapDoorSys({}));
   for (const char* directory : {"drop", "drop/", "drop\\"}) {
-    CallerInfo.UserName = std::string_view();
-    ReadDropFile(directory);
-    EXPECT_EQ(CallerInfo.UserName.Str(), "Jane Roe") << directory;
+    kit::CallerInfo.UserName = std::string_view();
+    kit::ReadDropFile(directory);
+    EXPECT_EQ(kit::CallerInfo.UserName.Str(), "Jane Roe") << directory;
   }
 }
 
 TEST_F(DropFileTest, DebugLinesOfARemoteAccess200Read) {
   LogHere();
-  DropFile.type = &DropFileTypeAskedFor("/DSYS");
+  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
   std::filesystem::create_directory("drop");
   WriteBytes("drop/door.sys", GapDoorSys({{1, "COM0"}, {19, "9x"}}));
-  ReadDropFile("drop\\");
+  kit::ReadDropFile("drop\\");
   const std::string stamp = " % 03-07-94  10:30:15   ";
   EXPECT_EQ(Log(), stamp + "Looking for drop/door.sys\r\n" +             //
                        stamp + "Door.Sys is RemoteAccess 2.00 Style\r\n" +  //
@@ -511,15 +611,15 @@ TEST_F(DropFileTest, DebugLinesOfARemoteAccess200Read) {
                        stamp + ".\\\r\n" +                                 //
                        stamp + "Message name = \r\n" +                     //
                        stamp + "GetDorinfo completed successfully!\r\n");
-  EXPECT_EQ(CallerInfo.TimeLeft, 0);
+  EXPECT_EQ(kit::CallerInfo.TimeLeft, 0);
 }
 
 TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
   LogHere();
-  DropFile.type = &DropFileTypeAskedFor("/D32");
+  kit::DropFile.type = &kit::DropFileTypeAskedFor("/D32");
   std::filesystem::create_directory("drop");
   WriteBytes("drop/Door32.Sys", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
-  ReadDropFile("drop");
+  kit::ReadDropFile("drop");
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/DEBUG01.QVD"));
   const std::string stamp = " % 03-07-94  10:30:15   ";
   EXPECT_EQ(ReadBytes(dir.Path() + "/DEBUG03.QVD"),
@@ -539,20 +639,20 @@ TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
 
 TEST_F(DropFileTest, AMissingDoor32EndsWith4) {
   LogHere();
-  DropFile.type = &DropFileTypeAskedFor("/D32");
-  EXPECT_HALT(ReadDropFile(""), exitcode::kNoDropFile);
+  kit::DropFile.type = &kit::DropFileTypeAskedFor("/D32");
+  EXPECT_HALT(kit::ReadDropFile(""), kit::exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Could not find door32.sys\r\n");
 }
 
 TEST_F(DropFileTest, TheSysopsFossilSettingWinsOverTheHandle) {
-  DropFile.type = &DropFileTypeAskedFor("/D32");
+  kit::DropFile.type = &kit::DropFileTypeAskedFor("/D32");
   WriteBytes("DOOR32.SYS", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
   setenv("FOSSIL_COM1", "stdio", 1);
-  ReadDropFile("");
+  kit::ReadDropFile("");
   EXPECT_EQ(platform::PortLine(0), "stdio");
   unsetenv("FOSSIL_COM1");
   EXPECT_EQ(platform::PortLine(0), "fd:6,telnet");
-  SetKitStartValues();
+  kit::SetKitStartValues();
   EXPECT_EQ(platform::PortLine(0), "/dev/ttyS0") << "forgotten with the start values";
 }
 
@@ -561,31 +661,32 @@ TEST_F(DropFileTest, ANamedLineMakesALocalDropFileARemoteCallerOnCom1) {
   WriteBytes("DOOR.SYS", GapDoorSys({{1, "COM0:"}}));
   WriteBytes("DOOR32.SYS", Lines({"0", "0", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
   for (int kind = 0; kind < 3; ++kind) {
-    SetKitStartValues();
-    DropFile.callerOnLine = true;
-    DropFile.type = &TypeNamed(kind == 0 ? "DORINFO1.DEF" : kind == 1 ? "DOOR.SYS" : "DOOR32.SYS");
-    CallerInfo.ComPort = 3;
-    ReadDropFile("");
-    EXPECT_FALSE(CallerInfo.LocalMode) << kind;
-    EXPECT_EQ(CallerInfo.ComPort, 0) << kind;
+    kit::SetKitStartValues();
+    kit::DropFile.callerOnLine = true;
+    kit::DropFile.type = &TypeNamed(kind == 0 ? "DORINFO1.DEF" : kind == 1 ? "DOOR.SYS" : "DOOR32.SYS");
+    kit::CallerInfo.ComPort = 3;
+    kit::ReadDropFile("");
+    EXPECT_FALSE(kit::CallerInfo.LocalMode) << kind;
+    EXPECT_EQ(kit::CallerInfo.ComPort, 0) << kind;
   }
   // Without it, local stays local; and a remote caller keeps the port named.
-  SetKitStartValues();
-  ReadDropFile("");
-  EXPECT_TRUE(CallerInfo.LocalMode);
-  DropFile.callerOnLine = true;
+  kit::SetKitStartValues();
+  kit::ReadDropFile("");
+  EXPECT_TRUE(kit::CallerInfo.LocalMode);
+  kit::DropFile.callerOnLine = true;
   WriteBytes("DORINFO1.DEF", Dorinfo({}));
-  ReadDropFile("");
-  EXPECT_FALSE(CallerInfo.LocalMode);
-  EXPECT_EQ(CallerInfo.ComPort, 1);
+  kit::ReadDropFile("");
+  EXPECT_FALSE(kit::CallerInfo.LocalMode);
+  EXPECT_EQ(kit::CallerInfo.ComPort, 1);
 }
 
 TEST_F(DropFileTest, ADropFileThatCannotBeOpenedIsARunTimeError) {
   std::filesystem::create_directory("DORINFO1.DEF");
-  EXPECT_HALT(ReadDropFile(""), 5);
+  EXPECT_HALT(kit::ReadDropFile(""), 5);
 
-  DropFile.type = &DropFileTypeAskedFor("/DSYS");
+  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
   WriteBytes("DOOR.SYS", GapDoorSys({}));
-  platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kRead ? EIO : 0; });
-  EXPECT_HALT(ReadDropFile(""), 100);
+  platform::SetFileFault(
+      [](platform::FileOp op, const std::string&) { return op == platform::FileOp::kRead ? EIO : 0; });
+  EXPECT_HALT(kit::ReadDropFile(""), 100);
 }

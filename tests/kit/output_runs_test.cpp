@@ -67,18 +67,18 @@ class OutputRuns : public KitWorld {
   // A fresh run of the kit as the door starts a visit, output in runs or
   // one character at a time.
   void Start(bool runs, const Setting& setting) {
-    SetKitStartValues();
+    kit::SetKitStartValues();
     platform::ResetScreen();
     platform::ResetConsole();
     RemoteCaller(setting.ansi);
-    CallerInfo.LocalMode = setting.local;
-    CallerInfo.UserName = std::string_view("JOHN SMITH");
-    CallerInfo.FirstName = std::string_view("JOHN");
-    CallerInfo.Location = std::string_view("NIGHT OWL, TEXAS");
-    Console.statusOn = setting.statusOn;
+    kit::CallerInfo.LocalMode = setting.local;
+    kit::CallerInfo.UserName = std::string_view("JOHN SMITH");
+    kit::CallerInfo.FirstName = std::string_view("JOHN");
+    kit::CallerInfo.Location = std::string_view("NIGHT OWL, TEXAS");
+    kit::Console.statusOn = setting.statusOn;
     SettleWatch();
     line.sent.clear();
-    Comm.blockOutput = runs;
+    kit::Comm.blockOutput = runs;
   }
 
   Outcome Finish() {
@@ -91,7 +91,7 @@ class OutputRuns : public KitWorld {
 
   Outcome ShowFileBy(bool runs, const Setting& setting, const std::string& name) {
     Start(runs, setting);
-    ShowFile(0, 0, 0, name, "");
+    kit::ShowFile(0, 0, 0, name, "");
     return Finish();
   }
 
@@ -167,13 +167,13 @@ TEST_F(OutputRuns, TextsGoOutAsOneCharacterAtATimeWouldSendThem) {
     for (bool runs : {true, false}) {
       Start(runs, setting);
       for (const std::string& text : texts) {
-        ShowLine(Colour{kYellow, kBlue, true}, text);
-        ShowText(kWhite, text);
-        EraseBack(' ');
-        NewLine();
+        kit::ShowLine(platform::Colour{platform::kYellow, platform::kBlue, true}, text);
+        kit::ShowText(platform::kWhite, text);
+        kit::EraseBack(' ');
+        kit::NewLine();
       }
-      Console.snoop = false;
-      ShowLine(kLightGrey, "not echoed \x07");
+      kit::Console.snoop = false;
+      kit::ShowLine(platform::kLightGrey, "not echoed \x07");
       outcomes[runs] = Finish();
     }
     ExpectSame(outcomes[true], outcomes[false]);

@@ -39,7 +39,7 @@ TEST(ScreenRedraw, AnAnsiCallersScreenComesBackCellForCellWithCursorAndColour) {
     platform::ConsoleWrite(drawn);
     const platform::TextScreen before = platform::Screen();
     const uint8_t attr = platform::ConsoleAttr();
-    const std::string bytes = RedrawBytes(before, 23, attr, true);
+    const std::string bytes = kit::RedrawBytes(before, 23, attr, true);
 
     platform::ResetScreen();
     platform::ResetConsole();
@@ -59,7 +59,7 @@ TEST(ScreenRedraw, WithoutAnsiTheTextDownToTheCursorAndNoEscape) {
   platform::ResetScreen();
   platform::ResetConsole();
   platform::ConsoleWrite("Welcome\r\n\r\nYour Choice?\r\n-> Kilroy was ");
-  const std::string bytes = RedrawBytes(platform::Screen(), 23, platform::ConsoleAttr(), false);
+  const std::string bytes = kit::RedrawBytes(platform::Screen(), 23, platform::ConsoleAttr(), false);
   EXPECT_EQ(bytes, "\x0cWelcome\r\n\r\nYour Choice?\r\n-> Kilroy was ");
 }
 

@@ -65,9 +65,9 @@ class ShowFileArt : public KitWorld, public ::testing::WithParamInterface<const 
 TEST_P(ShowFileArt, LocalScreenMatchesAnIndependentTerminal) {
   const std::string name = GetParam();
   std::filesystem::copy_file(kArt + name, dir.Path() + "/" + name);
-  CallerInfo.Ansi = 1;  // local mode: the sysop's screen alone
+  kit::CallerInfo.Ansi = 1;  // local mode: the sysop's screen alone
 
-  ShowFile(0, 0, 0, name, "");
+  kit::ShowFile(0, 0, 0, name, "");
 
   std::vector<std::string> expected = PyteRows(kArt + name);
   ASSERT_EQ(expected.size(), 25u) << "render_ansi.py with python3-pyte did not run";

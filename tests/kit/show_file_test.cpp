@@ -47,8 +47,8 @@ class ShowFileTest : public KitWorld {
   void SetUp() override {
     KitWorld::SetUp();
     RemoteCaller(false);
-    CallerInfo.UserName = std::string_view("JOHN SMITH");
-    CallerInfo.FirstName = std::string_view("JOHN");
+    kit::CallerInfo.UserName = std::string_view("JOHN SMITH");
+    kit::CallerInfo.FirstName = std::string_view("JOHN");
     SettleWatch();
   }
 
@@ -56,7 +56,7 @@ class ShowFileTest : public KitWorld {
   std::string Shown(const std::string& content) {
     WriteBytes("SHOW.TXT", content);
     line.sent.clear();
-    ShowFile(0, 0, 0, "show.txt", "");
+    kit::ShowFile(0, 0, 0, "show.txt", "");
     return line.sent;
   }
 
@@ -67,21 +67,21 @@ TEST_F(ShowFileTest, AnAnsiCallerGetsTheAnsVersionInItsOwnColoursAndUnpaused) {
   RemoteCaller(true);
   WriteBytes("scrawl.ans", NumberedLines(30));
   WriteBytes("SCRAWL.ASC", "plain\r\n");
-  ShowFile(3, 2, 14, "scrawl", "");
+  kit::ShowFile(3, 2, 14, "scrawl", "");
   EXPECT_EQ(line.sent, NumberedLines(30));  // no colour set, no prompt
 }
 
 TEST_F(ShowFileTest, ACallerWithoutAnsiGetsTheAscVersion) {
   WriteBytes("scrawl.ans", "ansi\r\n");
   WriteBytes("scrawl.asc", "plain\r\n");
-  ShowFile(0, 0, 0, "scrawl", "");
+  kit::ShowFile(0, 0, 0, "scrawl", "");
   EXPECT_EQ(line.sent, "plain\r\n");
 
   // An ANSI caller without an .ANS file gets the plain one.
   std::filesystem::remove("scrawl.ans");
   RemoteCaller(true);
   line.sent.clear();
-  ShowFile(0, 0, 0, "scrawl", "");
+  kit::ShowFile(0, 0, 0, "scrawl", "");
   EXPECT_EQ(line.sent, "plain\r\n");
 }
 
@@ -92,13 +92,13 @@ TEST_F(ShowFileTest, ANameWithItsOwnExtensionIsShownAsNamedFromTheDirectory) {
   WriteBytes("screens/title.ans", "ansi\r\n");
   for (const char* directory : {"screens", "screens/", "screens\\"}) {
     line.sent.clear();
-    ShowFile(0, 0, 0, "title.txt", directory);
+    kit::ShowFile(0, 0, 0, "title.txt", directory);
     EXPECT_EQ(line.sent, "own\r\n") << directory;
   }
 }
 
 TEST_F(ShowFileTest, AMissingFileShowsTheUpperCasedPathAndReturns) {
-  ShowFile(0, 0, 0, "nope", "screens/");
+  kit::ShowFile(0, 0, 0, "nope", "screens/");
   EXPECT_EQ(line.sent, "ShowFile Error: missing file: SCREENS/NOPE.ASC\r\n");
   EXPECT_EQ(Row(1), "ShowFile Error: missing file: SCREENS/NOPE.ASC");
 }
@@ -118,7 +118,7 @@ TEST_F(ShowFileTest, AScreenThatIsNoRegularFileIsRunTimeError5AndNothingIsReadFr
     SCOPED_TRACE(c.path);
     RemoteCaller(c.ansi);
     line.sent.clear();
-    EXPECT_HALT(ShowFile(0, 0, 0, c.name, ""), 5);
+    EXPECT_HALT(kit::ShowFile(0, 0, 0, c.name, ""), 5);
     EXPECT_EQ(line.sent, "");
   }
   close(writer);
@@ -127,7 +127,7 @@ TEST_F(ShowFileTest, AScreenThatIsNoRegularFileIsRunTimeError5AndNothingIsReadFr
 TEST_F(ShowFileTest, ThirtyLinesPauseOnceAfterLine24AndNStopsThere) {
   WriteBytes("LONG.ASC", NumberedLines(30));
   keys.Type("xn");  // keys other than Y, N and Enter are not answers
-  ShowFile(0, 2, 14, "long", "");
+  kit::ShowFile(0, 2, 14, "long", "");
   EXPECT_EQ(line.sent, NumberedLines(24) + std::string(kMore) + kMoreErased);
 }
 
@@ -136,8 +136,9 @@ TEST_F(ShowFileTest, YesOrEnterGoesOnToTheEnd) {
   for (const char* answer : {"y", "Y", "\r"}) {
     keys.Type(answer);
     line.sent.clear();
-    ShowFile(0, 2, 14, "long", "");
-    EXPECT_EQ(line.sent, NumberedLines(24) + std::string(kMore) + kMoreErased + NumberedLines(30).substr(NumberedLines(24).size()))
+    kit::ShowFile(0, 2, 14, "long", "");
+    EXPECT_EQ(line.sent,
+              NumberedLines(24) + std::string(kMore) + kMoreErased + NumberedLines(30).substr(NumberedLines(24).size()))
         << answer;
   }
 }
@@ -146,7 +147,7 @@ TEST_F(ShowFileTest, PauseMode1WaitsForAnyKeyAndSetsTheTextColourAgain) {
   RemoteCaller(true);
   WriteBytes("LONG.ASC", NumberedLines(25));
   keys.Type("q");
-  ShowFile(3, 1, 14, "long", "");
+  kit::ShowFile(3, 1, 14, "long", "");
   const std::string cyan = "\x1b[0;0;36;40m";
   const std::string yellow = "\x1b[0;1;33;40m";
   std::string paused = yellow + yellow + "---PAUSED---";
@@ -159,7 +160,7 @@ TEST_F(ShowFileTest, WithoutAPromptColourOrPauseModeNothingPauses) {
   WriteBytes("LONG.ASC", NumberedLines(50));
   for (auto [mode, colour] : {std::pair{1, 0}, {2, 0}, {0, 14}, {3, 14}, {2, 16}}) {
     line.sent.clear();
-    ShowFile(0, static_cast<uint8_t>(mode), static_cast<uint8_t>(colour), "long", "");
+    kit::ShowFile(0, static_cast<uint8_t>(mode), static_cast<uint8_t>(colour), "long", "");
     EXPECT_EQ(line.sent, NumberedLines(50)) << mode << " " << colour;
   }
 }
@@ -170,7 +171,7 @@ TEST_F(ShowFileTest, CtrlESuppressesPausesUntilCtrlD) {
   text.insert(at + 7, "\x04");
   WriteBytes("LONG.ASC", text);
   keys.Type("y");
-  ShowFile(0, 2, 14, "long", "");
+  kit::ShowFile(0, 2, 14, "long", "");
   EXPECT_EQ(Count(line.sent, kMore), 1u);
   EXPECT_NE(line.sent.find("line 30\r\nMore?"), std::string::npos);
 }
@@ -179,22 +180,22 @@ TEST_F(ShowFileTest, AnEmptyLineCountsButThePauseComesAfterTheNextNonEmptyLine) 
   std::string text = NumberedLines(23) + "\r\n" + "line 25\r\nline 26\r\n";
   WriteBytes("LONG.ASC", text);
   keys.Type("y");
-  ShowFile(0, 2, 14, "long", "");
+  kit::ShowFile(0, 2, 14, "long", "");
   EXPECT_EQ(line.sent, NumberedLines(23) + "\r\nline 25\r\n" + std::string(kMore) + kMoreErased + "line 26\r\n");
 }
 
 TEST_F(ShowFileTest, ColourCodesSetTheCurrentColours) {
   RemoteCaller(true);
   EXPECT_EQ(Shown("\x0b[1Fa\r\n"), "\x1b[0;5;34;47ma\r\n");
-  EXPECT_EQ(Console.colour, Colour(kBlue, kLightGrey, true));
+  EXPECT_EQ(kit::Console.colour, platform::Colour(platform::kBlue, platform::kLightGrey, true));
   EXPECT_EQ(Shown("\x0b[E0b\r\n"), "\x1b[0;1;33;40mb\r\n");
-  EXPECT_EQ(Console.colour, Colour(kYellow));
+  EXPECT_EQ(kit::Console.colour, platform::Colour(platform::kYellow));
   // A character that is no upper-case hexadecimal digit leaves its colour.
   EXPECT_EQ(Shown("\x0b[e5c\r\n"), "\x1b[0;1;33;45mc\r\n");
   EXPECT_EQ(Shown("\x0b[2zd\r\n"), "\x1b[0;0;32;45md\r\n");
   // Cut short by the line's end: no colour, and the line ends as usual.
   EXPECT_EQ(Shown("e\x0b[1\r\n"), "e\r\n");
-  EXPECT_EQ(Console.colour.fore, kGreen);
+  EXPECT_EQ(kit::Console.colour.fore, platform::kGreen);
 }
 
 struct CodeCase {
@@ -207,24 +208,67 @@ class ShowFileCodes : public ShowFileTest, public ::testing::WithParamInterface<
 
 TEST_P(ShowFileCodes, PutTheirTextInPlaceOfTheCode) {
   RemoteCaller(true);
-  CallerInfo.Location = std::string_view("NEW YORK");
-  CallerInfo.BaudText = std::string_view("2400 BAUD,N,8,1");
-  CallerInfo.TimeLeft = 42;
+  kit::CallerInfo.Location = std::string_view("NEW YORK");
+  kit::CallerInfo.BaudText = std::string_view("2400 BAUD,N,8,1");
+  kit::CallerInfo.TimeLeft = 42;
   EXPECT_EQ(Shown(std::string("<") + GetParam().code + ">\r\n"), std::string("<") + GetParam().shows + ">\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ShowFileCodes,
-    ::testing::Values(CodeCase{"\x06" "A", "John Smith"}, CodeCase{"\x06" "B", "New York"}, CodeCase{"\x06" "C", "Hidden"},
-                      CodeCase{"\x06" "W", "John"}, CodeCase{"\x06" "X", "YES"}, CodeCase{"\x06" "a", "N/A"},
-                      CodeCase{"\x0b" "I", "10:30:15"}, CodeCase{"\x0b" "J", "03-07-94"}, CodeCase{"\x0b" "L", "0"},
-                      CodeCase{"\x0b" "N", "0"}, CodeCase{"\x0b" "P", "0"}, CodeCase{"\x0b" "O", "42"},
-                      CodeCase{"\x0b" "R", "2400"}, CodeCase{"\x0b" "W", "JOHN"}, CodeCase{"\x0b" "X", "YES"},
-                      CodeCase{"\x0b" "Q", "N/A"}, CodeCase{"\x0b]497", "***MESSAGE*** from"},
-                      CodeCase{"\x0b]496", "on node"}, CodeCase{"\x0b]258", "Press (RETURN) to continue:"},
-                      CodeCase{"\x0b]123", "N/A"},  // an unknown message code is passed over
-                      CodeCase{"\x02\x03", ""}, CodeCase{"\x06\x0bO", "42"},  // a code may follow a code
-                      CodeCase{"\x1b[0m", "\x1b[0m"}));
+INSTANTIATE_TEST_SUITE_P(Table, ShowFileCodes,
+                         ::testing::Values(CodeCase{"\x06"
+                                                    "A",
+                                                    "John Smith"},
+                                           CodeCase{"\x06"
+                                                    "B",
+                                                    "New York"},
+                                           CodeCase{"\x06"
+                                                    "C",
+                                                    "Hidden"},
+                                           CodeCase{"\x06"
+                                                    "W",
+                                                    "John"},
+                                           CodeCase{"\x06"
+                                                    "X",
+                                                    "YES"},
+                                           CodeCase{"\x06"
+                                                    "a",
+                                                    "N/A"},
+                                           CodeCase{"\x0b"
+                                                    "I",
+                                                    "10:30:15"},
+                                           CodeCase{"\x0b"
+                                                    "J",
+                                                    "03-07-94"},
+                                           CodeCase{"\x0b"
+                                                    "L",
+                                                    "0"},
+                                           CodeCase{"\x0b"
+                                                    "N",
+                                                    "0"},
+                                           CodeCase{"\x0b"
+                                                    "P",
+                                                    "0"},
+                                           CodeCase{"\x0b"
+                                                    "O",
+                                                    "42"},
+                                           CodeCase{"\x0b"
+                                                    "R",
+                                                    "2400"},
+                                           CodeCase{"\x0b"
+                                                    "W",
+                                                    "JOHN"},
+                                           CodeCase{"\x0b"
+                                                    "X",
+                                                    "YES"},
+                                           CodeCase{"\x0b"
+                                                    "Q",
+                                                    "N/A"},
+                                           CodeCase{"\x0b]497", "***MESSAGE*** from"}, CodeCase{"\x0b]496", "on node"},
+                                           CodeCase{"\x0b]258", "Press (RETURN) to continue:"},
+                                           CodeCase{"\x0b]123", "N/A"},  // an unknown message code is passed over
+                                           CodeCase{"\x02\x03", ""},
+                                           CodeCase{"\x06\x0bO", "42"},  // a code may follow a code
+                                           CodeCase{"\x1b[0m", "\x1b[0m"}));
 
 TEST_F(ShowFileTest, HelloAndTheCapitalisedNameThenALineEnd) {
   EXPECT_EQ(Shown("Hello \x06" "A\r\n"), "Hello John Smith\r\n");
@@ -235,10 +279,10 @@ TEST_F(ShowFileTest, HelloAndTheCapitalisedNameThenALineEnd) {
 // bell. The codes that show them give stand-ins; the screen file's own
 // control codes still act.
 TEST_F(ShowFileTest, DropFileTextsInCodesShowTheirControlCharactersAsStandIns) {
-  CallerInfo.UserName = std::string_view("\x1b[2JEVE\x1b]0;owned\x07");
-  CallerInfo.FirstName = std::string_view("\x1b[2JEVE");
-  CallerInfo.Location = std::string_view("\x1b[6n\x9b" "6n");
-  CallerInfo.BaudText = std::string_view("\x07\x07" "2400 BAUD");
+  kit::CallerInfo.UserName = std::string_view("\x1b[2JEVE\x1b]0;owned\x07");
+  kit::CallerInfo.FirstName = std::string_view("\x1b[2JEVE");
+  kit::CallerInfo.Location = std::string_view("\x1b[6n\x9b" "6n");
+  kit::CallerInfo.BaudText = std::string_view("\x07\x07" "2400 BAUD");
   EXPECT_EQ(Shown("\x06" "A|\x06" "W|\x0b" "W|\x06" "B|\x0b" "R\r\n"),
             "?[2jeve?]0;owned?|?[2jeve|?[2JEVE|?[6n\x9b" "6n|??2400\r\n");
   EXPECT_EQ(Shown("\x1b[0m\r\n"), "\x1b[0m\r\n") << "the screen file's own codes pass";
@@ -246,16 +290,16 @@ TEST_F(ShowFileTest, DropFileTextsInCodesShowTheirControlCharactersAsStandIns) {
 
 TEST_F(ShowFileTest, ACodeAtTheEndOfALineInsertsNA) {
   EXPECT_EQ(Shown("a\x06\r\nb\x0b\r\nc\x0b]49\r\n"), "aN/A\r\nbN/A\r\ncN/A\r\n");
-  CallerInfo.BaudText = std::string_view("2400");
+  kit::CallerInfo.BaudText = std::string_view("2400");
   EXPECT_EQ(Shown("\x0bR|\r\n"), "|\r\n");  // a speed without a blank gives nothing
 }
 
 TEST_F(ShowFileTest, PiecesAreCutTo80CharactersLineEndIncluded) {
-  CallerInfo.Location = std::string(90, 'x');
+  kit::CallerInfo.Location = std::string(90, 'x');
   const std::string capitalised = "X" + std::string(79, 'x');
   EXPECT_EQ(Shown("\x06" "B-\r\n"), capitalised + "-\r\n");
   EXPECT_EQ(Shown("-\x06" "B\r\n"), "-" + capitalised);
-  CallerInfo.Location = std::string(79, 'x');
+  kit::CallerInfo.Location = std::string(79, 'x');
   EXPECT_EQ(Shown("-\x06" "B\r\n"), "-" + capitalised.substr(0, 79) + "\r");
 }
 
@@ -267,7 +311,7 @@ TEST_F(ShowFileTest, APhysicalLineOver255BytesIsTakenWhole) {
 TEST_F(ShowFileTest, ClearScreenCodesInEitherCase) {
   RemoteCaller(true);
   for (const char* code : {"\x1b[2J", "\x1b[2j", "\x0c"}) {
-    WriteAt(1, 5, 7, "old");
+    kit::WriteAt(1, 5, 7, "old");
     std::string sent = Shown(std::string("a") + code + "b\r\n");
     EXPECT_EQ(Row(5), "") << code;
     EXPECT_EQ(Row(1), "b") << code;
@@ -286,7 +330,7 @@ TEST_F(ShowFileTest, WaitCodes) {
 }
 
 TEST_F(ShowFileTest, WithTheStatusLineOnTheTextStaysAboveIt) {
-  Console.statusOn = true;
+  kit::Console.statusOn = true;
   Shown(NumberedLines(30));
   EXPECT_EQ(Row(22), "line 30");
   EXPECT_EQ(platform::Screen().cursorRow, 23);
@@ -294,13 +338,13 @@ TEST_F(ShowFileTest, WithTheStatusLineOnTheTextStaysAboveIt) {
 }
 
 TEST_F(ShowFileTest, LocalModeSendsNothingAndSnoopOffShowsNothing) {
-  CallerInfo.LocalMode = true;
+  kit::CallerInfo.LocalMode = true;
   Shown("local\r\n");
   EXPECT_TRUE(line.calls.empty());
   EXPECT_EQ(Row(1), "local");
 
   RemoteCaller(false);
-  Console.snoop = false;
+  kit::Console.snoop = false;
   platform::ResetScreen();
   EXPECT_EQ(Shown("remote\r\n"), "remote\r\n");
   EXPECT_EQ(Row(1), "");

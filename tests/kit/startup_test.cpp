@@ -41,7 +41,7 @@ class StartupTest : public KitWorld {
   void TearDown() override {
     for (const char* name : kVariables) unsetenv(name);
     platform::SendErrorsToStandardError();
-    DebugLogOn = false;
+    kit::DebugLogOn = false;
     KitWorld::TearDown();
   }
 
@@ -51,22 +51,22 @@ class StartupTest : public KitWorld {
 };
 
 TEST_F(StartupTest, GivesEveryKitVariableItsStartValueAndNotesTheStart) {
-  CallerInfo.LocalMode = false;
-  CallerInfo.TimeLeft = 90;
-  CallerInfo.UserName = std::string_view("Left Over");
-  DropFile.type = &DropFileTypeAskedFor("/DSYS");
-  KitStartup();
-  EXPECT_TRUE(CallerInfo.LocalMode);
-  EXPECT_EQ(CallerInfo.TimeLeft, 5);
-  EXPECT_EQ(CallerInfo.Ansi, 0);
-  EXPECT_TRUE(CallerInfo.UserName.Empty());
-  EXPECT_EQ(CallerInfo.NodeNumber.Str(), "01");
-  EXPECT_EQ(DropFile.type, &DefaultDropFileType());
-  EXPECT_EQ(CallerInfo.StartDate.Str(), "03-07-94");
-  EXPECT_EQ(CallerInfo.StartTime.Str(), "10:30:15");
-  EXPECT_EQ(ProgramDirectory.Str(), platform::ProgramDir());
-  EXPECT_FALSE(DebugLogOn);
-  EXPECT_FALSE(Comm.noOutputWait);
+  kit::CallerInfo.LocalMode = false;
+  kit::CallerInfo.TimeLeft = 90;
+  kit::CallerInfo.UserName = std::string_view("Left Over");
+  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
+  kit::KitStartup();
+  EXPECT_TRUE(kit::CallerInfo.LocalMode);
+  EXPECT_EQ(kit::CallerInfo.TimeLeft, 5);
+  EXPECT_EQ(kit::CallerInfo.Ansi, 0);
+  EXPECT_TRUE(kit::CallerInfo.UserName.Empty());
+  EXPECT_EQ(kit::CallerInfo.NodeNumber.Str(), "01");
+  EXPECT_EQ(kit::DropFile.type, &kit::DefaultDropFileType());
+  EXPECT_EQ(kit::CallerInfo.StartDate.Str(), "03-07-94");
+  EXPECT_EQ(kit::CallerInfo.StartTime.Str(), "10:30:15");
+  EXPECT_EQ(kit::ProgramDirectory.Str(), platform::ProgramDir());
+  EXPECT_FALSE(kit::DebugLogOn);
+  EXPECT_FALSE(kit::Comm.noOutputWait);
   // No variable asked for anything: nothing shown, no wait.
   EXPECT_EQ(Row(1), "");
   EXPECT_TRUE(clock.delays.empty());
@@ -75,28 +75,28 @@ TEST_F(StartupTest, GivesEveryKitVariableItsStartValueAndNotesTheStart) {
 TEST_F(StartupTest, OutbuffOnInAnyCaseSendsWithoutWaitingAndAnythingElseCountsAsOff) {
   for (const char* value : {"on", "ON", "oN"}) {
     setenv("OUTBUFF", value, 1);
-    KitStartup();
-    EXPECT_TRUE(Comm.noOutputWait) << value;
+    kit::KitStartup();
+    EXPECT_TRUE(kit::Comm.noOutputWait) << value;
   }
   for (const char* value : {"Yes", "1", "", " ON"}) {
     setenv("OUTBUFF", value, 1);
-    KitStartup();
-    EXPECT_FALSE(Comm.noOutputWait) << value;
+    kit::KitStartup();
+    EXPECT_FALSE(kit::Comm.noOutputWait) << value;
   }
 }
 
 TEST_F(StartupTest, QvDebugOnSwitchesTheLogOnWithItsBanner) {
   setenv("QV_DEBUG", "on", 1);
-  KitStartup();
-  EXPECT_TRUE(DebugLogOn);
+  kit::KitStartup();
+  EXPECT_TRUE(kit::DebugLogOn);
   EXPECT_EQ(Row(1), "Debugging Log enabled - ERROR01Log");
   EXPECT_TRUE(Delayed(300));
 }
 
 TEST_F(StartupTest, QvDebugOtherwiseLeavesTheLogOff) {
   setenv("QV_DEBUG", "yes", 1);
-  KitStartup();
-  EXPECT_FALSE(DebugLogOn);
+  kit::KitStartup();
+  EXPECT_FALSE(kit::DebugLogOn);
   EXPECT_EQ(Row(1), "");
 }
 
@@ -110,8 +110,8 @@ TEST_F(StartupTest, QvNodeNamesTheNodeAndItsLog) {
   for (const Case& c : cases) {
     setenv("QV_NODE", c.value, 1);
     setenv("QV_DEBUG", "ON", 1);
-    KitStartup();
-    EXPECT_EQ(CallerInfo.NodeNumber.Str(), c.node) << c.value;
+    kit::KitStartup();
+    EXPECT_EQ(kit::CallerInfo.NodeNumber.Str(), c.node) << c.value;
     EXPECT_EQ(Row(1), std::string("Debugging Log enabled - ERROR") + c.node + "Log") << c.value;
     platform::Screen() = platform::TextScreen{};
   }
@@ -127,43 +127,43 @@ TEST_F(StartupTest, Qv8BitOnLetsTheLineInputsTakeTheGlyphsAboveAscii) {
       setenv("QV_8BIT", c.value, 1);
     else
       unsetenv("QV_8BIT");
-    KitStartup();
-    EXPECT_EQ(EightBitInput, c.on) << (c.value ? c.value : "unset");
+    kit::KitStartup();
+    EXPECT_EQ(kit::EightBitInput, c.on) << (c.value ? c.value : "unset");
   }
 }
 
 TEST_F(StartupTest, QvRemoteOnMeansTheLineWasNamed) {
-  KitStartup();
-  EXPECT_FALSE(DropFile.callerOnLine);
+  kit::KitStartup();
+  EXPECT_FALSE(kit::DropFile.callerOnLine);
   for (const char* value : {"ON", "on"}) {
     setenv("QV_REMOTE", value, 1);
-    KitStartup();
-    EXPECT_TRUE(DropFile.callerOnLine) << value;
+    kit::KitStartup();
+    EXPECT_TRUE(kit::DropFile.callerOnLine) << value;
   }
   setenv("QV_REMOTE", "yes", 1);
-  KitStartup();
-  EXPECT_FALSE(DropFile.callerOnLine);
+  kit::KitStartup();
+  EXPECT_FALSE(kit::DropFile.callerOnLine);
 }
 
 TEST_F(StartupTest, OnAStdioLineErrorLinesGoToTheErrorLogWithDateTimeAndNode) {
-  KitStartup();
+  kit::KitStartup();
   testing::internal::CaptureStderr();
   platform::ReportError("not a stdio line");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "not a stdio line\n");
-  EXPECT_FALSE(std::filesystem::exists(kErrorLogName));
+  EXPECT_FALSE(std::filesystem::exists(kit::kErrorLogName));
 
   setenv("FOSSIL_COM1", "stdio", 1);
   setenv("QV_NODE", "4", 1);
-  KitStartup();
+  kit::KitStartup();
   testing::internal::CaptureStderr();
   platform::ReportError("Runtime error 2: file not found: scrawl.cfg");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(ReadBytes(kErrorLogName), "1994-03-07 10:30:15 node 04 scrawldoor: Runtime error 2: file not found: "
+  EXPECT_EQ(ReadBytes(kit::kErrorLogName), "1994-03-07 10:30:15 node 04 scrawldoor: Runtime error 2: file not found: "
                                       "scrawl.cfg\n");
 
   const std::string home = dir.Path() + "/home-errors.log";
   setenv("QV_ERRORLOG", home.c_str(), 1);
-  KitStartup();
+  kit::KitStartup();
   platform::ReportError("second");
   EXPECT_EQ(ReadBytes(home), "1994-03-07 10:30:15 node 04 scrawldoor: second\n");
 }
@@ -173,7 +173,7 @@ TEST_F(StartupTest, OnAStdioLineErrorLinesGoToTheErrorLogWithDateTimeAndNode) {
 TEST_F(StartupTest, ANamedErrorLogTakesErrorLinesOnAnyLine) {
   const std::string home = dir.Path() + "/home-errors.log";
   setenv("QV_ERRORLOG", home.c_str(), 1);
-  KitStartup();
+  kit::KitStartup();
   testing::internal::CaptureStderr();
   platform::ReportError("on a socket line");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -186,7 +186,7 @@ TEST_F(StartupTest, AnErrorCopyTakesWhatGoesToStandardError) {
   const std::string home = dir.Path() + "/home-errors.log";
   setenv("QV_ERRORCOPY", home.c_str(), 1);
   setenv("QV_NODE", "2", 1);
-  KitStartup();
+  kit::KitStartup();
   testing::internal::CaptureStderr();
   platform::ReportError("no handle");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "no handle\n");
@@ -194,7 +194,7 @@ TEST_F(StartupTest, AnErrorCopyTakesWhatGoesToStandardError) {
 
   const std::string named = dir.Path() + "/named.log";
   setenv("QV_ERRORLOG", named.c_str(), 1);
-  KitStartup();
+  kit::KitStartup();
   platform::ReportError("once");
   EXPECT_EQ(ReadBytes(named), "1994-03-07 10:30:15 node 02 scrawldoor: once\n");
   EXPECT_EQ(ReadBytes(home), "1994-03-07 10:30:15 node 02 scrawldoor: no handle\n");
@@ -202,7 +202,7 @@ TEST_F(StartupTest, AnErrorCopyTakesWhatGoesToStandardError) {
 
 TEST_F(StartupTest, VirurNamingAMissingDirectoryEndsWith6AfterTheMessage) {
   setenv("VIRUR", (dir.Path() + "/gone").c_str(), 1);
-  EXPECT_HALT(KitStartup(), exitcode::kBadDirectory);
+  EXPECT_HALT(kit::KitStartup(), kit::exitcode::kBadDirectory);
   EXPECT_EQ(Row(1), "A Directory Change error has occured trying to locate");
   EXPECT_EQ(Row(2), dir.Path() + "/gone");
 }
@@ -210,7 +210,7 @@ TEST_F(StartupTest, VirurNamingAMissingDirectoryEndsWith6AfterTheMessage) {
 TEST_F(StartupTest, VirurNamingADirectoryIsCheckedAndLeavesTheCurrentOne) {
   std::filesystem::create_directory("virus");
   setenv("VIRUR", "VIRUS\\", 1);
-  KitStartup();
+  kit::KitStartup();
   EXPECT_EQ(Row(1), "");
   EXPECT_EQ(std::filesystem::current_path().string(), dir.Path());
 }
@@ -226,9 +226,9 @@ TEST_F(StartupTest, WithQvDebugAMissingDropFileLeavesItsLinesWhereTheDoorLives) 
     std::filesystem::remove(programs + "DEBUG01.QVD");
     std::filesystem::remove("DEBUG01.QVD");
     setenv("QV_DEBUG", "ON", 1);
-    KitStartup();
-    ProgramDirectory = programs;
-    EXPECT_HALT(ReadDropFile(""), exitcode::kNoDropFile);
+    kit::KitStartup();
+    kit::ProgramDirectory = programs;
+    EXPECT_HALT(kit::ReadDropFile(""), kit::exitcode::kNoDropFile);
     EXPECT_EQ(ReadBytes(doorDirectory ? programs + "DEBUG01.QVD" : "DEBUG01.QVD"),
               " % 03-07-94  10:30:15   Searching For dorinfo1.def\r\n"
               " % 03-07-94  10:30:15   Could not find dorinfo1.def\r\n");
@@ -257,16 +257,16 @@ TEST_F(StartupTest, ADropFilesHandleThatCannotBeTheLineEndsTheDoorWith1AtOnce) {
     SCOPED_TRACE(c.line);
     platform::ResetRealPorts();
     if (c.usable) {
-      TakeDropFileLine(c.line);
+      kit::TakeDropFileLine(c.line);
       EXPECT_TRUE(platform::Fossil().Initialise(0));
     } else {
-      EXPECT_HALT(TakeDropFileLine(c.line), exitcode::kCarrierLost);
+      EXPECT_HALT(kit::TakeDropFileLine(c.line), kit::exitcode::kCarrierLost);
     }
   }
   // FOSSIL_COM1 names the line: the drop file's handle is not the door's.
   platform::ResetRealPorts();
   setenv("FOSSIL_COM1", socketLine.c_str(), 1);
-  TakeDropFileLine("fd:987");
+  kit::TakeDropFileLine("fd:987");
   platform::ResetRealPorts();
   EXPECT_EQ(ReadBytes("scrawl.dat"), "the wall");
   close(wall);
@@ -279,30 +279,31 @@ class DebugLineTest : public StartupTest {
   void SetUp() override {
     StartupTest::SetUp();
     // A door directory of its own, where the log is beside the program.
-    ProgramDirectory = dir.Path() + "/";
+    kit::ProgramDirectory = dir.Path() + "/";
     WriteBytes(dir.Path() + "/scrawl.cfg", "");
   }
   std::string Log() const { return ReadBytes(dir.Path() + "/DEBUG01.QVD"); }
 };
 
 TEST_F(DebugLineTest, WritesNothingWhileTheLogIsOff) {
-  DebugLine("quiet");
+  kit::DebugLine("quiet");
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/DEBUG01.QVD"));
 }
 
 TEST_F(DebugLineTest, AppendsStampedLinesAndCutsEachTo255) {
-  DebugLogOn = true;
-  DebugLine("first");
+  kit::DebugLogOn = true;
+  kit::DebugLine("first");
   clock.Advance(61'000);
-  DebugLine(std::string(300, 'x'));
+  kit::DebugLine(std::string(300, 'x'));
   const std::string second = " % 03-07-94  10:31:16   " + std::string(255 - 24, 'x');
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   first\r\n" + second + "\r\n");
 }
 
 TEST_F(DebugLineTest, ALogThatCannotBeWrittenIsARunTimeError) {
-  DebugLogOn = true;
-  platform::SetFileFault([](platform::FileOp op, const std::string&) { return op == platform::FileOp::kWrite ? ENOSPC : 0; });
-  EXPECT_HALT(DebugLine("lost"), 101);
+  kit::DebugLogOn = true;
+  platform::SetFileFault(
+      [](platform::FileOp op, const std::string&) { return op == platform::FileOp::kWrite ? ENOSPC : 0; });
+  EXPECT_HALT(kit::DebugLine("lost"), 101);
 }
 
 TEST_F(DebugLineTest, ALogThatIsNoSafeFileIsLeftOffOnceWithTheReasonAndTheDoorGoesOn) {
@@ -311,10 +312,10 @@ TEST_F(DebugLineTest, ALogThatIsNoSafeFileIsLeftOffOnceWithTheReasonAndTheDoorGo
   for (const char* target : {"victim", "made-by-link"}) {
     SCOPED_TRACE(target);
     std::filesystem::create_symlink(target, log);
-    DebugLogOn = true;
-    DebugLine("Searching For dorinfo1.def");
-    DebugLine("Could not find dorinfo1.def");
-    EXPECT_FALSE(DebugLogOn);
+    kit::DebugLogOn = true;
+    kit::DebugLine("Searching For dorinfo1.def");
+    kit::DebugLine("Could not find dorinfo1.def");
+    EXPECT_FALSE(kit::DebugLogOn);
     testing::internal::CaptureStderr();
     platform::ReportHeldErrors();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -327,9 +328,9 @@ TEST_F(DebugLineTest, ALogThatIsNoSafeFileIsLeftOffOnceWithTheReasonAndTheDoorGo
 
 TEST_F(DebugLineTest, AFifoAsTheLogIsNotWaitedFor) {
   ASSERT_EQ(mkfifo((dir.Path() + "/DEBUG01.QVD").c_str(), 0666), 0);
-  DebugLogOn = true;
-  DebugLine("would block a writer for good");
-  EXPECT_FALSE(DebugLogOn);
+  kit::DebugLogOn = true;
+  kit::DebugLine("would block a writer for good");
+  EXPECT_FALSE(kit::DebugLogOn);
   testing::internal::CaptureStderr();
   platform::ReportHeldErrors();
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -337,8 +338,8 @@ TEST_F(DebugLineTest, AFifoAsTheLogIsNotWaitedFor) {
 }
 
 TEST_F(DebugLineTest, AMessageWithControlCharactersStaysOneLine) {
-  DebugLogOn = true;
-  DebugLine("Looking for drop\r\n % 01-01-80  00:00:00   forged\\door.sys");
+  kit::DebugLogOn = true;
+  kit::DebugLine("Looking for drop\r\n % 01-01-80  00:00:00   forged\\door.sys");
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Looking for drop?? % 01-01-80  00:00:00   forged\\door.sys\r\n");
 }
 
@@ -346,26 +347,26 @@ class VerifyDirTest : public StartupTest {};
 
 TEST_F(VerifyDirTest, GivesTheDirectoryWithOneSeparatorAndStaysWhereItWas) {
   std::filesystem::create_directory("drop");
-  EXPECT_EQ(VerifyDir("drop"), "drop/");
-  EXPECT_EQ(VerifyDir("drop/"), "drop/");
-  EXPECT_EQ(VerifyDir("drop\\"), "drop/");
-  EXPECT_EQ(VerifyDir("DROP"), "DROP/");  // found without regard to case
-  EXPECT_EQ(VerifyDir(""), "/");
+  EXPECT_EQ(kit::VerifyDir("drop"), "drop/");
+  EXPECT_EQ(kit::VerifyDir("drop/"), "drop/");
+  EXPECT_EQ(kit::VerifyDir("drop\\"), "drop/");
+  EXPECT_EQ(kit::VerifyDir("DROP"), "DROP/");  // found without regard to case
+  EXPECT_EQ(kit::VerifyDir(""), "/");
   EXPECT_EQ(std::filesystem::current_path().string(), dir.Path());
   EXPECT_EQ(Row(1), "");
 }
 
 TEST_F(VerifyDirTest, ADirectoryThatCannotBeEnteredEndsWith6) {
   WriteBytes("plain", "not a directory");
-  EXPECT_HALT(VerifyDir("plain\\"), exitcode::kBadDirectory);
+  EXPECT_HALT(kit::VerifyDir("plain\\"), kit::exitcode::kBadDirectory);
   EXPECT_EQ(Row(1), "A Directory Change error has occured trying to locate");
   EXPECT_EQ(Row(2), "plain");
   EXPECT_FALSE(Delayed(2000));
 }
 
 TEST_F(VerifyDirTest, WithTheLogOnTheMessageStaysTwoSeconds) {
-  DebugLogOn = true;
-  ProgramDirectory = dir.Path() + "/";
-  EXPECT_HALT(VerifyDir("missing"), exitcode::kBadDirectory);
+  kit::DebugLogOn = true;
+  kit::ProgramDirectory = dir.Path() + "/";
+  EXPECT_HALT(kit::VerifyDir("missing"), kit::exitcode::kBadDirectory);
   EXPECT_TRUE(Delayed(2000));
 }

@@ -16,16 +16,16 @@ class StatusTest : public KitWorld {
  protected:
   void SetUp() override {
     KitWorld::SetUp();
-    CallerInfo.UserName = "JOHN SMITH";
-    CallerInfo.Location = "SPRINGFIELD, IL";
-    CallerInfo.BaudText = "14400 BAUD,N,8,1";
-    CallerInfo.SecurityLevel = 100;
-    CallerInfo.TimeLeft = 45;
-    CallerInfo.Ansi = 1;
-    CallerInfo.BbsName = "THE BLACK LODGE";
-    CallerInfo.SysopName = "dale cooper";
-    CallerInfo.StartDate = "03-07-94";
-    CallerInfo.StartTime = "10:29:58";
+    kit::CallerInfo.UserName = "JOHN SMITH";
+    kit::CallerInfo.Location = "SPRINGFIELD, IL";
+    kit::CallerInfo.BaudText = "14400 BAUD,N,8,1";
+    kit::CallerInfo.SecurityLevel = 100;
+    kit::CallerInfo.TimeLeft = 45;
+    kit::CallerInfo.Ansi = 1;
+    kit::CallerInfo.BbsName = "THE BLACK LODGE";
+    kit::CallerInfo.SysopName = "dale cooper";
+    kit::CallerInfo.StartDate = "03-07-94";
+    kit::CallerInfo.StartTime = "10:29:58";
   }
 
   // What one status line shows: the 78 columns from column 2.
@@ -44,44 +44,44 @@ class StatusTest : public KitWorld {
 };
 
 TEST_F(StatusTest, PageOneShowsTheCallerWithFieldsExpanded) {
-  SetStatusInfo();
-  ShowStatus();
+  kit::SetStatusInfo();
+  kit::ShowStatus();
   EXPECT_EQ(StatusText(24), Padded("John Smith of Springfield, Il at 14400 Bps " + std::string(25, ' ') + "[Line 01]"));
   EXPECT_EQ(StatusText(25), Padded("Security: 100    Time : 45 Min       [ANSI]"));
   EXPECT_EQ(Screen().At(1, 24).ch, ' ');
   EXPECT_TRUE(AllGrey());
   // The stored texts keep their macros.
-  EXPECT_EQ(StatusLine.bottom[1].Str().substr(0, 12), "Security: ~S");
+  EXPECT_EQ(kit::StatusLine.bottom[1].Str().substr(0, 12), "Security: ~S");
   EXPECT_TRUE(line.calls.empty());  // the caller never sees the status line
 }
 
 TEST_F(StatusTest, PageOneTopGetsNoFillerWhenNameAndPlaceAreLongAndIsCutAt78) {
-  CallerInfo.UserName = "Bartholomew Fitzgerald-Worthington";  // 34
-  CallerInfo.Location = "North Little Rock, AR";                 // 21
-  SetStatusInfo();
-  ShowStatus();
+  kit::CallerInfo.UserName = "Bartholomew Fitzgerald-Worthington";  // 34
+  kit::CallerInfo.Location = "North Little Rock, AR";                 // 21
+  kit::SetStatusInfo();
+  kit::ShowStatus();
   std::string full = "Bartholomew Fitzgerald-Worthington of North Little Rock, Ar at 14400 Bps [Line 01]";
   EXPECT_EQ(StatusText(24), full.substr(0, 78));
 }
 
 TEST_F(StatusTest, PageTwoNamesTheBbsAndItsSysop) {
-  SetStatusInfo();
-  StatusLine.page = 2;
-  ShowStatus();
+  kit::SetStatusInfo();
+  kit::StatusLine.page = 2;
+  kit::ShowStatus();
   EXPECT_EQ(StatusText(24), Padded("BBS Name:   The Black Lodge"));
   EXPECT_EQ(StatusText(25), Padded("Sysop Name: Dale Cooper"));
 }
 
 TEST_F(StatusTest, PageThreeIsRebuiltAtEachRedraw) {
-  StatusLine.page = 3;
-  ShowStatus();
+  kit::StatusLine.page = 3;
+  kit::ShowStatus();
   EXPECT_EQ(StatusText(24), Padded("Program started on: 03-07-94 at 10:29   Current Time : 10:30   45 Min   Left"));
   EXPECT_EQ(StatusText(25),
             Padded("Flags:  A:[        ]  B:[        ]  C:[        ]  D:[        ]   [Snoop ON]"));
-  Console.snoop = false;
-  CallerInfo.TimeLeft = 7;
+  kit::Console.snoop = false;
+  kit::CallerInfo.TimeLeft = 7;
   clock.Advance(60000);
-  ShowStatus();
+  kit::ShowStatus();
   EXPECT_EQ(StatusText(24), Padded("Program started on: 03-07-94 at 10:29   Current Time : 10:31   7 Min    Left"));
   EXPECT_EQ(StatusText(25).substr(0, 76),
             "Flags:  A:[        ]  B:[        ]  C:[        ]  D:[        ]   [Snoop OFF]");
@@ -96,9 +96,9 @@ void PrintTo(const MacroCase& c, std::ostream* os) { *os << '"' << c.stored << '
 class MacroTable : public StatusTest, public ::testing::WithParamInterface<MacroCase> {};
 
 TEST_P(MacroTable, ExpandsEachTilde) {
-  StatusLine.top[5] = GetParam().stored;
-  StatusLine.page = 5;
-  ShowStatus();
+  kit::StatusLine.top[5] = GetParam().stored;
+  kit::StatusLine.page = 5;
+  kit::ShowStatus();
   EXPECT_EQ(StatusText(24), Padded(GetParam().shown));
 }
 
@@ -111,41 +111,41 @@ INSTANTIATE_TEST_SUITE_P(
                       MacroCase{"no macro", "no macro"}));
 
 TEST_F(StatusTest, FieldsAreCutToTheirWidthAndLinesTo78) {
-  CallerInfo.BaudText = "115200-ARQ/V42BIS/LAPM";
-  CallerInfo.SecurityLevel = 65535;
-  CallerInfo.TimeLeft = -32768;
-  CallerInfo.Ansi = 0;
-  StatusLine.top[6] = "[~B][~S][~R][~A]";
+  kit::CallerInfo.BaudText = "115200-ARQ/V42BIS/LAPM";
+  kit::CallerInfo.SecurityLevel = 65535;
+  kit::CallerInfo.TimeLeft = -32768;
+  kit::CallerInfo.Ansi = 0;
+  kit::StatusLine.top[6] = "[~B][~S][~R][~A]";
   const std::string longLine = std::string(74, 'x') + "~R";
-  StatusLine.bottom[6] = longLine;
-  StatusLine.page = 6;
-  ShowStatus();
+  kit::StatusLine.bottom[6] = longLine;
+  kit::StatusLine.page = 6;
+  kit::ShowStatus();
   EXPECT_EQ(StatusText(24), Padded("[115200-Arq][65535][-32768 M][      ]"));
   EXPECT_EQ(StatusText(25), std::string(74, 'x') + "-327");
 }
 
 TEST_F(StatusTest, ABaudTextWithATildeCannotExpandAgain) {
-  CallerInfo.BaudText = "~R";
-  StatusLine.top[5] = "~B|";
-  StatusLine.page = 5;
-  ShowStatus();
+  kit::CallerInfo.BaudText = "~R";
+  kit::StatusLine.top[5] = "~B|";
+  kit::StatusLine.page = 5;
+  kit::ShowStatus();
   EXPECT_EQ(StatusText(24), Padded("?r Bps    |"));
 }
 
 TEST_F(StatusTest, AnUnfilledPageShowsTwoEmptyGreyLines) {
-  SetStatusInfo();
-  StatusLine.page = 7;
-  ShowStatus();
+  kit::SetStatusInfo();
+  kit::StatusLine.page = 7;
+  kit::ShowStatus();
   EXPECT_EQ(StatusText(24), std::string(78, ' '));
   EXPECT_EQ(StatusText(25), std::string(78, ' '));
   EXPECT_TRUE(AllGrey());
 }
 
 TEST_F(StatusTest, RedrawWithTheCursorOnLine24ScrollsTheBodyAndPutsTheCursorBack) {
-  for (int r = 1; r <= 24; ++r) WriteAt(1, r, 0x07, "line " + std::to_string(r));
+  for (int r = 1; r <= 24; ++r) kit::WriteAt(1, r, 0x07, "line " + std::to_string(r));
   Screen().cursorCol = 12;
   Screen().cursorRow = 24;
-  ShowStatus();
+  kit::ShowStatus();
   EXPECT_EQ(Row(1), "line 2");
   EXPECT_EQ(Row(22), "line 23");
   EXPECT_EQ(Row(23), "");
@@ -153,21 +153,21 @@ TEST_F(StatusTest, RedrawWithTheCursorOnLine24ScrollsTheBodyAndPutsTheCursorBack
   EXPECT_EQ(Cursor(), std::make_pair(12, 24));
 
   Screen().cursorRow = 10;
-  ShowStatus();
+  kit::ShowStatus();
   EXPECT_EQ(Row(1), "line 2");  // elsewhere, no scroll
   EXPECT_EQ(Cursor(), std::make_pair(12, 10));
 }
 
 TEST_F(StatusTest, CheckTimeRedrawsOncePerFiveSecondSlot) {
-  SetStatusInfo();
-  Console.statusOn = true;
-  CheckTime();
+  kit::SetStatusInfo();
+  kit::Console.statusOn = true;
+  kit::CheckTime();
   EXPECT_EQ(StatusText(25).substr(0, 13), "Security: 100");
-  WriteAt(2, 25, 0x70, "X");
+  kit::WriteAt(2, 25, 0x70, "X");
   clock.Advance(2000);  // 10:30:17, the same slot as 10:30:15
-  CheckTime();
+  kit::CheckTime();
   EXPECT_EQ(Screen().At(2, 25).ch, 'X');
   clock.Advance(3000);  // 10:30:20, a new slot
-  CheckTime();
+  kit::CheckTime();
   EXPECT_EQ(Screen().At(2, 25).ch, 'S');
 }

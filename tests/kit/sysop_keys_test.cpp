@@ -43,7 +43,8 @@ uint16_t CodeOfName(const std::string& name) {
                 {"Ins", key::kIns},   {"Del", key::kDel},   {"F11", key::kF11},   {"F12", key::kF12}};
   for (const auto& named : kNamed)
     if (name == named.name) return named.code;
-  if (name.size() == 5 && name.rfind("Alt-", 0) == 0) return platform::KeyCodeOf(static_cast<uint8_t>(name[4])) & 0xFF00;
+  if (name.size() == 5 && name.rfind("Alt-", 0) == 0)
+    return platform::KeyCodeOf(static_cast<uint8_t>(name[4])) & 0xFF00;
   if (name.size() >= 2 && name[0] == 'F' && name.find_first_not_of("0123456789", 1) == std::string::npos) {
     const int n = std::stoi(name.substr(1));
     if (n >= 1 && n <= 10) return static_cast<uint16_t>(key::kF1 + ((n - 1) << 8));
@@ -75,30 +76,30 @@ std::set<std::string> GuideKeys() {
 
 TEST(SysopKeyTable, EachRowHasTheCodesItsNameSaysAndNoOtherRowsCodes) {
   std::set<uint16_t> seen;
-  for (const SysopKey& row : SysopKeys()) {
+  for (const kit::SysopKey& row : kit::SysopKeys()) {
     SCOPED_TRACE(std::string(row.name));
     const std::vector<std::string> names = KeyNames(std::string(row.name));
-    ASSERT_EQ(static_cast<size_t>(PlaceInRun(row, row.last) + 1), names.size());
+    ASSERT_EQ(static_cast<size_t>(kit::PlaceInRun(row, row.last) + 1), names.size());
     for (size_t i = 0; i < names.size(); ++i) {
       const uint16_t code = static_cast<uint16_t>(row.first + (i << 8));
       EXPECT_EQ(code, CodeOfName(names[i])) << names[i];
-      EXPECT_EQ(FindSysopKey(code), &row);
-      EXPECT_EQ(PlaceInRun(row, code), static_cast<int>(i));
+      EXPECT_EQ(kit::FindSysopKey(code), &row);
+      EXPECT_EQ(kit::PlaceInRun(row, code), static_cast<int>(i));
       EXPECT_TRUE(seen.insert(code).second) << names[i] << " is in two rows";
     }
     EXPECT_FALSE(row.brief.empty());
     EXPECT_FALSE(row.help.empty());
   }
   // A key with a character is never a sysop key, nor is a key no row names.
-  EXPECT_EQ(FindSysopKey(platform::KeyCodeOf('c')), nullptr);
-  EXPECT_EQ(FindSysopKey(key::kEnter), nullptr);
+  EXPECT_EQ(kit::FindSysopKey(platform::KeyCodeOf('c')), nullptr);
+  EXPECT_EQ(kit::FindSysopKey(key::kEnter), nullptr);
   for (uint16_t code : {key::kF11, key::kF12, key::kLeft, key::kPgDn, uint16_t{0x1E00} /* Alt-A */})
-    EXPECT_EQ(FindSysopKey(code) != nullptr, seen.count(code) == 1) << std::hex << code;
+    EXPECT_EQ(kit::FindSysopKey(code) != nullptr, seen.count(code) == 1) << std::hex << code;
 }
 
 TEST(SysopKeyTable, IsTheGuidesTableOfTheSysopsKeys) {
   std::set<std::string> table;
-  for (const SysopKey& row : SysopKeys())
+  for (const kit::SysopKey& row : kit::SysopKeys())
     for (const std::string& name : KeyNames(std::string(row.name))) table.insert(name);
   const std::set<std::string> guide = GuideKeys();
   ASSERT_FALSE(guide.empty()) << "no table of the sysop's keys in docs/line-and-console.md";
@@ -114,24 +115,24 @@ TEST_F(SysopKeysTest, UpAndDownGiveAMinuteWithinOneAndTheFieldsMost) {
     int16_t after;
   } cases[] = {{45, key::kUp, 46}, {45, key::kDown, 44}, {1, key::kDown, 1}, {32767, key::kUp, 32767}};
   for (const auto& c : cases) {
-    CallerInfo.TimeLeft = c.before;
-    Watch.lastMinute = 10 * 60 + 30;  // no minute charged meanwhile
+    kit::CallerInfo.TimeLeft = c.before;
+    kit::Watch.lastMinute = 10 * 60 + 30;  // no minute charged meanwhile
     keys.Push(c.code);
     keys.Type("k");
-    EXPECT_EQ(GetKey(), 'k');
-    EXPECT_EQ(CallerInfo.TimeLeft, c.after) << c.before << " " << std::hex << c.code;
+    EXPECT_EQ(kit::GetKey(), 'k');
+    EXPECT_EQ(kit::CallerInfo.TimeLeft, c.after) << c.before << " " << std::hex << c.code;
   }
 }
 
 TEST_F(SysopKeysTest, OnlyTheKeysThatActAtAnyMomentAreTakenAsHotKeys) {
-  for (const SysopKey& row : SysopKeys()) {
-    Watch.pending = SysopAction::kNone;
-    EXPECT_EQ(TakeSysopHotKey(row.first), row.anyMoment) << row.name;
-    EXPECT_EQ(Watch.pending, row.anyMoment ? row.action : SysopAction::kNone) << row.name;
+  for (const kit::SysopKey& row : kit::SysopKeys()) {
+    kit::Watch.pending = kit::SysopAction::kNone;
+    EXPECT_EQ(kit::TakeSysopHotKey(row.first), row.anyMoment) << row.name;
+    EXPECT_EQ(kit::Watch.pending, row.anyMoment ? row.action : kit::SysopAction::kNone) << row.name;
   }
-  Watch.pending = SysopAction::kNone;
-  EXPECT_FALSE(TakeSysopHotKey(platform::KeyCodeOf('c')));
-  EXPECT_EQ(Watch.pending, SysopAction::kNone);
+  kit::Watch.pending = kit::SysopAction::kNone;
+  EXPECT_FALSE(kit::TakeSysopHotKey(platform::KeyCodeOf('c')));
+  EXPECT_EQ(kit::Watch.pending, kit::SysopAction::kNone);
 }
 
 }  // namespace

@@ -4,21 +4,22 @@
 #include <string>
 
 #include "kit/term/text_routines.h"
+#include "platform/text/shown_text.h"
 
 TEST(VisibleTextTest, ControlCharactersBecomeAStandInOfTheSameLength) {
   std::string text = "a\x07" "b\x1B[2Jc\x7F\x9B\xFF\n\r\t\x1D\x1F";
-  EXPECT_EQ(VisibleText(text), std::string("a?b?[2Jc?\x9B\xFF?????"));
+  EXPECT_EQ(platform::VisibleText(text), std::string("a?b?[2Jc?\x9B\xFF?????"));
 }
 
 TEST(VisibleTextTest, PrintableAndHighCharactersAreKept) {
   std::string all;
   for (int c = 32; c < 256; ++c)
     if (c != 127) all += static_cast<char>(c);
-  EXPECT_EQ(VisibleText(all), all);
+  EXPECT_EQ(platform::VisibleText(all), all);
 }
 
 TEST(UpperCasedTest, RaisesOnlyAsciiLetters) {
-  EXPECT_EQ(UpperCased("abc xyz"), "ABC XYZ");
-  EXPECT_EQ(UpperCased("09 !?-~{}"), "09 !?-~{}");
-  EXPECT_EQ(UpperCased("\x81\x82\xE1z"), "\x81\x82\xE1Z");
+  EXPECT_EQ(platform::UpperCased("abc xyz"), "ABC XYZ");
+  EXPECT_EQ(platform::UpperCased("09 !?-~{}"), "09 !?-~{}");
+  EXPECT_EQ(platform::UpperCased("\x81\x82\xE1z"), "\x81\x82\xE1Z");
 }

@@ -25,7 +25,7 @@ TEST(WordWrapTest, BreaksAfterTheLastBlankWithinTheWidth) {
       {"", 0, "", ""},
   };
   for (const auto& c : cases) {
-    const WordWrap wrap = WrapWord(c.line, c.width);
+    const kit::WordWrap wrap = kit::WrapWord(c.line, c.width);
     EXPECT_EQ(wrap.kept, c.kept) << '"' << c.line << '"';
     EXPECT_EQ(wrap.carried, c.carried) << '"' << c.line << '"';
     EXPECT_EQ(std::string(wrap.kept) + std::string(wrap.carried), c.line) << "nothing lost";

@@ -19,7 +19,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 TEST(MonitorKeys, TheHelpLineNamesEachKeyWithItsWordsAndKeysInARowShareThem) {
   const std::string help = Joined(HelpLines(80));
-  for (const SysopKey& key : SysopKeys()) EXPECT_NE(help.find(key.name), std::string::npos) << key.name;
+  for (const kit::SysopKey& key : kit::SysopKeys()) EXPECT_NE(help.find(key.name), std::string::npos) << key.name;
   for (const char* words : {"Alt-C chat  ", "  Up/Down time  ", "  F1-F10 page  "})
     EXPECT_NE(help.find(words), std::string::npos) << words << " in " << help;
   EXPECT_TRUE(help.ends_with("  Ctrl-] detach")) << help;
@@ -41,7 +41,7 @@ TEST(MonitorKeys, TheHelpBreaksBetweenKeysIntoLinesOfTheWidthGiven) {
 
 TEST(MonitorKeys, UsageHasALineForEverySysopKeyAndTheMonitorsOwn) {
   const std::string usage = KeysUsage();
-  for (const SysopKey& key : SysopKeys())
+  for (const kit::SysopKey& key : kit::SysopKeys())
     EXPECT_NE(usage.find("  " + std::string(key.name) + " "), std::string::npos) << key.name;
   for (const char* own : {"  F12 ", "  Ctrl-] "}) EXPECT_NE(usage.find(own), std::string::npos) << own;
   EXPECT_NE(usage.find("  Up      a minute more for the caller\n"), std::string::npos) << usage;

@@ -21,21 +21,21 @@ class KitWorld : public FakeWorld {
  protected:
   void SetUp() override {
     FakeWorld::SetUp();
-    SetKitStartValues();
+    kit::SetKitStartValues();
   }
 
   // A remote caller on COM1, with or without ANSI, who has time to spare.
   void RemoteCaller(bool ansi, int16_t minutes = 60) {
-    CallerInfo.LocalMode = false;
-    CallerInfo.ComPort = 0;
-    CallerInfo.Ansi = ansi ? 1 : 0;
-    CallerInfo.TimeLeft = minutes;
+    kit::CallerInfo.LocalMode = false;
+    kit::CallerInfo.ComPort = 0;
+    kit::CallerInfo.Ansi = ansi ? 1 : 0;
+    kit::CallerInfo.TimeLeft = minutes;
   }
 
   // Runs the first CheckTime of the run, which charges its minute, and
   // forgets the driver calls it made: tests then see only their own.
   void SettleWatch() {
-    CheckTime();
+    kit::CheckTime();
     line.calls.clear();
   }
 

@@ -23,7 +23,7 @@ constexpr KeyWords kOwnKeys[] = {
 
 std::vector<KeyWords> AllKeys() {
   std::vector<KeyWords> keys;
-  for (const SysopKey& key : SysopKeys()) keys.push_back({key.name, key.brief, key.help});
+  for (const kit::SysopKey& key : kit::SysopKeys()) keys.push_back({key.name, key.brief, key.help});
   for (const KeyWords& key : kOwnKeys) keys.push_back(key);
   return keys;
 }

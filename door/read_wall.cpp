@@ -5,7 +5,6 @@
 #include <string>
 
 #include "config/record/wall_config.h"
-#include "door/utility.h"
 #include "door/wall_busy.h"
 #include "door/wall_search.h"
 #include "kit/base/caller.h"

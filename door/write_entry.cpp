@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "door/utility.h"
 #include "door/wall_busy.h"
 #include "kit/base/caller.h"
 #include "kit/bbs/show_file.h"
 #include "kit/term/console.h"
 #include "kit/term/input.h"
+#include "wall/entry_date.h"
 #include "wall/wall_entry.h"
 #include "wall/wall_file.h"
 
@@ -64,7 +64,7 @@ void WriteEntry() {
     return;
   }
   ShowHeading();
-  entry.Date = DateStamp('/');
+  entry.Date = wall::TodaysEntryDate();
   if (!TypeLines(entry)) return;
   kit::NewLine();
   kit::GotoXY(5, 14);

@@ -38,7 +38,8 @@ bool Month(std::string_view text, size_t& at, int& month) {
   return false;
 }
 
-bool Sound(const Date& d) {
+// Each field in its range; a leap second allowed.
+bool Valid(const Date& d) {
   return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && d.hour < 24 && d.minute < 60 && d.second < 62;
 }
 
@@ -62,25 +63,7 @@ bool ParseFtnDate(std::string_view text, Date& date) {
     return false;
   if (Char(text, at, ':') && !Number(text, at, 2, d.second)) return false;
   d.year = FullYear(year);
-  if (!Sound(d)) return false;
-  date = d;
-  return true;
-}
-
-std::string WallDateText(const Date& d) {
-  return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + (d.year % 100 < 10 ? "0" : "") +
-         std::to_string(d.year % 100);
-}
-
-bool ParseWallDate(std::string_view text, Date& date) {
-  Date d;
-  size_t at = 0;
-  int year = 0;
-  if (!Number(text, at, 2, d.month) || !Char(text, at, '/') || !Number(text, at, 2, d.day) || !Char(text, at, '/') ||
-      !Number(text, at, 2, year) || at != text.size())
-    return false;
-  d.year = FullYear(year);
-  if (!Sound(d)) return false;
+  if (!Valid(d)) return false;
   date = d;
   return true;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The dates echomail carries, "DD Mon YY  HH:MM:SS" (FTS-0001), and the
-// wall's own "m/d/yy".
+// ISO day the exports give.
 #pragma once
 #include <string>
 #include <string_view>
@@ -18,10 +18,6 @@ std::string FtnDateText(const Date& date);
 // "DD Mon YY  HH:MM:SS", or the older "Www DD Mon YY HH:MM"; false for
 // neither. Two-digit years from 80 are of the 1900s.
 bool ParseFtnDate(std::string_view text, Date& date);
-// "m/d/yy", no leading zeros, as the writing screen stamps an entry.
-std::string WallDateText(const Date& date);
-// The same read back; false for anything else.
-bool ParseWallDate(std::string_view text, Date& date);
 // "2027-01-01".
 std::string IsoDateText(const Date& date);
 

@@ -187,17 +187,12 @@ TEST(FtnStoredMessageTest, HeaderFieldsAndText) {
 TEST(FtnDateTest, FormsReadAndWritten) {
   Date d;
   ASSERT_TRUE(ParseFtnDate("05 Feb 27  09:08:07", d));
-  EXPECT_EQ(WallDateText(d), "2/5/27");
   EXPECT_EQ(IsoDateText(d), "2027-02-05");
   EXPECT_EQ(FtnDateText(d), "05 Feb 27  09:08:07");
   ASSERT_TRUE(ParseFtnDate("Tue 31 Dec 96 23:59", d));
   EXPECT_EQ(IsoDateText(d), "1996-12-31");
   EXPECT_FALSE(ParseFtnDate("32 Jan 27  00:00:00", d));
   EXPECT_FALSE(ParseFtnDate("yesterday", d));
-  ASSERT_TRUE(ParseWallDate("1/1/05", d));
-  EXPECT_EQ(IsoDateText(d), "2005-01-01");
-  EXPECT_FALSE(ParseWallDate("13/1/05", d));
-  EXPECT_FALSE(ParseWallDate("1/1/05x", d));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/clock/clock.h"
 #include "platform/text/cp437.h"
 #include "platform/text/shown_text.h"
+#include "wall/entry_date.h"
 
 namespace walltool {
 namespace {
@@ -143,8 +144,8 @@ ftn::PackedMessage Packed(const wall::WallEntry& entry, const ftn::Config& confi
   ftn::PackedMessage message;
   message.orig = config.address;
   message.dest = config.uplink;
-  ftn::Date date;
-  if (!ftn::ParseWallDate(entry.Date.View(), date)) date = Today();
+  ftn::Date date = Today();
+  if (platform::DosTime day; wall::ParseEntryDate(entry.Date.View(), day)) date = {day.year, day.month, day.day};
   message.dateTime = ftn::FtnDateText(date);
   message.to = kToAll;
   message.subject = kSubject;
@@ -216,7 +217,8 @@ wall::WallEntry MessageEntry(std::string_view from, std::string_view dateTime, c
   if (!bbs.empty()) author += "@" + bbs;
   entry.Author = std::string_view(author).substr(0, kAuthorWidth);
   ftn::Date date;
-  entry.Date = ftn::WallDateText(ftn::ParseFtnDate(dateTime, date) ? date : Today());
+  entry.Date = ftn::ParseFtnDate(dateTime, date) ? wall::EntryDateText({date.year, date.month, date.day})
+                                                 : wall::TodaysEntryDate();
   std::vector<std::string> lines = Layout(text.lines, utf8);
   for (size_t i = 0; i < lines.size(); ++i) entry.Lines[i] = lines[i];
   return entry;

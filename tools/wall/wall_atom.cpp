@@ -7,6 +7,7 @@
 #include "ftn/ftn_echomail.h"
 #include "tools/wall/ftn_entries.h"
 #include "tools/wall/wall_output.h"
+#include "wall/entry_date.h"
 
 namespace walltool {
 namespace {
@@ -23,8 +24,9 @@ void AppendStored(std::string& out, std::string_view stored) {
 }
 
 std::string DayOf(const wall::WallEntry& entry) {
-  ftn::Date date;
-  return (ftn::ParseWallDate(entry.Date.View(), date) ? ftn::IsoDateText(date) : std::string(kUnknownDay)) +
+  platform::DosTime day;
+  return (wall::ParseEntryDate(entry.Date.View(), day) ? ftn::IsoDateText({day.year, day.month, day.day})
+                                                       : std::string(kUnknownDay)) +
          "T00:00:00Z";
 }
 

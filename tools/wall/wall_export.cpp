@@ -7,6 +7,7 @@
 #include "ftn/ftn_echomail.h"
 #include "platform/text/shown_text.h"
 #include "tools/wall/ftn_entries.h"
+#include "wall/entry_date.h"
 
 namespace walltool {
 namespace {
@@ -64,9 +65,9 @@ void ExportJson(WallRecords& wall, const Chosen& chosen, const ftn::State& state
     uint32_t id = EntrySerial(entry);
     state.MovedSerial(EntryId(entry), id);
     out += "{\"number\": " + std::to_string(index + 1) + ", \"id\": \"" + ftn::SerialText(id) + "\", \"date\": ";
-    ftn::Date date;
-    if (ftn::ParseWallDate(entry.Date.View(), date))
-      out += "\"" + ftn::IsoDateText(date) + "\"";
+    platform::DosTime day;
+    if (wall::ParseEntryDate(entry.Date.View(), day))
+      out += "\"" + ftn::IsoDateText({day.year, day.month, day.day}) + "\"";
     else
       out += "null";
     out += ", \"stored_date\": ";

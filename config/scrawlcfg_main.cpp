@@ -17,11 +17,13 @@
 #include "platform/end/halt.h"
 #include "platform/host/host_terminal.h"
 #include "platform/start/platform_start.h"
+#include "platform/text/shown_text.h"
+#include "tools/options/tool_options.h"
 
 namespace editor {
 namespace {
 
-constexpr int kUsage = 64;
+constexpr char kProgram[] = "scrawlcfg";
 
 // Where the usage's words begin after the commands, and the column a
 // word of the settings' list may not pass.
@@ -58,7 +60,7 @@ std::string HelpText() {
          "Without a scrawl.cfg it begins from the installed sample (share/scrawlbox/scrawl.cfg).\n";
 }
 
-void Say(const std::string& line) { std::fprintf(stderr, "scrawlcfg: %s\n", line.c_str()); }
+void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); }
 
 // The record to work on: the file here, else the sample, else zeros.
 void LoadOrBegin() {
@@ -83,16 +85,13 @@ int Show() {
 
 // All or nothing: one value refused leaves the file as it was.
 int Set(int count, char** assignments) {
-  if (count == 0) {
-    Say("--set needs NAME=VALUE");
-    return kUsage;
-  }
+  if (count == 0) return tooloptions::RefuseUsage(kProgram, "--set needs NAME=VALUE");
   LoadOrBegin();
   for (int i = 0; i < count; ++i) {
     const std::string reason = SetSetting(config::WallConfig, assignments[i]);
     if (!reason.empty()) {
       Say(reason + "; nothing was saved");
-      return kUsage;
+      return tooloptions::kExitUsage;
     }
   }
   config::SaveConfig();
@@ -112,7 +111,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(option, "--version") == 0) {
-      std::puts("scrawlcfg (Scrawlbox) " SCRAWL_VERSION);
+      std::fputs(tooloptions::VersionText(editor::kProgram).c_str(), stdout);
       return 0;
     }
     if (std::strcmp(option, "--show") == 0 && argc == 2) {
@@ -123,9 +122,9 @@ int main(int argc, char** argv) {
       platform::UseHomeOfCurrentDirectory();
       return editor::Set(argc - 2, argv + 2);
     }
-    editor::Say(std::strcmp(option, "--show") == 0 ? std::string("--show takes nothing after it")
-                                                   : "unknown option " + std::string(option) + " (scrawlcfg --help)");
-    return editor::kUsage;
+    return tooloptions::RefuseUsage(editor::kProgram, std::strcmp(option, "--show") == 0
+                                                          ? std::string("--show takes nothing after it")
+                                                          : "unknown option " + platform::VisibleText(option));
   }
   // A node directory of another member is not edited in, before the screen
   // is taken.

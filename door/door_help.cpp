@@ -7,8 +7,11 @@
 
 #include "kit/bbs/drop_file_types.h"
 #include "platform/text/shown_text.h"
+#include "tools/options/tool_options.h"
 
 namespace {
+
+constexpr char kProgram[] = "scrawldoor";
 
 // Where the usage line's words begin, and the width of the switches' column.
 constexpr size_t kUsageWords = 38;
@@ -33,6 +36,8 @@ std::string HelpText() {
   }
   return Padded("usage: scrawldoor [" + switches + "]", kUsageWords) +
          "run by a BBS for one caller, in the node's directory\n" + lines +
+         "       scrawldoor --log-line FILE TEXT\n" + std::string(kUsageWords, ' ') +
+         "add TEXT to the log FILE as the door adds its own lines\n" +
          "The drop file is in the configuration's Dropfile Path, else the current directory;\n"
          "FOSSIL_COM1 ... FOSSIL_COM4 name the caller's line (stdio, fd:N, tcp:HOST:PORT, a device),\n"
          "optionally followed by ,telnet, ,utf8 or ,utf8keys.\n"
@@ -48,7 +53,7 @@ bool AnswersHelpOrVersion(int argc, char** argv) {
     return true;
   }
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::puts("scrawldoor (Scrawlbox) " SCRAWL_VERSION);
+    std::fputs(tooloptions::VersionText(kProgram).c_str(), stdout);
     return true;
   }
   return false;
@@ -57,8 +62,7 @@ bool AnswersHelpOrVersion(int argc, char** argv) {
 bool RefusesUnknownOption(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--", 2) != 0) continue;
-    const std::string shown = platform::VisibleText(argv[i]);
-    std::fprintf(stderr, "scrawldoor: unknown option %s (see scrawldoor --help)\n", shown.c_str());
+    tooloptions::RefuseUsage(kProgram, "unknown option " + platform::VisibleText(argv[i]));
     return true;
   }
   return false;

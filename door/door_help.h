@@ -4,12 +4,10 @@
 // drop-file argument.
 #pragma once
 
-// The exit code of a command line the door does not take.
-constexpr int kUsageExit = 64;
-
 // True when the first argument asks for one of them, which is then printed.
 bool AnswersHelpOrVersion(int argc, char** argv);
 // True when an argument is a long option the door does not know (the
 // drop-file switches are DOS-style, /DSYS and -DSYS): one line says which,
-// on standard error, before anything else is done.
+// on standard error, before anything else is done; the program then ends
+// with tooloptions::kExitUsage.
 bool RefusesUnknownOption(int argc, char** argv);

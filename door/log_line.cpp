@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "door/door_help.h"
 #include "platform/logs/log_file.h"
+#include "tools/options/tool_options.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ bool AsksForLogLine(int argc, char** argv) { return argc >= 2 && std::strcmp(arg
 
 int LogLine(int argc, char** argv) {
   if (argc != 4 || argv[2][0] == '\0') {
-    std::fprintf(stderr, "scrawldoor: --log-line needs a FILE and a TEXT (see man scrawldoor)\n");
-    return kUsageExit;
+    return tooloptions::RefuseUsage("scrawldoor", "--log-line needs a FILE and a TEXT");
   }
   const std::string path = argv[2];
   const char* refused = nullptr;

@@ -5,11 +5,12 @@
 #include "door/log_line.h"
 #include "platform/files/trusted_path.h"
 #include "platform/start/platform_start.h"
+#include "tools/options/tool_options.h"
 
 int main(int argc, char** argv) {
   if (AnswersHelpOrVersion(argc, argv)) return 0;
   if (AsksForLogLine(argc, argv)) return LogLine(argc, argv);
-  if (RefusesUnknownOption(argc, argv)) return kUsageExit;
+  if (RefusesUnknownOption(argc, argv)) return tooloptions::kExitUsage;
   // Nothing is made or read in a node directory the home does not vouch for.
   platform::UseHomeOfCurrentDirectory();
   // A sysop may watch the door's local screen even where it has no console.

@@ -105,6 +105,15 @@ class EditorInAHurry(unittest.TestCase):
                 self.assertTrue(result.stderr.startswith("scrawlcfg: " + reason), result.stderr)
                 self.assertEqual(self.node.read("scrawl.cfg"), saved, "all or nothing")
 
+        # A command line it does not take is told as every program's is.
+        for argv, reason in [(["--set"], "--set needs NAME=VALUE"), (["--show", "x"], "--show takes nothing after it"),
+                             (["--bogus\x1b[2J"], "unknown option --bogus?[2J")]:
+            with self.subTest(argv=argv):
+                result = run([program("scrawlcfg")] + argv, cwd=self.node.path)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (64, "", "scrawlcfg: %s (see scrawlcfg --help)\n" % reason))
+                self.assertEqual(self.node.read("scrawl.cfg"), saved)
+
         result = run([program("scrawlcfg"), "--set", "MaxEntries=0", "SysopLevel=-1"], cwd=self.node.path)
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stdout.splitlines(), [

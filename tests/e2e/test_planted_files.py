@@ -329,7 +329,7 @@ class LogLine(unittest.TestCase):
             self.assertFalse(os.path.lexists(d.file("elsewhere")))
             result = run(log)
             self.assertEqual((result.returncode, result.stderr),
-                             (64, b"scrawldoor: --log-line needs a FILE and a TEXT (see man scrawldoor)\n"))
+                             (64, b"scrawldoor: --log-line needs a FILE and a TEXT (see scrawldoor --help)\n"))
 
 
 if __name__ == "__main__":

@@ -53,11 +53,13 @@ bool Asks(int argc, const char* const* argv, std::string_view name, char shortNa
   return false;
 }
 
-void UsageFailed(std::string_view program, std::string_view message) {
+int RefuseUsage(std::string_view program, std::string_view message) {
   const std::string line = std::string(program) + ": " + std::string(message) + " (see " + std::string(program) + " --help)\n";
   std::fputs(line.c_str(), stderr);
-  platform::Halt(kExitUsage);
+  return kExitUsage;
 }
+
+void UsageFailed(std::string_view program, std::string_view message) { platform::Halt(RefuseUsage(program, message)); }
 
 std::string Quoted(std::string_view word) { return "'" + platform::VisibleText(word) + "'"; }
 

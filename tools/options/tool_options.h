@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// How the sysop's tools read their command lines: long options by
-// getopt_long, in any order among the other words, and one style for what
-// they will not take.
+// How the programs read their command lines: long options by getopt_long,
+// in any order among the other words (the sysop's tools), and for all of
+// them one style for what they will not take, one usage exit code and one
+// version line.
 #pragma once
 #include <functional>
 #include <span>
@@ -32,7 +33,10 @@ std::vector<std::string> ParseOptions(int argc, const char* const* argv, std::sp
 // answer whatever else was typed.
 bool Asks(int argc, const char* const* argv, std::string_view name, char shortName = 0);
 
-// "PROGRAM: MESSAGE (see PROGRAM --help)" on standard error, then exit 64.
+// "PROGRAM: MESSAGE (see PROGRAM --help)" on standard error; returns
+// kExitUsage, for a program that ends by returning it from main.
+int RefuseUsage(std::string_view program, std::string_view message);
+// The same line, then exit 64.
 [[noreturn]] void UsageFailed(std::string_view program, std::string_view message);
 // A word the sysop typed, quoted and with its control characters made
 // visible, for a message.

@@ -32,8 +32,10 @@ struct CalendarDay {
   bool operator==(const CalendarDay&) const = default;
 };
 
-// Reads one to `most` digits up to `end` (or the text's end when 0).
-bool Number(std::string_view& text, size_t least, size_t most, char end, int& value) {
+// Reads `least` to `most` digits up to `end` (or the text's end when 0).
+// The search is stricter than ParseEntryDate: no blank before a number,
+// and the year in two digits.
+bool DatePart(std::string_view& text, size_t least, size_t most, char end, int& value) {
   size_t n = 0;
   value = 0;
   while (n < text.size() && n < most && text[n] >= '0' && text[n] <= '9') value = value * 10 + (text[n++] - '0');
@@ -46,8 +48,8 @@ bool Number(std::string_view& text, size_t least, size_t most, char end, int& va
 }
 
 bool ReadDay(std::string_view text, CalendarDay& day) {
-  return Number(text, 1, 2, '/', day.month) && Number(text, 1, 2, '/', day.day) &&
-         Number(text, 2, 2, 0, day.year) && day.month >= 1 && day.month <= 12 && day.day >= 1 && day.day <= 31;
+  return DatePart(text, 1, 2, '/', day.month) && DatePart(text, 1, 2, '/', day.day) &&
+         DatePart(text, 2, 2, 0, day.year) && day.month >= 1 && day.month <= 12 && day.day >= 1 && day.day <= 31;
 }
 
 // The same day, whether the caller typed "01/04/27" or "1/4/27"; a text

@@ -17,6 +17,8 @@
 #include "platform/host/host_terminal.h"
 #include "wall/trim_wall.h"
 
+namespace door {
+
 namespace {
 
 constexpr const char* kTitle = "Scrawlbox Graffitti Door";
@@ -60,3 +62,5 @@ void RunDoor(int argc, char** argv) {
   wall::TrimWall(config::WallConfig.MaxEntries, kCallerLockWatch);
   Goodbye();
 }
+
+}  // namespace door

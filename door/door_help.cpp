@@ -9,6 +9,8 @@
 #include "platform/text/shown_text.h"
 #include "tools/options/tool_options.h"
 
+namespace door {
+
 namespace {
 
 constexpr char kProgram[] = "scrawldoor";
@@ -67,3 +69,5 @@ bool RefusesUnknownOption(int argc, char** argv) {
   }
   return false;
 }
+
+}  // namespace door

@@ -4,6 +4,8 @@
 // drop-file argument.
 #pragma once
 
+namespace door {
+
 // True when the first argument asks for one of them, which is then printed.
 bool AnswersHelpOrVersion(int argc, char** argv);
 // True when an argument is a long option the door does not know (the
@@ -11,3 +13,5 @@ bool AnswersHelpOrVersion(int argc, char** argv);
 // on standard error, before anything else is done; the program then ends
 // with tooloptions::kExitUsage.
 bool RefusesUnknownOption(int argc, char** argv);
+
+}  // namespace door

@@ -8,6 +8,8 @@
 #include "platform/logs/log_file.h"
 #include "tools/options/tool_options.h"
 
+namespace door {
+
 namespace {
 
 constexpr int kWritten = 0;
@@ -32,3 +34,5 @@ int LogLine(int argc, char** argv) {
   if (refused) return NotWritten(path, refused);
   return err == 0 ? kWritten : NotWritten(path, std::strerror(err));
 }
+
+}  // namespace door

@@ -5,8 +5,12 @@
 // follows any link planted under the log's name.
 #pragma once
 
+namespace door {
+
 // Whether the arguments ask for it.
 bool AsksForLogLine(int argc, char** argv);
 // Appends the line; the exit code: 0 written, 1 not (the reason on
 // standard error), 64 for arguments it does not take.
 int LogLine(int argc, char** argv);
+
+}  // namespace door

@@ -14,6 +14,8 @@
 #include "platform/text/shown_text.h"
 #include "wall/trim_wall.h"
 
+namespace door {
+
 char MainMenu() {
   kit::ShowText(platform::kWhite, "Welcome to the Scrawlbox, ");
   kit::ShowLine(platform::kLightGreen, platform::VisibleText(kit::ProperName(kit::CallerInfo.UserName)));
@@ -55,3 +57,5 @@ void Goodbye() {
   clock.Delay(spent < kit::kLastWordsMs ? static_cast<unsigned>(kit::kLastWordsMs - spent) : 0);
   platform::Halt(kit::exitcode::kNormal);
 }
+
+}  // namespace door

@@ -12,6 +12,8 @@
 #include "platform/speaker.h"
 #include "platform/start/platform_start.h"
 
+namespace door {
+
 namespace {
 
 constexpr uint64_t kPageEveryMs = 60 * 1000;
@@ -61,3 +63,5 @@ void PageSysop() {
   kit::StatusLine.note = "";
   if (kit::Console.statusOn) kit::ShowStatus();
 }
+
+}  // namespace door

@@ -5,6 +5,10 @@
 // with a chat. At most once a minute.
 #pragma once
 
+namespace door {
+
 // Whether P pages now: not within a minute of the last page.
 bool PageAllowed();
 void PageSysop();
+
+}  // namespace door

@@ -22,6 +22,8 @@
 #include "wall/wall_paths.h"
 #include "wall/wall_reader.h"
 
+namespace door {
+
 namespace {
 
 
@@ -143,3 +145,5 @@ void ReadWall() {
   kit::GetKey();
   wall.Close();
 }
+
+}  // namespace door

@@ -3,4 +3,8 @@
 // those a search finds, and erasing for callers with enough security.
 #pragma once
 
+namespace door {
+
 void ReadWall();
+
+}  // namespace door

@@ -8,12 +8,12 @@
 #include "tools/options/tool_options.h"
 
 int main(int argc, char** argv) {
-  if (AnswersHelpOrVersion(argc, argv)) return 0;
-  if (AsksForLogLine(argc, argv)) return LogLine(argc, argv);
-  if (RefusesUnknownOption(argc, argv)) return tooloptions::kExitUsage;
+  if (door::AnswersHelpOrVersion(argc, argv)) return 0;
+  if (door::AsksForLogLine(argc, argv)) return door::LogLine(argc, argv);
+  if (door::RefusesUnknownOption(argc, argv)) return tooloptions::kExitUsage;
   // Nothing is made or read in a node directory the home does not vouch for.
   platform::UseHomeOfCurrentDirectory();
   // A sysop may watch the door's local screen even where it has no console.
   platform::OfferConsoleSocket();
-  RunDoor(argc, argv);
+  door::RunDoor(argc, argv);
 }

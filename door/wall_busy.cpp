@@ -5,6 +5,8 @@
 #include "kit/term/input.h"
 #include "kit/term/watch.h"
 
+namespace door {
+
 namespace {
 
 constexpr unsigned kLimitSeconds = 60;
@@ -24,3 +26,5 @@ void TellWallBusy() {
   kit::ShowLine(platform::kWhite, "The wall is still busy, so nothing was changed. Please try again later.");
   kit::PressAnyKey("Press any key...", platform::kLightGrey);
 }
+
+}  // namespace door

@@ -7,6 +7,8 @@
 #include "kit/term/watch.h"
 #include "platform/text/shown_text.h"
 
+namespace door {
+
 namespace {
 
 constexpr platform::Colour kPrompt = platform::kLightGrey;
@@ -45,3 +47,5 @@ wall::SearchMode AskSearchMode(std::string& searchText) {
   searchText = kit::InputLine(inputMode, maxLength);
   return mode;
 }
+
+}  // namespace door

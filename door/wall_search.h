@@ -7,5 +7,9 @@
 
 #include "wall/wall_match.h"
 
+namespace door {
+
 // Asks for the mode and the text to look for; the text may be empty.
 wall::SearchMode AskSearchMode(std::string& searchText);
+
+}  // namespace door

@@ -12,6 +12,8 @@
 #include "wall/wall_entry.h"
 #include "wall/wall_file.h"
 
+namespace door {
+
 namespace {
 
 
@@ -79,3 +81,5 @@ void WriteEntry() {
   }
   ++EntriesWritten;
 }
+
+}  // namespace door

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace door {
+
 // So that no caller can push everyone else off the wall (a burst of typed-
 // ahead keys once wrote thousands): after this many the screen says so.
 constexpr uint8_t kMostEntriesAVisit = 10;
@@ -11,3 +13,5 @@ constexpr uint8_t kMostEntriesAVisit = 10;
 extern uint8_t EntriesWritten;
 
 void WriteEntry();
+
+}  // namespace door

@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t n = 0; n < file.size() / kRecord; ++n)
     world.keys.Push(platform::KeyCodeOf(static_cast<uint8_t>(kEntryKeys[(keyPattern >> (2 * (n % 4))) & 3])));
   world.keys.Push(platform::key::kEnter);
-  const int end = RunToEnd(ReadWall);
+  const int end = RunToEnd(door::ReadWall);
   // Typed text may swallow the keys meant for the entries; then the caller
   // is idle in the end. Nothing else ends the screen early.
   FUZZ_CHECK(end == kReturned || end == kit::exitcode::kIdle);
@@ -196,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string before = ReadScratchFile(wall::kWallName);
   if (!noWall) CheckOnlyErased(file, before);
-  FUZZ_CHECK(RunToEnd([] { wall::TrimWall(config::WallConfig.MaxEntries, kCallerLockWatch); }) == kReturned);
+  FUZZ_CHECK(RunToEnd([] { wall::TrimWall(config::WallConfig.MaxEntries, door::kCallerLockWatch); }) == kReturned);
   if (noWall) {
     FUZZ_CHECK(!platform::EntryExists(wall::kWallName));
     return 0;

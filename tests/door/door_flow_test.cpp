@@ -35,7 +35,7 @@ TEST(DoorArguments, OnlyTheFirstArgumentChoosesTheDropFile) {
     for (std::string& a : args) argv.push_back(a.data());
     int argc = static_cast<int>(argv.size());
     std::string what = args.empty() ? "(none)" : args[0];
-    EXPECT_EQ(platform::UpperCased(DropFileAskedFor(argc, argv.data()).fileName), c.file) << what;
+    EXPECT_EQ(platform::UpperCased(door::DropFileAskedFor(argc, argv.data()).fileName), c.file) << what;
   }
 }
 

@@ -54,7 +54,7 @@ class GoodbyeTest : public WallWorld {
 // than the trim: the caller has the goodbye first.
 TEST_F(GoodbyeTest, TheGoodbyeIsOnTheLineBeforeTheReplacedWallIsLetGo) {
   WriteWall(Numbered(300));
-  wall::TrimWall(255, kCallerLockWatch);
+  wall::TrimWall(255, door::kCallerLockWatch);
   ASSERT_EQ(ReadWallFile().size(), 255u) << "the wall was replaced; the old one is still held";
   Arrived(fds_[0]);
   std::string atRelease;
@@ -66,7 +66,7 @@ TEST_F(GoodbyeTest, TheGoodbyeIsOnTheLineBeforeTheReplacedWallIsLetGo) {
     }
     return 0;
   });
-  EXPECT_HALT(Goodbye(), 0);
+  EXPECT_HALT(door::Goodbye(), 0);
   EXPECT_TRUE(released);
   EXPECT_NE(atRelease.find("Thanks for checking out the Scrawlbox!\r\nNow returning to "), std::string::npos)
       << "sent by then: " << atRelease;

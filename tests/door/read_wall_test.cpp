@@ -39,7 +39,7 @@ class ReadWallTest : public WallWorld {
 
 TEST_F(ReadWallTest, NoWallSaysSoAndCreatesNone) {
   keys.Type("x");
-  ReadWall();
+  door::ReadWall();
   std::string erased;
   for (int i = 0; i < 16; ++i) erased += "\b \b";
   EXPECT_EQ(line.sent, "\r\nThere's nothing on the wall yet!\r\n"
@@ -60,7 +60,7 @@ TEST_F(ReadWallTest, AWallThatIsNoRegularFileIsRunTimeError5NotAnEmptyWall) {
       std::filesystem::create_directory("scrawl.dat");
     line.sent.clear();
     keys.Type("ax");
-    EXPECT_HALT(ReadWall(), 5);
+    EXPECT_HALT(door::ReadWall(), 5);
     EXPECT_EQ(line.sent.find("nothing on the wall"), std::string::npos);
   }
 }
@@ -68,7 +68,7 @@ TEST_F(ReadWallTest, AWallThatIsNoRegularFileIsRunTimeError5NotAnEmptyWall) {
 TEST_F(ReadWallTest, AnEmptyWallEndsAtOnce) {
   WriteBytes("scrawl.dat", "");
   keys.Type("?\rx");  // the question mark is ignored, ENTER reads all
-  ReadWall();
+  door::ReadWall();
   EXPECT_EQ(line.sent, "\r\n" + kQuestion + "\f" + kEnd);
   EXPECT_TRUE(keys.Empty());
 }
@@ -78,7 +78,7 @@ TEST_F(ReadWallTest, EntriesAsThePlainCallerSeesThem) {
   first.Lines[1] = "second line";
   WriteWall({first, Entry("short", "ANONYMOUS", "12/31/93")});
   keys.Type("a\r\rx");
-  ReadWall();
+  door::ReadWall();
   std::string signature(53, ' ');
   EXPECT_EQ(line.sent, "\r\n" + kQuestion + "\f" +
                            "Entry #1\r\nEntered on 3/7/94\r\n-------------------\r\n"
@@ -95,7 +95,7 @@ TEST_F(ReadWallTest, ControlCharactersOnTheWallReachTheReaderAsStandIns) {
   hostile.Lines[1] = std::string("bell\x07 lf\n vt\v ff\f gs\x1d rs\x1e us\x1f del\x7f nul") + '\0';
   WriteWall({hostile});
   keys.Type("a\rx");
-  ReadWall();
+  door::ReadWall();
   EXPECT_EQ(line.sent, "\r\n" + kQuestion + "\f" +
                            "Entry #1\r\nEntered on ?[6n\r\n-------------------\r\n"
                            "?[2J?[1;1HLogin:\r\nbell? lf? vt? ff? gs? rs? us? del? nul?\r\n\r\n" +
@@ -109,7 +109,7 @@ TEST_F(ReadWallTest, AnsiEntryStandsOnTheBackgroundWithTheSignatureAtColumn54) {
   entry.Lines[1] = "second";
   WriteWall({entry});
   keys.Type("aq");
-  ReadWall();
+  door::ReadWall();
 
   EXPECT_EQ(Row(1), "Entry #1");
   EXPECT_EQ(Row(2), "Entered on 3/7/94");
@@ -162,7 +162,7 @@ TEST_F(ReadWallTest, SearchesShowTheMatchingEntriesWithTheirPositions) {
     line.sent.clear();
     keys.Type(c.keys);
     keys.Type(std::string(c.shown.size(), '\r') + "x");
-    ReadWall();
+    door::ReadWall();
     EXPECT_EQ(ShownNumbers(line.sent), c.shown);
     EXPECT_TRUE(keys.Empty());
     if (c.shown.empty()) {
@@ -180,14 +180,14 @@ TEST_F(ReadWallTest, ErasedEntriesAreShownToNoCallerAndTheOthersKeepTheirPlaces)
   wall[1].Author = std::string(wall::KillMark);
   WriteWall(wall);
   keys.Type("a\re\r\rx");  // #3 erased in this visit
-  ReadWall();
+  door::ReadWall();
   EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{1, 3, 4, 5}));
   EXPECT_EQ(line.sent.find(wall::KillMark), std::string::npos);
   EXPECT_TRUE(wall::IsErased(ReadWallFile()[2]));
 
   line.sent.clear();
   keys.Type("a\r\r\rx");
-  ReadWall();
+  door::ReadWall();
   EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{1, 4, 5})) << "the next visit passes over it";
   EXPECT_EQ(ReadWallFile().size(), 5u) << "the file keeps them until the trim";
 }
@@ -204,7 +204,7 @@ TEST_F(ReadWallTest, NumbersAreExactPastSixteenBits) {
   std::ofstream(("scrawl.dat"), std::ios::binary | std::ios::app)
       .write(reinterpret_cast<const char*>(&last), sizeof last);
   keys.Type("stLAST ONE\rex");
-  ReadWall();
+  door::ReadWall();
   EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{70001}));
   wall::WallEntry stored{};
   std::ifstream wall("scrawl.dat", std::ios::binary);
@@ -230,7 +230,7 @@ TEST_F(ReadWallTest, TheEraseRightStartsAtTheSysopLevel) {
     kit::CallerInfo.SecurityKnown = c.known;
     config::WallConfig.SysopLevel = c.sysopLevel;
     keys.Type("aeq");
-    ReadWall();
+    door::ReadWall();
     EXPECT_EQ(line.sent.find(kEraseChoice) != std::string::npos, c.mayErase);
     EXPECT_EQ(line.sent.find("Entry erased!\r\n") != std::string::npos, c.mayErase);
     std::vector<wall::WallEntry> after = ReadWallFile();
@@ -246,7 +246,7 @@ TEST_F(ReadWallTest, EntryErasedBlinksForAnAnsiCaller) {
   kit::CallerInfo.SecurityLevel = 100;
   WriteWall(Numbered(1));
   keys.Type("aex");
-  ReadWall();
+  door::ReadWall();
   EXPECT_NE(line.sent.find("\x1b[0;5;37;40mEntry erased!"), std::string::npos);
 }
 
@@ -264,7 +264,7 @@ TEST_F(ReadWallTest, AnEntryThatChangedMeanwhileIsNotErased) {
     return 0;
   });
   keys.Type("aeqx");
-  ReadWall();
+  door::ReadWall();
   platform::SetFileFault({});
   EXPECT_NE(line.sent.find("Entry changed or gone: not erased.\r\n"), std::string::npos);
   EXPECT_EQ(Names(), NumberedNames(2, 3));
@@ -275,7 +275,7 @@ TEST_F(ReadWallTest, ATornLastRecordIsNotShown) {
   WriteWall(Numbered(2));
   WriteBytes("scrawl.dat", Bytes("scrawl.dat") + std::string(400, 'z'));
   keys.Type("a\r\rx");
-  ReadWall();
+  door::ReadWall();
   EXPECT_EQ(ShownNumbers(line.sent), (std::vector<int>{1, 2}));
   EXPECT_NE(line.sent.find(kEnd), std::string::npos);
 }

@@ -120,9 +120,9 @@ TEST_F(WallLockTest, TheLockIsHadAsSoonAsTheHolderLetsGo) {
 TEST_F(WallLockTest, AnEntryTypedWhileTheWallStaysBusyIsKeptOutAndTheVisitGoesOn) {
   HoldFromTry(2);  // after the screen opened the wall
   keys.Type("Kilroy was here\r\ryn ");
-  WriteEntry();
+  door::WriteEntry();
   EXPECT_EQ(Bytes("scrawl.dat"), "") << "nothing of the entry reached the wall";
-  EXPECT_EQ(EntriesWritten, 0);
+  EXPECT_EQ(door::EntriesWritten, 0);
   EXPECT_TRUE(keys.Empty());
   const std::string& sent = line.sent;
   EXPECT_EQ(Count(sent, kWaitLine), 1u) << "one line while waiting";
@@ -136,15 +136,15 @@ TEST_F(WallLockTest, AnEntryTypedWhileTheWallStaysBusyIsKeptOutAndTheVisitGoesOn
   platform::SetFileFault({});
   LetGo();
   keys.Type("Kilroy was here\r\ryn");
-  WriteEntry();
+  door::WriteEntry();
   EXPECT_EQ(Names(), std::vector<std::string>{"Kilroy was here"});
-  EXPECT_EQ(EntriesWritten, 1);
+  EXPECT_EQ(door::EntriesWritten, 1);
 }
 
 TEST_F(WallLockTest, AWallBusyBeforeTheCallerTypesSendsTheCallerBack) {
   HoldLock();
   keys.Type(" ");
-  WriteEntry();
+  door::WriteEntry();
   std::string erased;
   for (int i = 0; i < 16; ++i) erased += "\b \b";
   EXPECT_EQ(line.sent, kWaitLine + kBusyLine + "Press any key..." + erased);
@@ -156,7 +156,7 @@ TEST_F(WallLockTest, AnEraseWhileTheWallStaysBusyErasesNothingAndEndsTheReading)
   std::string before = Bytes("scrawl.dat");
   HoldLock();
   keys.Type("ae x");
-  ReadWall();
+  door::ReadWall();
   EXPECT_EQ(Bytes("scrawl.dat"), before);
   EXPECT_NE(line.sent.find(kBusyLine), std::string::npos);
   EXPECT_EQ(line.sent.find("Entry #2"), std::string::npos) << "back to the menu";
@@ -170,11 +170,11 @@ TEST_F(WallLockTest, ATrimWhileTheWallStaysBusyLeavesTheWallForTheNextCaller) {
   WriteWall(wall);
   std::string before = Bytes("scrawl.dat");
   HoldLock();
-  wall::TrimWall(config::WallConfig.MaxEntries, kCallerLockWatch);
+  wall::TrimWall(config::WallConfig.MaxEntries, door::kCallerLockWatch);
   EXPECT_EQ(Bytes("scrawl.dat"), before);
   EXPECT_FALSE(Exists("scrawl.tmp"));
   LetGo();
-  wall::TrimWall(config::WallConfig.MaxEntries, kCallerLockWatch);
+  wall::TrimWall(config::WallConfig.MaxEntries, door::kCallerLockWatch);
   EXPECT_EQ(Names(), NumberedNames(2, 3));
 }
 
@@ -199,7 +199,7 @@ TEST_F(WallLockTest, AHangUpOrTheTimeLimitEndsTheWait) {
     kit::CallerInfo.TimeLeft = c.minutesLeft;
     line.carrier = c.carrier;
     uint64_t start = clock.Elapsed();
-    EXPECT_HALT(wall::AppendEntry(Entry("never written"), kCallerLockWatch), c.exitCode);
+    EXPECT_HALT(wall::AppendEntry(Entry("never written"), door::kCallerLockWatch), c.exitCode);
     EXPECT_LE(clock.Elapsed() - start, 2000u);
     EXPECT_FALSE(Exists("scrawl.dat"));
     line.carrier = true;

@@ -96,7 +96,7 @@ TEST_F(WallSearchTest, AskSearchModeIgnoresOtherKeysAndAsksForTheText) {
     line.sent.clear();
     keys.Type(c.keys);
     std::string text;
-    EXPECT_EQ(AskSearchMode(text), c.mode);
+    EXPECT_EQ(door::AskSearchMode(text), c.mode);
     EXPECT_EQ(text, c.text);
     std::string echo = c.mode == wall::SearchMode::kDate ? "03/07/94\a" : c.text;
     EXPECT_EQ(line.sent, std::string("Enter your preferred search mode:\r\n"
@@ -110,7 +110,7 @@ TEST_F(WallSearchTest, AskSearchModeInColourForAnAnsiCaller) {
   kit::CallerInfo.Ansi = 1;
   keys.Type("t\r");
   std::string text;
-  AskSearchMode(text);
+  door::AskSearchMode(text);
   EXPECT_EQ(line.sent.substr(0, 14), "\x1b[0;1;32;40mEn") << "10 on 0";
   EXPECT_NE(line.sent.find("\x1b[0;1;37;40m---"), std::string::npos) << "15 on 0";
   EXPECT_NE(line.sent.find("\x1b[0;1;34;40m(D)ate  (A)uthor  (T)ext"), std::string::npos) << "9 on 0";

@@ -25,7 +25,7 @@ class WallWorld : public KitWorld, protected WallFiles {
     dir = scratch_->Path();
     config::WallConfig = {};
     config::WallConfig.MaxEntries = 255;
-    EntriesWritten = 0;
+    door::EntriesWritten = 0;
   }
   void TearDown() override {
     scratch_.reset();

@@ -36,7 +36,7 @@ class WriteEntryTest : public WallWorld {
 
 TEST_F(WriteEntryTest, ASignedEntryAsThePlainCallerSeesIt) {
   keys.Type("Hello world\rsecond line\r\ryn");
-  WriteEntry();
+  door::WriteEntry();
 
   std::vector<wall::WallEntry> wall = ReadWallFile();
   ASSERT_EQ(wall.size(), 1u);
@@ -54,7 +54,7 @@ TEST_F(WriteEntryTest, AnsiCallerWritesOverTheBackgroundWithTheQuestionsAtRow14)
   RemoteCaller(true);
   keys.Type("Hi\r\ry");
   keys.Type("y");
-  WriteEntry();
+  door::WriteEntry();
 
   EXPECT_EQ(ReadWallFile().at(0).Author, "ANONYMOUS");
   const std::string& sent = line.sent;
@@ -92,7 +92,7 @@ TEST_F(WriteEntryTest, NothingIsWrittenWhenTheCallerGivesUp) {
     std::filesystem::remove("scrawl.dat");
     line.sent.clear();
     keys.Type(c.keys);
-    WriteEntry();
+    door::WriteEntry();
     EXPECT_TRUE(Exists("scrawl.dat")) << "the wall is created when the screen opens";
     EXPECT_EQ(Bytes("scrawl.dat"), "");
     EXPECT_EQ(line.sent.find(kAnonymous) != std::string::npos, c.secondQuestion);
@@ -102,7 +102,7 @@ TEST_F(WriteEntryTest, NothingIsWrittenWhenTheCallerGivesUp) {
 
 TEST_F(WriteEntryTest, AnEmptyLineEndsTheText) {
   keys.Type("one\rtwo\rthree\r\ryn");
-  WriteEntry();
+  door::WriteEntry();
   wall::WallEntry entry = ReadWallFile().at(0);
   EXPECT_EQ(entry.Lines[2], "three");
   EXPECT_TRUE(entry.Lines[3].Empty());
@@ -114,7 +114,7 @@ TEST_F(WriteEntryTest, AfterTheTenthLineTheQuestionsFollowAndNoWordIsCarriedOn) 
   // of this entry.
   keys.Type(std::string(70, 'x') + " tails");
   keys.Type("yn");
-  WriteEntry();
+  door::WriteEntry();
 
   wall::WallEntry entry = ReadWallFile().at(0);
   EXPECT_EQ(entry.Lines[8], "line 9");
@@ -122,7 +122,7 @@ TEST_F(WriteEntryTest, AfterTheTenthLineTheQuestionsFollowAndNoWordIsCarriedOn) 
   EXPECT_TRUE(kit::WrapCarry.Empty());
 
   keys.Type("\r");  // so ENTER on line 1 of the next entry still gives it up
-  WriteEntry();
+  door::WriteEntry();
   EXPECT_EQ(ReadWallFile().size(), 1u);
 }
 
@@ -131,7 +131,7 @@ TEST_F(WriteEntryTest, WrappedAndOverlongLinesAreStoredAsTyped) {
   // keeps 75 of its 76 characters.
   keys.Type(std::string(60, 'a') + " " + std::string(20, 'b') + " end\r");
   keys.Type(std::string(76, 'c') + "\r\ryn");
-  WriteEntry();
+  door::WriteEntry();
   wall::WallEntry entry = ReadWallFile().at(0);
   EXPECT_EQ(entry.Lines[0], std::string(60, 'a') + " ");
   EXPECT_EQ(entry.Lines[1], std::string(20, 'b') + " end");
@@ -143,14 +143,14 @@ TEST_F(WriteEntryTest, WrappedAndOverlongLinesAreStoredAsTyped) {
 TEST_F(WriteEntryTest, TheDateIsTheDayTheScreenOpened) {
   clock.Set(1999, 12, 31, 23, 59, 50);
   keys.Type("late\r\ryn", 30000);  // typed after midnight
-  WriteEntry();
+  door::WriteEntry();
   EXPECT_EQ(ReadWallFile().at(0).Date, "12/31/99");
 }
 
 TEST_F(WriteEntryTest, EntriesAreAddedAfterThoseOnTheWall) {
   WriteWall(Numbered(2));
   keys.Type("entry 3\r\ryn");
-  WriteEntry();
+  door::WriteEntry();
   EXPECT_EQ(Names(), NumberedNames(1, 3));
 }
 
@@ -160,12 +160,12 @@ TEST_F(WriteEntryTest, AVisitWritesAtMostTenEntries) {
   std::string burst;
   for (int n = 1; n <= 12; ++n) burst += "spam " + std::to_string(n) + "\r\ryn";
   keys.Type(burst);
-  for (int n = 1; n <= 10; ++n) WriteEntry();
+  for (int n = 1; n <= 10; ++n) door::WriteEntry();
   EXPECT_EQ(ReadWallFile().size(), 10u);
-  EXPECT_EQ(EntriesWritten, 10);
+  EXPECT_EQ(door::EntriesWritten, 10);
 
   line.sent.clear();
-  WriteEntry();
+  door::WriteEntry();
   std::string erased;
   for (int i = 0; i < 16; ++i) erased += "\b \b";
   EXPECT_EQ(line.sent,

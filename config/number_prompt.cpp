@@ -3,20 +3,13 @@
 
 #include "config/console_routines.h"
 #include "config/window/text_window_console.h"
+#include "platform/text/shown_text.h"
 
 namespace editor {
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-int DigitValue(char c, int base) {
-  int d = -1;
-  if (c >= '0' && c <= '9') d = c - '0';
-  if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-  if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-  return d < base ? d : -1;
-}
 
 bool IsBlankLine(std::string_view line) {
   for (char c : line)
@@ -49,7 +42,7 @@ bool ParseWholeNumber(std::string_view line, int32_t& value) {
   const int64_t limit = negative ? INT64_C(2147483648) : INT64_C(2147483647);
   int64_t magnitude = 0;
   for (char c : word) {
-    const int d = DigitValue(c, base);
+    const int d = platform::DigitValue(c, base);
     if (d < 0) return false;
     magnitude = magnitude * base + d;
     if (magnitude > limit) return false;

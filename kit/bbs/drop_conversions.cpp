@@ -3,20 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/text/shown_text.h"
+
 namespace kit {
 
 namespace {
-
-int DigitValue(char c, int base) {
-  int v = -1;
-  if (c >= '0' && c <= '9')
-    v = c - '0';
-  else if (base == 16 && c >= 'A' && c <= 'F')
-    v = c - 'A' + 10;
-  else if (base == 16 && c >= 'a' && c <= 'f')
-    v = c - 'a' + 10;
-  return v < base ? v : -1;
-}
 
 DropNumber Failed(size_t index) { return DropNumber{0, static_cast<int>(index) + 1, 0}; }
 
@@ -26,7 +17,7 @@ DropNumber PastLimit(std::string_view line, size_t index, int base, bool negativ
   DropNumber failed = Failed(index);
   if (base != 10) return failed;
   for (size_t k = index + 1; k < line.size(); ++k)
-    if (DigitValue(line[k], base) < 0) return failed;
+    if (platform::DigitValue(line[k], base) < 0) return failed;
   failed.past32Bits = negative ? -1 : 1;
   return failed;
 }
@@ -56,7 +47,7 @@ DropNumber ConvertNumber(std::string_view line) {
   const uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
   uint64_t magnitude = 0;
   for (; i < line.size(); ++i) {
-    int digit = DigitValue(line[i], base);
+    int digit = platform::DigitValue(line[i], base);
     if (digit < 0) return Failed(i);
     magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
     if (magnitude > limit) return PastLimit(line, i, base, negative);

@@ -29,6 +29,14 @@ std::string VisibleText(std::string_view text) {
   return shown;
 }
 
+int DigitValue(char c, int base) {
+  int value = -1;
+  if (c >= '0' && c <= '9') value = c - '0';
+  if (base == 16 && c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  if (base == 16 && c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  return value < base ? value : -1;
+}
+
 bool SaysOn(std::string_view value) { return SameIgnoringCase(value, "ON"); }
 
 }  // namespace platform

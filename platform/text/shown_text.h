@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// How the stored texts of the wall and the drop files are shown and
-// compared, the same for the door and the sysop's tools: control characters
-// made visible, letters raised the ASCII way.
+// How the stored texts of the wall and the drop files are shown, compared
+// and read, the same for the door and the sysop's tools: control
+// characters made visible, letters raised the ASCII way, digits' values.
 #pragma once
 #include <string>
 #include <string_view>
@@ -19,6 +19,9 @@ bool SameIgnoringCase(std::string_view a, std::string_view b);
 // the length is kept.
 char VisibleChar(char c);
 std::string VisibleText(std::string_view text);
+// The value of `c` as a digit of `base` (10, or 16 with a-f and A-F), or
+// -1 when it is none.
+int DigitValue(char c, int base);
 // An ON/OFF switch of the environment (QV_DEBUG, OUTBUFF...): on only when
 // it says ON, in any case.
 bool SaysOn(std::string_view value);

@@ -93,16 +93,6 @@ int WriteFully(int fd, const void* data, size_t size) {
   return 0;
 }
 
-int OpenRetrying(const std::string& path, int flags, unsigned mode) { return OpenAtRetrying(AT_FDCWD, path, flags, mode); }
-
-int OpenAtRetrying(int dirFd, const std::string& path, int flags, unsigned mode) {
-  int fd;
-  do {
-    fd = openat(dirFd, path.c_str(), flags, static_cast<mode_t>(mode));
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 int OpenReadable(const std::string& path, bool& regular) {
   regular = false;
   if (path.empty()) return -1;

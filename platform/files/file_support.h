@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/files/files.h"
+#include "platform/system_calls.h"
 
 namespace platform {
 
@@ -24,11 +25,6 @@ int ReadFully(int fd, void* data, size_t size, size_t& got);
 // Writes all of `size` bytes; a write that takes nothing counts as a full
 // disk. Returns 0 or the errno.
 int WriteFully(int fd, const void* data, size_t size);
-
-// open(2) carried through EINTR: the descriptor, or -1 with errno set.
-int OpenRetrying(const std::string& path, int flags, unsigned mode = 0);
-// The same for a path taken in the directory open as `dirFd`.
-int OpenAtRetrying(int dirFd, const std::string& path, int flags, unsigned mode = 0);
 
 // A descriptor open for reading (-1 when it cannot be opened), and whether
 // it is a regular file. Never blocks on a FIFO without a writer or a

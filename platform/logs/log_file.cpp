@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system_calls.h"
 #include "platform/text/shown_text.h"
 
 namespace platform {
@@ -15,14 +16,6 @@ constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY
 constexpr char kLink[] = "a symbolic link, not followed";
 constexpr char kNotRegular[] = "not a regular file";
 constexpr char kOtherNames[] = "a file with another name (a hard link), not written";
-
-int OpenRetrying(const char* path, int flags) {
-  int fd;
-  do {
-    fd = open(path, flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 // What an open that failed says of the name: a link (O_NOFOLLOW), a FIFO
 // or device with no one on its other end (O_NONBLOCK), a directory.
@@ -40,10 +33,10 @@ int OpenLog(const std::string& path, const char*& refused, bool& created) {
   int fd = -1;
   // A second look only when another node made the log in between.
   for (int look = 0; look < 2; ++look) {
-    fd = OpenRetrying(path.c_str(), kAppend);
+    fd = OpenRetrying(path, kAppend);
     if (fd >= 0 || errno != ENOENT) break;
     // A dangling link is an entry too: O_EXCL never creates through it.
-    fd = OpenRetrying(path.c_str(), kAppend | O_CREAT | O_EXCL);
+    fd = OpenRetrying(path, kAppend | O_CREAT | O_EXCL, 0666);
     created = fd >= 0;
     if (fd >= 0 || errno != EEXIST) break;
   }

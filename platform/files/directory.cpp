@@ -107,19 +107,32 @@ std::string Directory::Find(std::string_view name) const {
   return FindIgnoringCaseAt(fd_, entry, found) ? found : entry;
 }
 
-std::vector<std::string> Directory::Entries() const {
-  std::vector<std::string> names;
-  const int fd = fd_ >= 0 ? openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+bool ForEachName(int dirFd, const std::string& path, const std::function<void(std::string_view name)>& each) {
+  // A descriptor of its own: a held one may be O_PATH, and reading moves
+  // the position.
+  const int fd = OpenAtRetrying(dirFd, path.empty() ? "." : path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
   if (d == nullptr) {
     if (fd >= 0) close(fd);
-    return names;
+    return false;
   }
   while (dirent* entry = readdir(d)) {
     const std::string_view name(entry->d_name);
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") each(name);
   }
   closedir(d);
+  return true;
+}
+
+std::vector<std::string> Directory::Entries() const {
+  std::vector<std::string> names;
+  if (fd_ >= 0) ForEachName(fd_, ".", [&](std::string_view name) { names.emplace_back(name); });
+  return names;
+}
+
+std::vector<std::string> NamesIn(std::string_view dir) {
+  std::vector<std::string> names;
+  ForEachName(AT_FDCWD, std::string(dir), [&](std::string_view name) { names.emplace_back(name); });
   return names;
 }
 

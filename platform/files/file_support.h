@@ -4,6 +4,7 @@
 // counts.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,12 @@ int WriteFully(int fd, const void* data, size_t size);
 int OpenReadable(const std::string& path, bool& regular);
 // The same, refusing directories.
 int OpenForReading(const std::string& path);
+
+// The one reading of a directory's names: `each` is given every name of
+// the directory `path` in the one open as `dirFd` ("." for that one
+// itself), "." and ".." left out, in the directory's order. False when it
+// cannot be read.
+bool ForEachName(int dirFd, const std::string& path, const std::function<void(std::string_view name)>& each);
 
 // The entry of the directory open as `dirFd` that is `name` but for case
 // (the first in byte order of several); false when there is none.

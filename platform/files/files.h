@@ -275,6 +275,9 @@ void TakeModeAndOwner(const DosFile& file, const DosFile& like);
 // directory reached by the trust rule and each link judged by it
 // (TrustedLink): a refused directory or link is run-time error 5.
 std::string FollowLinks(std::string_view name);
+// The names in the directory at `dir` ("." and ".." left out), in no set
+// order; empty when it cannot be read.
+std::vector<std::string> NamesIn(std::string_view dir);
 // The directory part of `path`, "." when it has none.
 std::string DirectoryOf(const std::string& path);
 

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // DOS names to Linux paths. The exact spelling is tried first, so that the
 // usual case costs one lstat and no directory is read.
-#include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 
 #include "platform/files/file_support.h"
 #include "platform/files/files.h"
@@ -19,34 +18,23 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of the open directory `d` that is `name` but for case; of
-// several, the first in byte order, so that the choice does not depend on
-// the directory's order. Closes `d`.
-bool FindIgnoringCaseIn(DIR* d, std::string_view name, std::string& found) {
-  if (d == nullptr) return false;
+// The entry of the directory `dir` in the one open as `dirFd` that is
+// `name` but for case; of several, the first in byte order, so that the
+// choice does not depend on the directory's order.
+bool FindIgnoringCaseIn(int dirFd, const std::string& dir, std::string_view name, std::string& found) {
   bool any = false;
-  while (dirent* entry = readdir(d)) {
-    std::string_view candidate(entry->d_name);
-    if (!SameIgnoringCase(candidate, name)) continue;
+  ForEachName(dirFd, dir, [&](std::string_view candidate) {
+    if (!SameIgnoringCase(candidate, name)) return;
     if (!any || candidate < found) found.assign(candidate);
     any = true;
-  }
-  closedir(d);
+  });
   return any;
-}
-
-bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string& found) {
-  return FindIgnoringCaseIn(opendir(dir.empty() ? "." : dir.c_str()), name, found);
 }
 
 }  // namespace
 
 bool FindIgnoringCaseAt(int dirFd, std::string_view name, std::string& found) {
-  const int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  DIR* d = fdopendir(fd);
-  if (d == nullptr) close(fd);
-  return FindIgnoringCaseIn(d, name, found);
+  return FindIgnoringCaseIn(dirFd, ".", name, found);
 }
 
 std::string ResolvePath(std::string_view dosName) {
@@ -68,7 +56,7 @@ std::string ResolvePath(std::string_view dosName) {
     // The whole path as spelt was looked at already.
     const bool knownMissing = end == path.size() && resolved == path;
     if (searching && !part.empty() && part != "." && part != ".." && (knownMissing || !Exists(resolved))) {
-      if (FindIgnoringCase(resolved.substr(0, dirLength), part, match)) {
+      if (FindIgnoringCaseIn(AT_FDCWD, resolved.substr(0, dirLength), part, match)) {
         resolved.replace(dirLength, part.size(), match);
       } else {
         searching = false;

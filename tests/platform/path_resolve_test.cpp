@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/files/files.h"
@@ -61,4 +62,13 @@ TEST_F(ResolvePathTest, OpensAndCreatesThroughResolvedNames) {
   file.Rewrite("BBS\\DROP\\NEW.DAT", 1);
   file.Close();
   EXPECT_TRUE(std::filesystem::exists("Bbs/Drop/NEW.DAT"));
+}
+
+TEST_F(ResolvePathTest, NamesInADirectoryAreItsEntriesAlone) {
+  std::vector<std::string> names = platform::NamesIn(".");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Bbs", "scrawl.ans"}));
+  EXPECT_EQ(platform::NamesIn("Bbs/Drop"), std::vector<std::string>{"door.sys"});
+  EXPECT_TRUE(platform::NamesIn("Bbs/none").empty());
+  EXPECT_TRUE(platform::NamesIn("scrawl.ans").empty()) << "a file has no names";
 }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/monitor/node_list.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "tools/monitor/console_address.h"
 
 namespace monitor {
@@ -19,10 +19,7 @@ constexpr int kGreetingWaitMs = 2000;
 // The node numbers that have a directory under HOME/nodes.
 std::vector<int> NodeDirectories(const std::string& home) {
   std::vector<int> nodes;
-  DIR* dir = opendir((home + "/nodes").c_str());
-  if (dir == nullptr) return nodes;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
+  for (const std::string& name : platform::NamesIn(home + "/nodes")) {
     if (name.size() < 5 || name.size() > 7 || name.compare(0, 4, "node") != 0 || name[4] == '0') continue;
     int n = 0;
     bool digits = true;
@@ -32,7 +29,6 @@ std::vector<int> NodeDirectories(const std::string& home) {
     }
     if (digits) nodes.push_back(n);
   }
-  closedir(dir);
   std::sort(nodes.begin(), nodes.end());
   return nodes;
 }

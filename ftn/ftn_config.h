@@ -12,6 +12,8 @@
 namespace ftn {
 
 constexpr char kConfigName[] = "scrawl-ftn.conf";
+// Where import moves the packets it refuses: a directory in the inbound.
+constexpr char kBadDir[] = "bad";
 constexpr uint32_t kDefaultMostPerOrigin = 20;
 constexpr uint64_t kDefaultMostPacketBytes = 16u << 20;
 

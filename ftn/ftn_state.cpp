@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "ftn/ftn_echomail.h"
-#include "ftn/ftn_files.h"
 #include "ftn/ftn_packed.h"
 #include "platform/files/files.h"
+#include "platform/files/trusted_path.h"
 
 namespace ftn {
 namespace {
@@ -276,7 +276,7 @@ void State::KeepOnly(const std::vector<std::string>& names) {
 State LoadState(const std::string& path, StateFile* file) {
   State state;
   std::string text, refused;
-  const bool there = ReadOwnedFile(path, kMostStateBytes, text, refused);
+  const bool there = platform::ReadOwnedFile(path, kMostStateBytes, text, refused);
   if (there && refused.empty()) state.Load(text);
   if (file != nullptr) *file = {there, refused};
   return state;

@@ -141,7 +141,7 @@ class State {
 };
 
 // Whether a state file was there, and why one that is there was not read
-// (a link, another user's file: ReadOwnedFile), empty when it was.
+// (a link, another user's file: platform::ReadOwnedFile), empty when it was.
 struct StateFile {
   bool found = false;
   std::string refused;

@@ -11,6 +11,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -76,5 +77,12 @@ int OpenTrustedDirectoryIn(int parentFd, const std::string& name, const std::str
 // the rule refuses it, -1 with errno and no refusal when it is not there;
 // `regular` tells what was opened.
 int OpenTrustedFile(const std::string& path, Refusal& refusal, bool& regular);
+
+// A settings or state file read only when it is a regular file of root,
+// the program's user or the home's owner, of at most `most` bytes, reached
+// by the trust rule (links judged by it, the last not followed when it
+// leads nowhere the rule allows). False when there is none; `refused`
+// says why one that is there is not read (empty when it was).
+bool ReadOwnedFile(const std::string& path, uint64_t most, std::string& bytes, std::string& refused);
 
 }  // namespace platform

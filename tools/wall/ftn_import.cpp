@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "ftn/ftn_files.h"
 #include "ftn/ftn_packet.h"
 #include "ftn/ftn_stored_message.h"
+#include "platform/files/spool.h"
 #include "platform/text/shown_text.h"
 #include "tools/wall/ftn_intake.h"
 #include "tools/wall/wall_tool_exit.h"
@@ -66,13 +66,13 @@ class Run {
   Intake intake_;
   bool fromStart_;
   bool asSeen_ = false;
-  ftn::Inbound inbound_;
+  platform::Spool inbound_;
   Tally tally_;
 };
 
 void Run::Bad(const std::string& name, const std::string& why) {
   std::string refused;
-  std::string moved = inbound_.MoveToBad(name, refused);
+  std::string moved = inbound_.MoveAside(name, ftn::kBadDir, refused);
   if (moved.empty()) {
     std::fprintf(stderr, "%s: %s left in place: %s; it was refused: %s\n", kProgram,
                  platform::VisibleText(name).c_str(), refused.c_str(), platform::VisibleText(why).c_str());
@@ -85,13 +85,13 @@ void Run::Bad(const std::string& name, const std::string& why) {
 
 void Run::Packet(const std::string& name) {
   const ftn::Config& config = settings_.config;
-  ftn::InboundFile file;
-  switch (ftn::Inbound::Opened opened = inbound_.OpenFile(name, config.mostPacketBytes, file)) {
-    case ftn::Inbound::Opened::kFile: break;
-    case ftn::Inbound::Opened::kGone: return;  // taken by another run meanwhile
+  platform::SpoolFile file;
+  switch (platform::Spool::Opened opened = inbound_.OpenFile(name, config.mostPacketBytes, file)) {
+    case platform::Spool::Opened::kFile: break;
+    case platform::Spool::Opened::kGone: return;  // taken by another run meanwhile
     default:
-      Bad(name, ftn::Inbound::Refused(opened, config.mostPacketBytes) +
-                    (opened == ftn::Inbound::Opened::kTooLarge ? " (most_packet_bytes)" : ""));
+      Bad(name, platform::Spool::Refused(opened, config.mostPacketBytes) +
+                    (opened == platform::Spool::Opened::kTooLarge ? " (most_packet_bytes)" : ""));
       return;
   }
   const std::string path = inbound_.Path() + "/" + name;
@@ -137,14 +137,14 @@ void Run::Packet(const std::string& name) {
 }
 
 bool Run::ReadStored(uint32_t number, const std::string& name, std::string& bytes, ftn::StoredMessage& message) {
-  ftn::InboundFile file;
-  switch (ftn::Inbound::Opened opened = inbound_.OpenFile(name, kMostStoredBytes, file)) {
-    case ftn::Inbound::Opened::kFile: break;
-    case ftn::Inbound::Opened::kGone: return false;
+  platform::SpoolFile file;
+  switch (platform::Spool::Opened opened = inbound_.OpenFile(name, kMostStoredBytes, file)) {
+    case platform::Spool::Opened::kFile: break;
+    case platform::Spool::Opened::kGone: return false;
     default:
       // The tosser's, so left where it is; the messages after it are read.
       std::fprintf(stderr, "%s: %s skipped: %s\n", kProgram, platform::VisibleText(name).c_str(),
-                   ftn::Inbound::Refused(opened, kMostStoredBytes).c_str());
+                   platform::Spool::Refused(opened, kMostStoredBytes).c_str());
       return false;
   }
   file.ReadAll(bytes);

@@ -3,9 +3,9 @@
 
 #include <sys/stat.h>
 
-#include "ftn/ftn_files.h"
 #include "ftn/ftn_state.h"
 #include "platform/files/files.h"
+#include "platform/files/trusted_path.h"
 #include "platform/text/shown_text.h"
 #include "tools/wall/wall_tool_exit.h"
 #include "wall/wall_paths.h"
@@ -51,7 +51,7 @@ FtnSettings LoadFtnSettings(const std::string& wallPath, const std::string& give
   if (platform::KindOf(confPath) == platform::EntryKind::kDirectory)
     ToolFailed(kExitNotAFile, "FTN settings " + platform::VisibleText(confPath) + " is not a regular file");
   std::string text, refused;
-  if (!ftn::ReadOwnedFile(confPath, kMostSettingsBytes, text, refused))
+  if (!platform::ReadOwnedFile(confPath, kMostSettingsBytes, text, refused))
     ToolFailed(kExitNoFtnFile, "no FTN settings: " + platform::VisibleText(confPath) + " does not exist");
   if (!refused.empty()) ToolFailed(kExitNotAFile, platform::VisibleText(confPath) + ": " + refused + ", not used");
   FtnSettings settings;

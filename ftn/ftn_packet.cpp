@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/end/halt.h"
+#include "platform/text/shown_text.h"
 
 namespace ftn {
 namespace {
@@ -37,8 +38,6 @@ void PutText(std::string& out, std::string_view text, size_t most) {
 }
 
 uint16_t Swapped(uint16_t value) { return static_cast<uint16_t>(value << 8 | value >> 8); }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -178,11 +177,6 @@ bool MessageReader::Next(MessageView& m) {
   return true;
 }
 
-bool SamePassword(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
+bool SamePassword(std::string_view a, std::string_view b) { return platform::SameIgnoringCase(a, b); }
 
 }  // namespace ftn

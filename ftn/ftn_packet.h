@@ -102,7 +102,8 @@ class MessageReader {
   std::string why_;
 };
 
-// Compared as tossers compare them: without regard to case.
+// A packet's password against the one set, as tossers compare them:
+// every byte, and the case of A-Z only ignored.
 bool SamePassword(std::string_view a, std::string_view b);
 
 }  // namespace ftn

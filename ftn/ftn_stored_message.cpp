@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ftn/ftn_stored_message.h"
 
+#include "platform/text/shown_text.h"
+
 namespace ftn {
 namespace {
 
@@ -35,7 +37,7 @@ bool IsHighWaterMark(const StoredMessage& message) {
 uint32_t StoredMessageNumber(std::string_view name) {
   if (name.size() < 5 || name.size() > 14) return 0;
   std::string_view ext = name.substr(name.size() - 4);
-  if (ext[0] != '.' || (ext[1] | 0x20) != 'm' || (ext[2] | 0x20) != 's' || (ext[3] | 0x20) != 'g') return 0;
+  if (!platform::SameIgnoringCase(ext, ".msg")) return 0;
   uint64_t n = 0;
   for (char c : name.substr(0, name.size() - 4)) {
     if (c < '0' || c > '9') return 0;

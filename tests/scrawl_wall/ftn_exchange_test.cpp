@@ -66,16 +66,17 @@ TEST_F(FtnExchangeTest, SkipsSeenOwnAndOtherAreasMessages) {
   StartB();
   WriteBytes(dir + "/b/in/00000001.pkt",
              PacketOf({Body("first", "21:1/103 00000001"), Body("other area", "21:1/103 00000002", "OTHER"),
-                       Body("my own, back", "21:1/102 00000003"), Body("first", "21:1/103 00000001")}));
+                       Body("my own, back", "21:1/102 00000003"), Body("first", "21:1/103 00000001"),
+                       Body("tag in another case", "21:1/103 00000004", "ScrawlBox")}));
   ASSERT_EQ(Import("b"), 0);
-  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"first"}));
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"first", "tag in another case"}));
   EXPECT_EQ(ReadWallFile("b/scrawl.dat")[0].Author.View(), "Carol@Lab BBS C");
   EXPECT_EQ(ReadWallFile("b/scrawl.dat")[0].Date.View(), "1/2/27");
   // The same messages again, in a packet of another name: all seen.
   WriteBytes(dir + "/b/in/00000002.pkt", PacketOf({Body("first", "21:1/103 00000001")}));
   ASSERT_EQ(Import("b"), 0);
   EXPECT_EQ(out, "0 entries imported from 1 packet and the stored messages\n");
-  EXPECT_EQ(Names("b/scrawl.dat").size(), 1u);
+  EXPECT_EQ(Names("b/scrawl.dat").size(), 2u);
 }
 
 TEST_F(FtnExchangeTest, BadPacketsGoToBadAndTheOthersGoOn) {

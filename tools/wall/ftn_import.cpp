@@ -26,10 +26,9 @@ struct Tally {
   uint32_t seenMessages = 0, seenPackets = 0, seenStored = 0;
 };
 
-bool SameTag(std::string_view a, std::string_view b) { return ftn::SamePassword(a, b); }
-
+// In any case, as a mailer names its files.
 bool HasExtension(const std::string& name, std::string_view ext) {
-  return name.size() > ext.size() && SameTag(std::string_view(name).substr(name.size() - ext.size()), ext);
+  return name.size() > ext.size() && platform::SameIgnoringCase(std::string_view(name).substr(name.size() - ext.size()), ext);
 }
 
 std::string Counted(uint32_t n, const char* one, const char* more) { return std::to_string(n) + (n == 1 ? one : more); }
@@ -118,7 +117,8 @@ void Run::Packet(const std::string& name) {
   while (reader.Next(m)) {
     if (reader.Count() <= handled) continue;
     ftn::EchoIn text = ftn::ReadEchoBody(m.body, true);
-    if (!SameTag(text.area, config.area)) continue;
+    // Tags are one whatever their case, as tossers take them.
+    if (!platform::SameIgnoringCase(text.area, config.area)) continue;
     const std::string key = MessageKey(m.from, m.dateTime, m.body, text);
     if (asSeen_) {
       intake_.State().AddSeen(key);

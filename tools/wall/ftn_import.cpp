@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <cstdio>
 #include <vector>
 
 #include "ftn/ftn_packet.h"
@@ -73,11 +72,10 @@ void Run::Bad(const std::string& name, const std::string& why) {
   std::string refused;
   std::string moved = inbound_.MoveAside(name, ftn::kBadDir, refused);
   if (moved.empty()) {
-    std::fprintf(stderr, "%s: %s left in place: %s; it was refused: %s\n", kProgram,
-                 platform::VisibleText(name).c_str(), refused.c_str(), platform::VisibleText(why).c_str());
+    ToolSays(platform::VisibleText(name) + " left in place: " + refused + "; it was refused: " +
+             platform::VisibleText(why));
   } else {
-    std::fprintf(stderr, "%s: %s moved to %s/: %s\n", kProgram, platform::VisibleText(name).c_str(), ftn::kBadDir,
-                 platform::VisibleText(why).c_str());
+    ToolSays(platform::VisibleText(name) + " moved to " + ftn::kBadDir + "/: " + platform::VisibleText(why));
   }
   ++tally_.bad;
 }
@@ -143,8 +141,7 @@ bool Run::ReadStored(uint32_t number, const std::string& name, std::string& byte
     case platform::Spool::Opened::kGone: return false;
     default:
       // The tosser's, so left where it is; the messages after it are read.
-      std::fprintf(stderr, "%s: %s skipped: %s\n", kProgram, platform::VisibleText(name).c_str(),
-                   platform::Spool::Refused(opened, kMostStoredBytes).c_str());
+      ToolSays(platform::VisibleText(name) + " skipped: " + platform::Spool::Refused(opened, kMostStoredBytes));
       return false;
   }
   file.ReadAll(bytes);

@@ -74,9 +74,9 @@ void Intake::TakeNotice(const ftn::EchoIn& text) {
   const ftn::Address owner = ftn::MsgidAddress(text.erases);
   if (sender.zone == 0 || !(sender == owner)) {
     const std::string from = sender.zone == 0 ? std::string("a system it does not name") : ftn::AddressText(sender);
-    std::fprintf(stderr, "%s: erase notice from %s for %s ignored: only %s may erase its entries\n", kProgram,
-                 from.c_str(), platform::VisibleText(text.erases).c_str(),
-                 owner.zone == 0 ? "the entry's own system" : ftn::AddressText(owner).c_str());
+    ToolSays("erase notice from " + from + " for " + platform::VisibleText(text.erases) + " ignored: only " +
+             (owner.zone == 0 ? std::string("the entry's own system") : ftn::AddressText(owner)) +
+             " may erase its entries");
     return;
   }
   // So that the entry never comes in after its notice, and is erased

@@ -9,8 +9,12 @@
 
 namespace walltool {
 
-void ToolFailed(int code, std::string_view message) {
+void ToolSays(std::string_view message) {
   std::fprintf(stderr, "%s: %.*s\n", kProgram, static_cast<int>(message.size()), message.data());
+}
+
+void ToolFailed(int code, std::string_view message) {
+  ToolSays(message);
   platform::Halt(code);
 }
 

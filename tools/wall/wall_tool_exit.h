@@ -21,7 +21,11 @@ constexpr int kExitBusy = 75;     // the wall's lock not had in time: try again
 
 constexpr char kProgram[] = "scrawl-wall";
 
-// "scrawl-wall: " and the message on standard error, then the exit code.
+// "scrawl-wall: " and the message on standard error, the one way the tool
+// tells the sysop something mid-run (a file passed over, a notice
+// ignored); the command goes on.
+void ToolSays(std::string_view message);
+// The same line, then the exit code.
 [[noreturn]] void ToolFailed(int code, std::string_view message);
 // A bad argument, with the hint to --help.
 [[noreturn]] void UsageFailed(std::string_view message);

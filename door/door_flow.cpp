@@ -33,9 +33,8 @@ const kit::DropFileType& DropFileAskedFor(int argc, char** argv) {
 void RunDoor(int argc, char** argv) {
   kit::KitStartup();
   config::LoadConfig();
-  kit::DropFile.type = &DropFileAskedFor(argc, argv);
-  kit::UseConfiguredNames(config::WallConfig.BbsName.View(), config::WallConfig.SysopName.View());
-  kit::ReadDropFile(config::WallConfig.DropPath.View());
+  kit::ReadDropFile(config::WallConfig.DropPath.View(), DropFileAskedFor(argc, argv),
+                    {config::WallConfig.BbsName.View(), config::WallConfig.SysopName.View()});
   kit::Console.statusOn = true;
   kit::StatusLine.top[4] = kTitle;
   kit::StatusLine.bottom[4] = kCredit;

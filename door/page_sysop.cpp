@@ -35,7 +35,7 @@ void AwaitTheSysop() {
   platform::Clock& clock = platform::SystemClock();
   const uint64_t end = clock.Milliseconds() + kPageLastsMs;
   for (;;) {
-    const bool chatAsked = kit::Watch.pending == kit::SysopAction::kChat;
+    const bool chatAsked = kit::PendingSysopCommand() == kit::SysopAction::kChat;
     kit::CheckTime();
     if (chatAsked) return;
     const uint64_t now = clock.Milliseconds();

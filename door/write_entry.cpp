@@ -45,7 +45,7 @@ bool TypeLines(wall::WallEntry& entry) {
   }
   // A word carried past the tenth line belongs to no line; it must not
   // start the next entry.
-  kit::WrapCarry = "";
+  kit::DropWrapCarry();
   return true;
 }
 

@@ -110,7 +110,7 @@ FuzzWorld::FuzzWorld() : startDir_(CurrentDir()) {
   platform::ResetScreen();
   platform::ResetConsole();
   kit::SetKitStartValues();
-  kit::ProgramDirectory = ScratchDir() + "/";
+  kit::SetProgramDirectory(ScratchDir() + "/");
 }
 
 FuzzWorld::~FuzzWorld() {

@@ -29,6 +29,10 @@ struct CallerRecord {
   platform::PString<3> NodeNumber = std::string_view("01");  // two digits at least; nodes go to 999
 };
 
+// The one caller record, which the whole door reads by field name. Written
+// only by ReadDropFile (the whole record), the start-up (the start values,
+// StartDate, StartTime, NodeNumber) and the watch (TimeLeft each minute and
+// at the sysop's time keys, LocalMode when the carrier is lost).
 extern CallerRecord CallerInfo;
 
 // The values at kit start.

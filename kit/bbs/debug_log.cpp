@@ -14,13 +14,14 @@
 #include "kit/term/text_routines.h"
 #include "platform/logs/error_line.h"
 #include "platform/files/files.h"
+#include "platform/text/pstring.h"
 
 namespace kit {
 
-platform::PString<255> ProgramDirectory;
-bool DebugLogOn = false;
-
 namespace {
+
+platform::PString<255> programDirectory;
+bool debugLogOn = false;
 
 // The configuration's name, which kit/bbs does not take from config/.
 constexpr std::string_view kDoorConfigName = "scrawl.cfg";
@@ -32,10 +33,18 @@ bool InADoorDirectoryOfItsOwn(std::string_view programDir) {
 
 }  // namespace
 
+void SetProgramDirectory(std::string_view directory) { programDirectory = directory; }
+
+std::string_view ProgramDirectory() { return programDirectory.View(); }
+
+void SwitchDebugLog(bool on) { debugLogOn = on; }
+
+bool DebugLogOn() { return debugLogOn; }
+
 void DebugLine(std::string_view message) {
-  if (!DebugLogOn) return;
+  if (!debugLogOn) return;
   std::string name;
-  if (InADoorDirectoryOfItsOwn(ProgramDirectory.View())) name = ProgramDirectory.View();
+  if (InADoorDirectoryOfItsOwn(programDirectory.View())) name = programDirectory.View();
   name += "DEBUG";
   name += CallerInfo.NodeNumber.View();
   name += ".QVD";
@@ -47,7 +56,7 @@ void DebugLine(std::string_view message) {
   line += "   ";
   line += message;
   if (const char* refused = platform::AppendTextLine(name, Cut255(line))) {
-    DebugLogOn = false;
+    debugLogOn = false;
     platform::ReportErrorAtEnd("debug log not used: " + platform::ResolvePath(name) + ": " + refused);
   }
 }

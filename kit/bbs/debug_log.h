@@ -4,7 +4,6 @@
 #pragma once
 #include <string_view>
 
-#include "platform/text/pstring.h"
 
 namespace kit {
 
@@ -12,8 +11,12 @@ namespace kit {
 // and the debug log goes there when it is a door directory of its own. Holds
 // a whole Linux path, which is often longer than the 67 characters of a DOS
 // one.
-extern platform::PString<255> ProgramDirectory;
-extern bool DebugLogOn;
+void SetProgramDirectory(std::string_view directory);
+std::string_view ProgramDirectory();
+// DebugLine writes only while the log is on: QV_DEBUG=ON switches it on at
+// the start; a log refused for an unsafe name switches it off.
+void SwitchDebugLog(bool on);
+bool DebugLogOn();
 
 void DebugLine(std::string_view message);
 

@@ -26,25 +26,18 @@ namespace kit {
 
 namespace {
 
-std::string configuredBbsName;
-std::string configuredSysopName;
+bool lineNamed = false;  // QV_REMOTE=ON
 
-void TakeConfiguredNames() {
+void TakeConfiguredNames(const ConfiguredNames& names) {
   const std::string_view bbs = CallerInfo.BbsName.View();
-  if (!configuredBbsName.empty() && (bbs.empty() || bbs == kBbsStandIn)) CallerInfo.BbsName = configuredBbsName;
+  if (!names.bbsName.empty() && (bbs.empty() || bbs == kBbsStandIn)) CallerInfo.BbsName = names.bbsName;
   const std::string_view sysop = CallerInfo.SysopName.View();
-  if (!configuredSysopName.empty() && (sysop.empty() || sysop == kSysopStandIn))
-    CallerInfo.SysopName = configuredSysopName;
+  if (!names.sysopName.empty() && (sysop.empty() || sysop == kSysopStandIn)) CallerInfo.SysopName = names.sysopName;
 }
 
 }  // namespace
 
-void UseConfiguredNames(std::string_view bbsName, std::string_view sysopName) {
-  configuredBbsName = bbsName;
-  configuredSysopName = sysopName;
-}
-
-DropFileChoice DropFile;
+void ResetDropFile(bool callerOnLine) { lineNamed = callerOnLine; }
 
 std::string MissingDropFileLine(std::string_view path) {
   const size_t cut = path.find_last_of("/\\");
@@ -95,15 +88,15 @@ std::string DropFileBytes(const std::string& path) {
 }
 
 // The reader's record becomes the caller's, and its debug lines are written.
-void Take(const DropRead& read) {
+void Take(const DropRead& read, const ConfiguredNames& names) {
   CallerInfo = read.caller;
-  TakeConfiguredNames();
+  TakeConfiguredNames(names);
   for (const std::string& line : read.debug) DebugLine(line);
   if (!read.comLine.empty()) TakeDropFileLine(read.comLine);
 }
 
 // The drop file of `type` in `directory`, with the debug lines its row asks for.
-void ReadDropFileOf(const DropFileType& type, std::string_view directory) {
+void ReadDropFileOf(const DropFileType& type, std::string_view directory, const ConfiguredNames& names) {
   const std::string path = DropFilePath(directory, type.fileName);
   DropRead read;
   const bool readFirst = type.namesNode && platform::EntryExists(path);
@@ -114,14 +107,14 @@ void ReadDropFileOf(const DropFileType& type, std::string_view directory) {
   if (type.noteAlways || !directory.empty()) DebugLine(std::string(type.searchNote) + path);
   RequireDropFile(path);
   if (!readFirst) read = type.read(DropFileBytes(path), CallerInfo);
-  Take(read);
+  Take(read, names);
 }
 
 }  // namespace
 
-void ReadDropFile(std::string_view directory) {
-  ReadDropFileOf(*DropFile.type, directory);
-  if (DropFile.callerOnLine && CallerInfo.LocalMode) {
+void ReadDropFile(std::string_view directory, const DropFileType& type, const ConfiguredNames& names) {
+  ReadDropFileOf(type, directory, names);
+  if (lineNamed && CallerInfo.LocalMode) {
     CallerInfo.LocalMode = false;
     CallerInfo.ComPort = 0;
     DebugLine("Local Mode read as a caller on COM1: the line was named");
@@ -131,7 +124,7 @@ void ReadDropFile(std::string_view directory) {
   if (CallerInfo.LocalMode && platform::SerialUsesStdio())
     platform::HostTerminalStart(true, platform::TerminalLock::kRequired);
   if (CallerInfo.LocalMode && platform::ConsoleWithoutTerminal()) {
-    const std::string note = "Local session without a terminal: it ends after " + std::to_string(Watch.idleLimit) +
+    const std::string note = "Local session without a terminal: it ends after " + std::to_string(kIdleLimit) +
                              " minutes without a key while no monitor is attached";
     DebugLine(note);
     platform::ReportError(note);

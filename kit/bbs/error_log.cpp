@@ -10,7 +10,6 @@
 #include "kit/bbs/error_log.h"
 #include "platform/clock/clock.h"
 #include "platform/logs/error_line.h"
-#include "platform/files/files.h"
 
 namespace kit {
 
@@ -26,15 +25,11 @@ std::string ErrorStampText() {
 
 }  // namespace
 
-std::string ErrorLogPath() {
-  std::string path = platform::GetEnv("QV_ERRORLOG");
-  return path.empty() ? std::string(kErrorLogName) : path;
+void StartErrorLog(std::string_view named, bool lineOnStandardError) {
+  platform::SendErrorsToLog(named.empty() ? std::string_view(kErrorLogName) : named, ErrorStampText,
+                            lineOnStandardError);
 }
 
-void StartErrorLog(bool lineOnStandardError) {
-  platform::SendErrorsToLog(ErrorLogPath(), ErrorStampText, lineOnStandardError);
-}
-
-void StartErrorCopy() { platform::CopyErrorsToLog(platform::GetEnv("QV_ERRORCOPY"), ErrorStampText); }
+void StartErrorCopy(std::string_view path) { platform::CopyErrorsToLog(path, ErrorStampText); }
 
 }  // namespace kit

@@ -66,7 +66,7 @@ void PathChar(char ch) {
 // one block, and drawn with the status line guarded after every character
 // that leaves the body, as one at a time would.
 void PathRun(std::string_view run) {
-  if (!Comm.blockOutput) {
+  if (!OutputInBlocks()) {
     for (char ch : run) PathChar(ch);
     return;
   }
@@ -211,7 +211,7 @@ bool ShowFileLine(std::string& line, Display& display, ShowPiece& piece) {
   const size_t size = line.size();
   line += "\r\n";
   const std::string_view text = std::string_view(line).substr(0, size);
-  const bool runs = Comm.blockOutput;
+  const bool runs = OutputInBlocks();
   size_t run = 0;  // where the text not yet sent starts
   for (size_t k = runs ? NextCode(text, 0) : 0; k < size; k = runs ? NextCode(text, k + 1) : k + 1) {
     PathRun(text.substr(run, k - run));

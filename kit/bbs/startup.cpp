@@ -42,24 +42,39 @@ platform::ConsoleCaption CallerCaption() {
 
 }  // namespace
 
-void SetKitStartValues() {
+KitEnvironment ReadKitEnvironment() {
+  KitEnvironment environment;
+  environment.noOutputWait = EnvironmentSaysOn("OUTBUFF");
+  environment.virur = platform::GetEnv("VIRUR");
+  environment.debug = EnvironmentSaysOn("QV_DEBUG");
+  environment.node = platform::GetEnv("QV_NODE");
+  environment.callerOnLine = EnvironmentSaysOn("QV_REMOTE");
+  environment.eightBit = EnvironmentSaysOn("QV_8BIT");
+  environment.consoleSocket = platform::SameIgnoringCase(platform::GetEnv("QV_CONSOLE"), "SOCKET");
+  environment.errorLog = platform::GetEnv("QV_ERRORLOG");
+  environment.errorCopy = platform::GetEnv("QV_ERRORCOPY");
+  return environment;
+}
+
+void SetKitStartValues(const KitEnvironment& environment) {
   ResetCallerInfo();
+  if (!environment.node.empty()) SetNodeNumber(CallerInfo, ConvertNumber(environment.node).value);
   ResetVideo();
   ResetConsoleState();
-  ResetComm();
+  ResetComm(CommSettings{.noOutputWait = environment.noOutputWait});
   ResetStatus();
   ResetWatch();
-  ResetInput();
-  DropFile = DropFileChoice{};
+  ResetInput(environment.eightBit);
+  ResetDropFile(environment.callerOnLine);
   InstallSysopCommands();
-  UseConfiguredNames("", "");
-  DebugLogOn = false;
+  SwitchDebugLog(environment.debug);
 }
 
 void KitStartup() {
-  ProgramDirectory = platform::ProgramDir();
+  const KitEnvironment environment = ReadKitEnvironment();
+  SetProgramDirectory(platform::ProgramDir());
   CallerInfo.NodeNumber = std::string_view("01");
-  DebugLogOn = false;
+  SwitchDebugLog(false);
   CallerInfo.BbsName = std::string_view();
   CallerInfo.SysopName = std::string_view();
 
@@ -70,30 +85,17 @@ void KitStartup() {
   // the error log (QV_ERRORLOG) knows that standard error is not the sysop's;
   // one that does not know asks for a copy there (QV_ERRORCOPY).
   const bool stdioLine = platform::SerialUsesStdio();
-  const bool consoleSocket = platform::SameIgnoringCase(platform::GetEnv("QV_CONSOLE"), "SOCKET");
-  platform::StartPlatform(!stdioLine && !consoleSocket);
-  if (stdioLine || !platform::GetEnv("QV_ERRORLOG").empty())
-    StartErrorLog(stdioLine);
+  platform::StartPlatform(!stdioLine && !environment.consoleSocket);
+  if (stdioLine || !environment.errorLog.empty())
+    StartErrorLog(environment.errorLog, stdioLine);
   else
-    StartErrorCopy();
+    StartErrorCopy(environment.errorCopy);
   platform::SetConsoleCaption(CallerCaption);
 
-  bool outbuff = EnvironmentSaysOn("OUTBUFF");
-  Comm.noOutputWait = outbuff;
-  if (!outbuff) SetFlowControl();
-  std::string virur = platform::GetEnv("VIRUR");
-  if (!virur.empty()) VerifyDir(virur);
-  // Set by a wrapper that knows the node and the caller's line.
-  const std::string node = platform::GetEnv("QV_NODE");
-  const bool callerOnLine = EnvironmentSaysOn("QV_REMOTE");
-  const bool eightBit = EnvironmentSaysOn("QV_8BIT");
+  if (!environment.noOutputWait) SetFlowControl();
+  if (!environment.virur.empty()) VerifyDir(environment.virur);
 
-  SetKitStartValues();
-  // The start values would otherwise undo what the environment asked for.
-  Comm.noOutputWait = outbuff;
-  DropFile.callerOnLine = callerOnLine;
-  EightBitInput = eightBit;
-  if (!node.empty()) SetNodeNumber(CallerInfo, ConvertNumber(node).value);
+  SetKitStartValues(environment);
   CallerInfo.StartDate = DateText();
   CallerInfo.StartTime = TimeText();
   platform::SetExitProc(KitExitHandler);
@@ -101,8 +103,7 @@ void KitStartup() {
   // Here DOS would get its sharing retry count when SHARE is loaded; Linux
   // has no SHARE, and the file layer opens every file deny-none.
 
-  if (EnvironmentSaysOn("QV_DEBUG")) {
-    DebugLogOn = true;
+  if (environment.debug) {
     ShowLocalLine(platform::kWhite, "Debugging Log enabled - ERROR" + CallerInfo.NodeNumber.Str() + "Log");
     platform::SystemClock().Delay(300);
   }

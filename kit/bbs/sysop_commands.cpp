@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "kit/bbs/sysop_commands.h"
 
-#include "kit/base/caller.h"
 #include "kit/base/exit_codes.h"
 #include "kit/bbs/debug_log.h"
 #include "kit/term/chat.h"
+#include "kit/term/comm.h"
 #include "kit/term/console.h"
 #include "kit/term/watch.h"
 #include "platform/clock/clock.h"
-#include "platform/end/halt.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/screen/text_screen.h"
 
@@ -37,8 +36,7 @@ void SysopHangUp() {
   ShowLine(platform::kWhite, "The sysop has ended your visit.");
   platform::SystemClock().Delay(kLastWordsMs);
   // Nothing more reaches the line, as after a lost carrier.
-  CallerInfo.LocalMode = true;
-  platform::Halt(exitcode::kCarrierLost);
+  EndWithLineGone();
 }
 
 }  // namespace kit

@@ -20,7 +20,7 @@ namespace {
   ShowLine(platform::kLightGreen, directory);
   // Long enough to read the message on the local screen when the sysop is
   // looking for the fault.
-  if (DebugLogOn) platform::SystemClock().Delay(2000);
+  if (DebugLogOn()) platform::SystemClock().Delay(2000);
   platform::Halt(exitcode::kBadDirectory);
 }
 

@@ -174,7 +174,7 @@ void Close() {
 }  // namespace
 
 void RunChat() {
-  Watch.chatActive = true;
+  SetChatActive(true);
   Open();
   platform::Keyboard& keyboard = platform::BiosKeyboard();
   platform::Clock& clock = platform::SystemClock();
@@ -201,7 +201,7 @@ void RunChat() {
     clock.WaitForInput(clock.MsToNextSecond());
   }
   Close();
-  Watch.chatActive = false;
+  SetChatActive(false);
 }
 
 }  // namespace kit

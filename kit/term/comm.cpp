@@ -9,9 +9,17 @@
 
 namespace kit {
 
-CommState Comm;
-
 namespace {
+
+struct CommState {
+  CommSettings settings;
+  bool present = false;  // the driver answered for the caller's port
+  // The port on which the driver said a byte waits, until it is received
+  // (-1: none known), so that a key costs one status call.
+  int byteWaitsOn = -1;
+  bool lineGone = false;
+};
+CommState comm;
 
 // How long output may find no room while the carrier holds before the
 // line counts as stuck: a transmit time-out, as the driver's own would be.
@@ -21,11 +29,8 @@ int Port() { return CallerInfo.ComPort; }
 
 platform::SerialDriver& Driver() { return platform::Fossil(); }
 
-// The caller hung up: nothing more is sent, and the door ends.
-[[noreturn]] void LineGone() {
-  CallerInfo.LocalMode = true;
-  platform::Halt(exitcode::kCarrierLost);
-}
+// Neither sent to nor read from: a local session, or a caller gone.
+bool Offline() { return CallerInfo.LocalMode || comm.lineGone; }
 
 // Blocks in the platform wait until the driver has room, so that a dead
 // line ends the door instead of holding it for ever. The status that
@@ -35,7 +40,7 @@ void WaitForRoom() {
   int secondsWaited = 0;
   for (;;) {
     const platform::LineStatus status = Driver().Status(Port());
-    if (!status.carrier) LineGone();
+    if (!status.carrier) EndWithLineGone();
     if (status.roomToSend) return;
     if (secondsWaited >= kRoomWaitSeconds) platform::Halt(exitcode::kTransmitTimeout);
     platform::Clock& clock = platform::SystemClock();
@@ -51,27 +56,34 @@ void WaitForRoom() {
 
 }  // namespace
 
+void EndWithLineGone() {
+  comm.lineGone = true;
+  platform::Halt(exitcode::kCarrierLost);
+}
+
+bool LineGone() { return comm.lineGone; }
+
 void InitFossil(uint8_t port) {
-  Comm.present = CallerInfo.LocalMode || Driver().Initialise(port);
+  comm.present = CallerInfo.LocalMode || Driver().Initialise(port);
 }
 
 bool FossilPresent() {
   InitFossil(CallerInfo.ComPort);
   // Start-up asks for flow control before the caller's port is known; the
   // request is made here again, now on the right port.
-  if (Comm.present && !CallerInfo.LocalMode && !Comm.noOutputWait) SetFlowControl();
-  return Comm.present;
+  if (comm.present && !CallerInfo.LocalMode && !comm.settings.noOutputWait) SetFlowControl();
+  return comm.present;
 }
 
 void SendChar(char ch) {
-  if (CallerInfo.LocalMode) return;
-  if (!Comm.noOutputWait) WaitForRoom();
+  if (Offline()) return;
+  if (!comm.settings.noOutputWait) WaitForRoom();
   if (!Driver().Send(Port(), static_cast<uint8_t>(ch))) platform::Halt(exitcode::kTransmitTimeout);
 }
 
 void SendBlock(std::string_view bytes) {
-  if (CallerInfo.LocalMode) return;
-  if (!Comm.noOutputWait && !CarrierOn()) LineGone();
+  if (Offline()) return;
+  if (!comm.settings.noOutputWait && !CarrierOn()) EndWithLineGone();
   const uint8_t* next = reinterpret_cast<const uint8_t*>(bytes.data());
   size_t left = bytes.size();
   while (left > 0) {
@@ -90,30 +102,32 @@ void SendBlock(std::string_view bytes) {
 }
 
 bool CharWaiting() {
-  if (CallerInfo.LocalMode) return false;
-  if (Comm.byteWaitsOn != Port() && Driver().Status(Port()).dataReady) Comm.byteWaitsOn = Port();
-  return Comm.byteWaitsOn == Port();
+  if (Offline()) return false;
+  if (comm.byteWaitsOn != Port() && Driver().Status(Port()).dataReady) comm.byteWaitsOn = Port();
+  return comm.byteWaitsOn == Port();
 }
 
 char ReceiveChar() {
-  if (CallerInfo.LocalMode) return 0;
-  Comm.byteWaitsOn = -1;
+  if (Offline()) return 0;
+  comm.byteWaitsOn = -1;
   const int byte = Driver().Receive(Port());
   return byte < 0 ? 0 : static_cast<char>(byte);
 }
 
 bool CarrierOn() { return CallerInfo.LocalMode || Driver().Carrier(Port()); }
 
-
 void SetFlowControl() {
   // In local mode there is no caller's line to steer, and port 0 may be
   // another node's.
-  if (CallerInfo.LocalMode) return;
+  if (Offline()) return;
   Driver().FlowControl(Port(), true);
 }
 
-void ResetComm() {
-  Comm = CommState{};
+bool OutputInBlocks() { return comm.settings.blockOutput; }
+
+void ResetComm(const CommSettings& settings) {
+  comm = CommState{};
+  comm.settings = settings;
   for (int port = 0; port < 4; ++port) platform::SetDropFileLine(port, "");
 }
 

@@ -7,17 +7,13 @@
 
 namespace kit {
 
-struct CommState {
+// How the driver is used, from the kit's start values on.
+struct CommSettings {
   bool noOutputWait = false;  // SendChar does not wait for room (OUTBUFF=ON)
   // Output goes to the driver in blocks where it comes in runs; off, every
   // character is a SendChar of its own.
   bool blockOutput = true;
-  bool present = false;  // the driver answered for the caller's port
-  // The port on which the driver said a byte waits, until it is received
-  // (-1: none known), so that a key costs one status call.
-  int byteWaitsOn = -1;
 };
-extern CommState Comm;
 
 bool FossilPresent();
 void InitFossil(uint8_t port);
@@ -31,8 +27,17 @@ char ReceiveChar();
 // The carrier as the driver keeps it current: no driver call.
 bool CarrierOn();
 void SetFlowControl();
+// Whether output goes in blocks (CommSettings.blockOutput).
+bool OutputInBlocks();
+
+// The caller is out of reach (the carrier went while output waited, or the
+// sysop ended the visit): nothing more goes to the line, and the door ends
+// with exit code 1.
+[[noreturn]] void EndWithLineGone();
+// True once EndWithLineGone was called.
+bool LineGone();
 
 // The start values of the driver's state.
-void ResetComm();
+void ResetComm(const CommSettings& settings = {});
 
 }  // namespace kit

@@ -10,6 +10,7 @@
 #include "kit/term/video.h"
 #include "kit/term/watch.h"
 #include "platform/end/halt.h"
+#include "platform/screen/ansi_colour.h"
 #include "platform/screen/console.h"
 #include "platform/screen/text_screen.h"
 
@@ -34,7 +35,7 @@ bool EchoLocally() { return CallerInfo.LocalMode || Console.snoop; }
 
 void ToCaller(std::string_view bytes) {
   if (CallerInfo.LocalMode) return;
-  if (Comm.blockOutput) {
+  if (OutputInBlocks()) {
     SendBlock(bytes);
     return;
   }
@@ -75,7 +76,7 @@ void ShowString(std::string_view text, LineEnd end, platform::Colour colour) {
     CheckTime();
     SetColor(colour);
   }
-  if (Comm.blockOutput) {
+  if (OutputInBlocks()) {
     // Text and line end as one run.
     char run[kTextCapacity + 2];
     std::copy(lineEnd.begin(), lineEnd.end(), std::copy(text.begin(), text.end(), run));

@@ -8,16 +8,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen/ansi_colour.h"
 #include "platform/screen/colour.h"
 
 namespace kit {
 
 struct ConsoleState {
-  bool snoop = true;        // the caller's output is echoed locally
-  bool statusOn = false;    // local lines 24 and 25 are the status line
-  platform::Colour colour{platform::kWhite};    // the colour of whatever was shown last
+  bool snoop = true;                          // the caller's output is echoed locally
+  bool statusOn = false;                      // local lines 24 and 25 are the status line
+  platform::Colour colour{platform::kWhite};  // the colour of whatever was shown last
 };
+// The terminal's flags, which every output unit reads. Written by this unit
+// (the colour shown), the status line (statusOn through SetStatusPage, snoop
+// at Alt-D), a screen file's colour codes (the colour) and the door, which
+// turns the status line on once the drop file is read.
 extern ConsoleState Console;
 
 enum class LineEnd { kNone, kCrLf };

@@ -6,14 +6,15 @@
 #include "kit/term/text_routines.h"
 #include "kit/term/watch.h"
 #include "kit/term/word_wrap.h"
+#include "platform/text/pstring.h"
 #include "platform/text/shown_text.h"
 
 namespace kit {
 
-platform::PString<35> WrapCarry;
-bool EightBitInput = false;
-
 namespace {
+
+platform::PString<35> wrapCarry;
+bool eightBitInput = false;
 
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kTab = 9;
@@ -28,9 +29,9 @@ bool IsErase(uint8_t c) { return c == 8 || c == 16 || c == 127; }
 // Printable characters only: a control character kept in a line would act
 // on the terminal of every caller who later reads it. Everything else is
 // ignored, ESC included, so that a remote cursor key's later characters
-// arrive as plain text. With EightBitInput the glyphs above ASCII count
+// arrive as plain text. With eightBitInput the glyphs above ASCII count
 // too, but for 255, which shows as a blank and is the telnet escape.
-bool IsLineChar(uint8_t c) { return (c >= 32 && c <= 126) || (EightBitInput && c >= 128 && c <= 254); }
+bool IsLineChar(uint8_t c) { return (c >= 32 && c <= 126) || (eightBitInput && c >= 128 && c <= 254); }
 
 std::string_view OneChar(const char& c) { return std::string_view(&c, 1); }
 
@@ -48,7 +49,7 @@ void RefreshStatus() {
 // InputWrapped's steps. Each character is shown as it is taken.
 
 void TakeLastCarry(std::string& line, platform::Colour colour) {
-  line = WrapCarry.View();
+  line = wrapCarry.View();
   ShowText(colour, line);
 }
 
@@ -67,16 +68,16 @@ void TypeTab(std::string& line, uint8_t tabSize, uint8_t width, platform::Colour
 
 // The character that runs the line past its width: the unfinished word,
 // already shown, is taken back from the screen with the blank before it,
-// and waits in WrapCarry for the next line. The new character is shown only
+// and waits in wrapCarry for the next line. The new character is shown only
 // where the line stays whole.
 void Wrap(std::string& line, char ch, uint8_t width, platform::Colour colour) {
   line.push_back(ch);
   const WordWrap wrap = WrapWord(line, width);
   if (wrap.carried.empty()) {
     ShowText(colour, OneChar(ch));
-    WrapCarry = "";
+    wrapCarry = "";
   } else {
-    WrapCarry = wrap.carried;
+    wrapCarry = wrap.carried;
     EraseBackTimes(wrap.carried.size());
     line.resize(wrap.kept.size());
   }
@@ -121,7 +122,7 @@ std::string InputWrapped(uint8_t width, uint8_t tabSize, platform::Colour colour
     uint8_t c = static_cast<uint8_t>(GetKey());
     if (c == kEnter) {
       NewLine();
-      WrapCarry = "";
+      wrapCarry = "";
       break;
     }
     if (IsErase(c) || c == kCtrlO) {
@@ -161,9 +162,13 @@ void PressAnyKey(std::string_view prompt, platform::Colour colour) {
   EraseBackTimes(prompt.size());
 }
 
-void ResetInput() {
-  WrapCarry = "";
-  EightBitInput = false;
+std::string_view WrapCarry() { return wrapCarry.View(); }
+
+void DropWrapCarry() { wrapCarry = ""; }
+
+void ResetInput(bool eightBit) {
+  wrapCarry = "";
+  eightBitInput = eightBit;
 }
 
 }  // namespace kit

@@ -21,7 +21,6 @@ constexpr uint8_t kStatusAttr = 0x70;  // black on light grey
 constexpr int kTopLine = 24;
 constexpr int kBottomLine = 25;
 constexpr uint8_t kStatusOffPage = 10;
-constexpr int16_t kMostTimeLeft = 32767;
 
 // The field texts of one redraw.
 struct MacroFields {
@@ -100,14 +99,7 @@ void StatusKey(const SysopKey& key, uint16_t code) {
       Console.snoop = CallerInfo.LocalMode ? true : !Console.snoop;
       ShowStatus();  // even while the status line is off
       break;
-    case SysopAction::kMoreTime:
-    case SysopAction::kLessTime:
-      // A minute more or less, never below one nor beyond what the field holds.
-      if (key.action == SysopAction::kMoreTime && CallerInfo.TimeLeft < kMostTimeLeft) ++CallerInfo.TimeLeft;
-      if (key.action == SysopAction::kLessTime && CallerInfo.TimeLeft > 1) --CallerInfo.TimeLeft;
-      RedrawIfOn();
-      break;
-    default: break;  // the keys that act at any moment are the sysop's commands
+    default: break;  // the time keys are the watch's, those that act at any moment the sysop's commands
   }
 }
 

@@ -17,6 +17,10 @@ struct StatusLineState {
   // the sysop is asked to see now ("Chat", a caller's page).
   platform::PString<78> note;
 };
+// The status pages of the visit. Written by this unit (pages 1 and 2 from
+// CallerInfo, page 3 at each redraw, the page shown), the door (page 4, its
+// title and credit) and whatever asks the sysop to look (the note: the
+// chat, the caller's page).
 extern StatusLineState StatusLine;
 
 void ShowStatus();

@@ -11,9 +11,14 @@
 
 namespace kit {
 
-VideoState Video;
-
 namespace {
+
+struct VideoState {
+  uint16_t lastWinError = 0;  // 9 when a move found too little memory
+  // The largest block of memory a move may take.
+  size_t moveBlockMemory = SIZE_MAX;
+};
+VideoState video;
 
 constexpr int kCells = platform::kScreenCols * platform::kScreenRows;
 // One screen's worth: no move needs more, and none allocates.
@@ -70,9 +75,12 @@ void StoreRun(const platform::Cell* in, int index, int count) {
 
 }  // namespace
 
-void ResetVideo() {
-  Video = VideoState{};
+void ResetVideo(size_t moveBlockMemory) {
+  video = VideoState{};
+  video.moveBlockMemory = moveBlockMemory;
 }
+
+uint16_t LastWinError() { return video.lastWinError; }
 
 void WriteAt(int col, int line, uint8_t attr, std::string_view text) {
   int at = IndexOf(col, line);
@@ -88,13 +96,13 @@ void WriteAt(int col, int line, uint8_t attr, std::string_view text) {
 }
 
 void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destTop) {
-  Video.lastWinError = 0;
+  video.lastWinError = 0;
   int width = right - left + 1;
   int height = bottom - top + 1;
   if (width <= 0 || height <= 0) return;
   size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 2;
-  if (bytes > Video.moveBlockMemory || bytes > sizeof buffer) {
-    Video.lastWinError = 9;
+  if (bytes > video.moveBlockMemory || bytes > sizeof buffer) {
+    video.lastWinError = 9;
     return;
   }
   // Whole lines on the screen are one piece of video memory, as a scroll's are.
@@ -112,7 +120,7 @@ void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destT
 }
 
 void ScrollArea(int left, int top, int right, int bottom) {
-  Video.lastWinError = 0;
+  video.lastWinError = 0;
   MoveBlock(left, top + 1, right, bottom, left, top);
   int at = IndexOf(left, bottom);
   const int end = at + (right - left + 1);
@@ -130,7 +138,7 @@ void ScrollArea(int left, int top, int right, int bottom, int lines) {
   const int height = bottom - top + 1;
   // A failed move fails at every scroll, each of which blanks the same
   // bottom line again; areas off the screen take the scrolls one by one.
-  if (--lines == 0 || Video.lastWinError != 0 || height < 2) return;
+  if (--lines == 0 || video.lastWinError != 0 || height < 2) return;
   if (left < 1 || right > platform::kScreenCols || top < 1 || bottom > platform::kScreenRows) {
     for (; lines > 0; --lines) ScrollArea(left, top, right, bottom);
     return;

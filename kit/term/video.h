@@ -11,24 +11,21 @@
 
 namespace kit {
 
-struct VideoState {
-  uint16_t lastWinError = 0;  // 9 when a move found too little memory
-  // The largest block of memory a move may take; tests make it short.
-  size_t moveBlockMemory = SIZE_MAX;
-};
-extern VideoState Video;
-
 void WriteAt(int col, int line, uint8_t attr, std::string_view text);
 void MoveBlock(int left, int top, int right, int bottom, int destLeft, int destTop);
 void ScrollArea(int left, int top, int right, int bottom);
 // As `lines` ScrollArea calls one after the other leave the screen and
-// Video.lastWinError, with one move.
+// LastWinError, with one move.
 void ScrollArea(int left, int top, int right, int bottom, int lines);
 void FillArea(int left, int top, int right, int bottom, platform::Colour colour);
 // A frame of blanks, corners and edges, around a filled inside.
 void DrawBox(int left, int top, int right, int bottom, platform::Colour colour);
 
-// The video variables' start values.
-void ResetVideo();
+// 9 when the last move or scroll found too little memory, else 0.
+uint16_t LastWinError();
+
+// The video variables' start values; a move may take at most
+// `moveBlockMemory` bytes (tests make it short).
+void ResetVideo(size_t moveBlockMemory = SIZE_MAX);
 
 }  // namespace kit

@@ -15,11 +15,23 @@
 
 namespace kit {
 
-WatchState Watch;
-
 namespace {
 
+struct WatchState {
+  uint8_t idleCount = kIdleLimit;
+  bool waiting = false;      // a key wait is in progress; only then does silence count
+  bool extendedKey = false;  // the last local key read was an extended key
+  // Both start at 0, so the first CheckTime of a run already charges a minute.
+  uint16_t lastMinute = 0;
+  uint16_t lastSlot = 0;  // the five-second slot the status line was last redrawn in
+  bool chatActive = false;  // a chat runs: neither the time limit nor the inactivity counts
+  // A key that acts at any moment (Alt-C, Alt-H), pressed and not yet acted on.
+  SysopAction pending = SysopAction::kNone;
+};
+WatchState watch;
+
 constexpr char kBell = 7;
+constexpr int16_t kMostTimeLeft = 32767;
 
 void NoRedraw() {}
 void NoSysopKey(const SysopKey&, uint16_t) {}
@@ -38,13 +50,21 @@ void WaitForSomething() {
 }
 
 // A local key: an ordinary key as its character, an extended one as its
-// scan code with Watch.extendedKey set.
+// scan code with extendedKey set.
 char ReadLocalKey() {
   uint16_t code = platform::BiosKeyboard().ReadKey();
   char ch = static_cast<char>(code & 0xFF);
   if (ch != 0) return ch;
-  Watch.extendedKey = true;
+  watch.extendedKey = true;
   return static_cast<char>(code >> 8);
+}
+
+// The sysop's time keys: a minute more or less, never below one nor beyond
+// what the field holds.
+void ChangeTimeLeft(SysopAction action) {
+  if (action == SysopAction::kMoreTime && CallerInfo.TimeLeft < kMostTimeLeft) ++CallerInfo.TimeLeft;
+  if (action == SysopAction::kLessTime && CallerInfo.TimeLeft > 1) --CallerInfo.TimeLeft;
+  statusSlot.redraw();
 }
 
 }  // namespace
@@ -55,15 +75,15 @@ void CheckTime() {
   platform::CheckSignals();
   platform::DosTime now = platform::SystemClock().Now();
   const uint16_t slot = static_cast<uint16_t>((now.minute * 60 + now.second) / 5);
-  if (slot != Watch.lastSlot) {
-    Watch.lastSlot = slot;
+  if (slot != watch.lastSlot) {
+    watch.lastSlot = slot;
     statusSlot.redraw();
   }
   const uint16_t minute = static_cast<uint16_t>(now.hour * 60 + now.minute);
-  if (minute != Watch.lastMinute) {
-    Watch.lastMinute = minute;
+  if (minute != watch.lastMinute) {
+    watch.lastMinute = minute;
     // A chat's minutes are the sysop's: not charged.
-    if (!Watch.chatActive) TickMinute();
+    if (!watch.chatActive) TickMinute();
   }
   if (!CallerInfo.LocalMode && !CarrierOn()) {
     CallerInfo.LocalMode = true;
@@ -76,44 +96,44 @@ void TickMinute() {
   --CallerInfo.TimeLeft;
   statusSlot.redraw();
   if (CallerInfo.TimeLeft < 1) platform::Halt(exitcode::kTimeUp);
-  if (!Watch.waiting) return;
+  if (!watch.waiting) return;
   // A local session counts silence only where nobody could end it: a
   // console socket with no monitor attached.
   if (CallerInfo.LocalMode && !platform::LocalKeyboardUnattended()) {
-    Watch.idleCount = Watch.idleLimit;
+    watch.idleCount = kIdleLimit;
     return;
   }
-  --Watch.idleCount;
-  if (Watch.idleCount == 1) SendChar(kBell);
-  if (Watch.idleCount == 0) {
+  --watch.idleCount;
+  if (watch.idleCount == 1) SendChar(kBell);
+  if (watch.idleCount == 0) {
     for (int i = 0; i < 3; ++i) SendChar(kBell);
     platform::SystemClock().Delay(1000);
     // Nobody saw it end: its start was said in the error output, and so is this.
     if (CallerInfo.LocalMode)
-      platform::ReportError("Local session without a terminal ended after " + std::to_string(Watch.idleLimit) +
+      platform::ReportError("Local session without a terminal ended after " + std::to_string(kIdleLimit) +
                             " minutes without a key");
     platform::Halt(exitcode::kIdle);
   }
 }
 
 char GetKey() {
-  Watch.extendedKey = false;
+  watch.extendedKey = false;
   platform::Keyboard& keyboard = platform::BiosKeyboard();
   for (;;) {
     CheckTime();
-    Watch.idleCount = Watch.idleLimit;
+    watch.idleCount = kIdleLimit;
     for (;;) {
-      Watch.waiting = true;
+      watch.waiting = true;
       CheckTime();
-      Watch.waiting = false;
+      watch.waiting = false;
       if (LineHasChar() || keyboard.KeyPressed()) break;
       WaitForSomething();
     }
     if (!keyboard.KeyPressed()) return GetEitherKey();
     char key = ReadLocalKey();
-    if (!Watch.extendedKey) return key;
+    if (!watch.extendedKey) return key;
     TakeExtendedKey(static_cast<uint8_t>(key));
-    Watch.extendedKey = false;
+    watch.extendedKey = false;
   }
 }
 
@@ -127,11 +147,11 @@ char GetEitherKey() {
     CheckTime();
     return ReadLocalKey();
   }
-  Watch.idleCount = Watch.idleLimit;
+  watch.idleCount = kIdleLimit;
   char key = 0;
   bool arrived = false;
   for (;;) {
-    Watch.waiting = true;
+    watch.waiting = true;
     CheckTime();
     if (keyboard.KeyPressed()) {
       key = ReadLocalKey();
@@ -142,7 +162,7 @@ char GetEitherKey() {
   }
   // A character from the line wins over a local key read in the same pass.
   if (LineHasChar()) key = ReceiveChar();
-  Watch.waiting = false;
+  watch.waiting = false;
   CheckTime();
   return key;
 }
@@ -151,12 +171,16 @@ void TakeExtendedKey(uint8_t scan) {
   const uint16_t code = static_cast<uint16_t>(scan << 8);
   const SysopKey* key = FindSysopKey(code);
   if (key == nullptr) return;  // every other extended key is dropped
+  if (key->action == SysopAction::kMoreTime || key->action == SysopAction::kLessTime) {
+    ChangeTimeLeft(key->action);
+    return;
+  }
   if (!key->anyMoment) {
     statusSlot.sysopKey(*key, code);
     return;
   }
   // Through the buffer only where no hot keys were taken (tests' keyboards).
-  Watch.pending = key->action;
+  watch.pending = key->action;
   CheckSysopCommands();
 }
 
@@ -165,18 +189,18 @@ void SetSysopCommandHandler(void (*handler)(SysopAction action)) { commandHandle
 bool TakeSysopHotKey(uint16_t code) {
   const SysopKey* key = FindSysopKey(code);
   if (key == nullptr || !key->anyMoment) return false;
-  Watch.pending = key->action;
+  watch.pending = key->action;
   return true;
 }
 
 void CheckSysopCommands() {
-  if (Watch.pending == SysopAction::kNone || commandHandler == nullptr) return;
-  if (Watch.pending == SysopAction::kChat && Watch.chatActive) return;
-  const SysopAction action = Watch.pending;
-  Watch.pending = SysopAction::kNone;
+  if (watch.pending == SysopAction::kNone || commandHandler == nullptr) return;
+  if (watch.pending == SysopAction::kChat && watch.chatActive) return;
+  const SysopAction action = watch.pending;
+  watch.pending = SysopAction::kNone;
   commandHandler(action);
   // The wait the command came in starts its count again.
-  Watch.idleCount = Watch.idleLimit;
+  watch.idleCount = kIdleLimit;
 }
 
 void LookForSysopCommands() {
@@ -185,13 +209,19 @@ void LookForSysopCommands() {
 }
 
 bool TakeChatEnd() {
-  if (Watch.pending != SysopAction::kChat) return false;
-  Watch.pending = SysopAction::kNone;
+  if (watch.pending != SysopAction::kChat) return false;
+  watch.pending = SysopAction::kNone;
   return true;
 }
 
+bool ExtendedKey() { return watch.extendedKey; }
+
+SysopAction PendingSysopCommand() { return watch.pending; }
+
+void SetChatActive(bool active) { watch.chatActive = active; }
+
 void ResetWatch() {
-  Watch = WatchState{};
+  watch = WatchState{};
 }
 
 }  // namespace kit

@@ -9,24 +9,14 @@
 
 namespace kit {
 
-struct WatchState {
-  uint8_t idleLimit = 5;  // minutes of silence allowed in a key wait
-  uint8_t idleCount = 5;
-  bool waiting = false;      // a key wait is in progress; only then does silence count
-  bool extendedKey = false;  // the last local key read was an extended key
-  // Both start at 0, so the first CheckTime of a run already charges a minute.
-  uint16_t lastMinute = 0;
-  uint16_t lastSlot = 0;  // the five-second slot the status line was last redrawn in
-  bool chatActive = false;  // a chat runs: neither the time limit nor the inactivity counts
-  // A key that acts at any moment (Alt-C, Alt-H), pressed and not yet acted on.
-  SysopAction pending = SysopAction::kNone;
-};
-extern WatchState Watch;
+// Minutes of silence allowed in a key wait; never changed.
+constexpr uint8_t kIdleLimit = 5;
 
 // Where the status line meets the watch, which knows nothing of it: the
 // status line registers how it is redrawn (each five seconds and each
-// minute, drawing only while it is on) and what the sysop's keys that a key
-// wait reads do (`code` is the key of the row's run that was pressed).
+// minute, drawing only while it is on) and what its keys (the pages,
+// Snoop) do when a key wait reads them (`code` is the key of the row's run
+// that was pressed).
 // Until it does, the watch draws nothing and drops those keys.
 struct StatusSlot {
   void (*redraw)();
@@ -39,8 +29,11 @@ void TickMinute();
 // One key from either side; sysop keys are acted on and never returned.
 char GetKey();
 // One key from either side; extended local keys come back as their scan
-// code with Watch.extendedKey set.
+// code with ExtendedKey set.
 char GetEitherKey();
+// The last local key read was an extended key (a function, cursor or Alt
+// key).
+bool ExtendedKey();
 // An extended local key as GetKey takes it: a sysop key acted on, any
 // other dropped.
 void TakeExtendedKey(uint8_t scan);
@@ -60,6 +53,11 @@ void CheckSysopCommands();
 void LookForSysopCommands();
 // True, once, when Alt-C was pressed again: the chat's end.
 bool TakeChatEnd();
+// The key that acts at any moment pressed and not yet acted on; kNone
+// when there is none.
+SysopAction PendingSysopCommand();
+// While a chat runs, neither the time limit nor the inactivity counts.
+void SetChatActive(bool active);
 
 // The start values of the watch.
 void ResetWatch();

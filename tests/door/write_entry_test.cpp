@@ -119,7 +119,7 @@ TEST_F(WriteEntryTest, AfterTheTenthLineTheQuestionsFollowAndNoWordIsCarriedOn) 
   wall::WallEntry entry = ReadWallFile().at(0);
   EXPECT_EQ(entry.Lines[8], "line 9");
   EXPECT_EQ(entry.Lines[9], std::string(70, 'x') + " ");
-  EXPECT_TRUE(kit::WrapCarry.Empty());
+  EXPECT_TRUE(kit::WrapCarry().empty());
 
   keys.Type("\r");  // so ENTER on line 1 of the next entry still gives it up
   door::WriteEntry();

@@ -42,13 +42,13 @@ TEST_F(CommTest, FossilPresentIsTheDriversAnswerForTheCallersPortWhereFlowContro
   EXPECT_EQ(line.Trace(), "flow:1=1 initialise:1 flow:1=1");
 
   line.calls.clear();
-  kit::Comm.noOutputWait = true;  // OUTBUFF=ON: no flow control asked for
+  kit::ResetComm({.noOutputWait = true});  // OUTBUFF=ON: no flow control asked for
   EXPECT_TRUE(kit::FossilPresent());
   EXPECT_EQ(line.Trace(), "initialise:1");
 
   line.calls.clear();
   line.present = false;
-  kit::Comm.noOutputWait = false;
+  kit::ResetComm({.noOutputWait = false});
   EXPECT_FALSE(kit::FossilPresent());
   EXPECT_EQ(line.Trace(), "initialise:1");  // no flow control for a driver that is not there
 }
@@ -76,7 +76,7 @@ TEST_F(CommTest, EachCharacterIsOneStatusCallAndOneSend) {
 
 TEST_F(CommTest, WithOutbuffOnEachCharacterIsExactlyOneDriverCall) {
   RemoteCaller(false);
-  kit::Comm.noOutputWait = true;
+  kit::ResetComm({.noOutputWait = true});
   line.room = false;  // never asked
   for (char c : std::string("hello")) kit::SendChar(c);
   EXPECT_EQ(line.calls.size(), 5u);
@@ -95,7 +95,8 @@ TEST_F(CommTest, ABlockIsOneDriverCallAfterALookAtTheCarrierThatCostsNone) {
   line.calls.clear();
   line.carrier = false;
   EXPECT_HALT(kit::SendBlock(" world"), 1);
-  EXPECT_TRUE(kit::CallerInfo.LocalMode);
+  EXPECT_TRUE(kit::LineGone());
+  kit::SendBlock(" again");  // the line is gone: not even a look at it
   EXPECT_TRUE(line.calls.empty());
   EXPECT_EQ(line.sent, "hello");
 }
@@ -191,7 +192,7 @@ TEST_F(CommTest, TheWaitForRoomEndsWith1WhenTheCarrierGoes) {
   platform::InstallFossil(&full);
   RemoteCaller(false);
   EXPECT_HALT(kit::SendChar('x'), 1);
-  EXPECT_TRUE(kit::CallerInfo.LocalMode);
+  EXPECT_TRUE(kit::LineGone());
   EXPECT_EQ(full.sent, "");
   EXPECT_EQ(full.statusCalls, 6);
 }

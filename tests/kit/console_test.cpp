@@ -234,8 +234,7 @@ TEST_F(ConsoleTest, NewLinesLeaveTheScreenAndTheLineAsThatManyNewLines) {
                                     << ", move memory " << c.moveMemory);
     auto run = [&](bool together) {
       platform::ResetScreen();
-      kit::ResetVideo();
-      kit::Video.moveBlockMemory = c.moveMemory;
+      kit::ResetVideo(c.moveMemory);
       // Each line its number in a colour of its own.
       for (int r = 1; r <= 25; ++r) kit::WriteAt(1, r, static_cast<uint8_t>(r * 9), "line " + std::to_string(r));
       kit::Console.statusOn = c.status;
@@ -247,7 +246,7 @@ TEST_F(ConsoleTest, NewLinesLeaveTheScreenAndTheLineAsThatManyNewLines) {
       } else {
         for (int i = 0; i < c.count; ++i) kit::NewLine();
       }
-      return std::make_tuple(Screen(), line.sent, kit::Video.lastWinError);
+      return std::make_tuple(Screen(), line.sent, kit::LastWinError());
     };
     const auto [oneByOne, sentOneByOne, errorOneByOne] = run(false);
     const auto [together, sentTogether, errorTogether] = run(true);

@@ -447,18 +447,17 @@ class DropFileTest : public KitWorld {
  protected:
   void SetUp() override {
     KitWorld::SetUp();
-    kit::DropFile.type = &kit::DefaultDropFileType();
-    kit::DebugLogOn = false;
+    kit::SwitchDebugLog(false);
   }
   void TearDown() override {
-    kit::DebugLogOn = false;
+    kit::SwitchDebugLog(false);
     KitWorld::TearDown();
   }
 
   // The debug log, switched on, in the scratch directory.
   void LogHere() {
-    kit::DebugLogOn = true;
-    kit::ProgramDirectory = dir.Path() + "/";
+    kit::SwitchDebugLog(true);
+    kit::SetProgramDirectory(dir.Path() + "/");
   }
   std::string Log() const { return ReadBytes(dir.Path() + "/DEBUG01.QVD"); }
 
@@ -483,10 +482,9 @@ TEST_F(DropFileTest, TheCallerIsWhatTheReaderMadeOfTheFile) {
   for (const auto& family : families) {
     SCOPED_TRACE(family.name);
     kit::SetKitStartValues();
-    kit::DropFile.type = &TypeNamed(family.name);
     WriteBytes(family.name, family.bytes);
     const kit::CallerRecord before = kit::CallerInfo;
-    kit::ReadDropFile("");
+    kit::ReadDropFile("", TypeNamed(family.name));
     ExpectSameCaller(kit::CallerInfo, family.read(family.bytes, before).caller);
     EXPECT_EQ(platform::PortLine(0), family.line);
     EXPECT_TRUE(kit::StatusLine.top[1].View().starts_with(kit::ProperName(kit::CallerInfo.UserName)))
@@ -506,8 +504,7 @@ TEST_F(DropFileTest, NodeTwoStillReadsDorinfo1) {
 
 TEST_F(DropFileTest, AMissingFileEndsWith4AndLogsItsPath) {
   LogHere();
-  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
-  EXPECT_HALT(kit::ReadDropFile(dir.Path()), kit::exitcode::kNoDropFile);
+  EXPECT_HALT(kit::ReadDropFile(dir.Path(), kit::DropFileTypeAskedFor("/DSYS")), kit::exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Looking for " + dir.Path() + "/door.sys\r\n" +
                        " % 03-07-94  10:30:15   Could not find " + dir.Path() + "/door.sys\r\n");
   // Nothing reached the caller's line or the local screen.
@@ -551,17 +548,14 @@ TEST_F(DropFileTest, TheConfiguredNamesFillWhatTheDropFileDoesNotName) {
   setenv("FOSSIL_COM1", "/dev/null", 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    kit::DropFile.type = &TypeNamed(c.file);
     WriteBytes(c.file, c.content);
-    kit::UseConfiguredNames(c.configBbs, c.configSysop);
-    kit::ReadDropFile("");
+    kit::ReadDropFile("", TypeNamed(c.file), {c.configBbs, c.configSysop});
     EXPECT_EQ(kit::CallerInfo.BbsName.Str(), c.bbs);
     EXPECT_EQ(kit::CallerInfo.SysopName.Str(), c.sysop);
     EXPECT_EQ(kit::StatusLine.bottom[2].Str(), "Sysop Name: " + kit::ProperName(c.sysop));
     EXPECT_EQ(kit::StatusLine.top[2].Str(), "BBS Name:   " + kit::ProperName(c.bbs));
   }
   unsetenv("FOSSIL_COM1");
-  kit::UseConfiguredNames("", "");
 }
 
 TEST_F(DropFileTest, TheMissingFileLineNamesTheFileAndItsWholeDirectory) {
@@ -578,28 +572,25 @@ TEST_F(DropFileTest, TheMissingFileLineNamesTheFileAndItsWholeDirectory) {
 }
 
 TEST_F(DropFileTest, ADirectoryThatCannotBeEnteredEndsWith6) {
-  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
-  EXPECT_HALT(kit::ReadDropFile(dir.Path() + "/nowhere"), kit::exitcode::kBadDirectory);
+  EXPECT_HALT(kit::ReadDropFile(dir.Path() + "/nowhere", kit::DropFileTypeAskedFor("/DSYS")), kit::exitcode::kBadDirectory);
   EXPECT_EQ(Row(1), "A Directory Change error has occured trying to locate");
 }
 
 TEST_F(DropFileTest, TheDirectoryMayEndInEitherSeparator) {
-  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
   std::filesystem::create_directory("drop");
   WriteBytes("drop/DOOR.SYS", GapDoorSys({}));
   for (const char* directory : {"drop", "drop/", "drop\\"}) {
     kit::CallerInfo.UserName = std::string_view();
-    kit::ReadDropFile(directory);
+    kit::ReadDropFile(directory, kit::DropFileTypeAskedFor("/DSYS"));
     EXPECT_EQ(kit::CallerInfo.UserName.Str(), "Jane Roe") << directory;
   }
 }
 
 TEST_F(DropFileTest, DebugLinesOfARemoteAccess200Read) {
   LogHere();
-  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
   std::filesystem::create_directory("drop");
   WriteBytes("drop/door.sys", GapDoorSys({{1, "COM0"}, {19, "9x"}}));
-  kit::ReadDropFile("drop\\");
+  kit::ReadDropFile("drop\\", kit::DropFileTypeAskedFor("/DSYS"));
   const std::string stamp = " % 03-07-94  10:30:15   ";
   EXPECT_EQ(Log(), stamp + "Looking for drop/door.sys\r\n" +             //
                        stamp + "Door.Sys is RemoteAccess 2.00 Style\r\n" +  //
@@ -616,10 +607,9 @@ TEST_F(DropFileTest, DebugLinesOfARemoteAccess200Read) {
 
 TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
   LogHere();
-  kit::DropFile.type = &kit::DropFileTypeAskedFor("/D32");
   std::filesystem::create_directory("drop");
   WriteBytes("drop/Door32.Sys", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
-  kit::ReadDropFile("drop");
+  kit::ReadDropFile("drop", kit::DropFileTypeAskedFor("/D32"));
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/DEBUG01.QVD"));
   const std::string stamp = " % 03-07-94  10:30:15   ";
   EXPECT_EQ(ReadBytes(dir.Path() + "/DEBUG03.QVD"),
@@ -639,16 +629,14 @@ TEST_F(DropFileTest, Door32NodeNamesTheDebugLogOfTheWholeRead) {
 
 TEST_F(DropFileTest, AMissingDoor32EndsWith4) {
   LogHere();
-  kit::DropFile.type = &kit::DropFileTypeAskedFor("/D32");
-  EXPECT_HALT(kit::ReadDropFile(""), kit::exitcode::kNoDropFile);
+  EXPECT_HALT(kit::ReadDropFile("", kit::DropFileTypeAskedFor("/D32")), kit::exitcode::kNoDropFile);
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Could not find door32.sys\r\n");
 }
 
 TEST_F(DropFileTest, TheSysopsFossilSettingWinsOverTheHandle) {
-  kit::DropFile.type = &kit::DropFileTypeAskedFor("/D32");
   WriteBytes("DOOR32.SYS", Lines({"2", "6", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
   setenv("FOSSIL_COM1", "stdio", 1);
-  kit::ReadDropFile("");
+  kit::ReadDropFile("", kit::DropFileTypeAskedFor("/D32"));
   EXPECT_EQ(platform::PortLine(0), "stdio");
   unsetenv("FOSSIL_COM1");
   EXPECT_EQ(platform::PortLine(0), "fd:6,telnet");
@@ -661,11 +649,11 @@ TEST_F(DropFileTest, ANamedLineMakesALocalDropFileARemoteCallerOnCom1) {
   WriteBytes("DOOR.SYS", GapDoorSys({{1, "COM0:"}}));
   WriteBytes("DOOR32.SYS", Lines({"0", "0", "38400", "Night Owl", "1", "Jo Ann", "jo", "10", "20", "1", "3"}));
   for (int kind = 0; kind < 3; ++kind) {
-    kit::SetKitStartValues();
-    kit::DropFile.callerOnLine = true;
-    kit::DropFile.type = &TypeNamed(kind == 0 ? "DORINFO1.DEF" : kind == 1 ? "DOOR.SYS" : "DOOR32.SYS");
+    kit::KitEnvironment environment;
+    environment.callerOnLine = true;
+    kit::SetKitStartValues(environment);
     kit::CallerInfo.ComPort = 3;
-    kit::ReadDropFile("");
+    kit::ReadDropFile("", TypeNamed(kind == 0 ? "DORINFO1.DEF" : kind == 1 ? "DOOR.SYS" : "DOOR32.SYS"));
     EXPECT_FALSE(kit::CallerInfo.LocalMode) << kind;
     EXPECT_EQ(kit::CallerInfo.ComPort, 0) << kind;
   }
@@ -673,7 +661,7 @@ TEST_F(DropFileTest, ANamedLineMakesALocalDropFileARemoteCallerOnCom1) {
   kit::SetKitStartValues();
   kit::ReadDropFile("");
   EXPECT_TRUE(kit::CallerInfo.LocalMode);
-  kit::DropFile.callerOnLine = true;
+  kit::ResetDropFile(true);
   WriteBytes("DORINFO1.DEF", Dorinfo({}));
   kit::ReadDropFile("");
   EXPECT_FALSE(kit::CallerInfo.LocalMode);
@@ -684,9 +672,8 @@ TEST_F(DropFileTest, ADropFileThatCannotBeOpenedIsARunTimeError) {
   std::filesystem::create_directory("DORINFO1.DEF");
   EXPECT_HALT(kit::ReadDropFile(""), 5);
 
-  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
   WriteBytes("DOOR.SYS", GapDoorSys({}));
   platform::SetFileFault(
       [](platform::FileOp op, const std::string&) { return op == platform::FileOp::kRead ? EIO : 0; });
-  EXPECT_HALT(kit::ReadDropFile(""), 100);
+  EXPECT_HALT(kit::ReadDropFile("", kit::DropFileTypeAskedFor("/DSYS")), 100);
 }

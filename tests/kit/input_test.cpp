@@ -43,16 +43,17 @@ TEST_F(InputTest, InputLineIgnoresTabCtrlOAndEscapeButTakesWhatFollowsEscape) {
 }
 
 // Every key code through both line inputs: only the printable characters
-// 32-126 become part of a line, and with EightBitInput (QV_8BIT=ON) the
+// 32-126 become part of a line, and with QV_8BIT=ON the
 // glyphs 128-254 too; the editing keys keep their meaning and every other
 // code is dropped without echo.
 TEST_F(InputTest, OnlyPrintableCharactersAreTaken) {
   for (int codeAndMode = 0; codeAndMode < 512; ++codeAndMode) {
     const int code = codeAndMode % 256;
-    kit::EightBitInput = codeAndMode >= 256;
-    SCOPED_TRACE("code " + std::to_string(code) + (kit::EightBitInput ? " with QV_8BIT" : ""));
+    const bool eightBit = codeAndMode >= 256;
+    kit::ResetInput(eightBit);
+    SCOPED_TRACE("code " + std::to_string(code) + (eightBit ? " with QV_8BIT" : ""));
     const char c = static_cast<char>(code);
-    const bool printable = (code >= 32 && code <= 126) || (kit::EightBitInput && code >= 128 && code <= 254);
+    const bool printable = (code >= 32 && code <= 126) || (eightBit && code >= 128 && code <= 254);
     const std::string shown = printable ? std::string(1, c) : "";
     if (code == 13) continue;
     line.sent.clear();
@@ -92,7 +93,7 @@ TEST_F(InputTest, InputLineInModeOneRaisesLettersOnly) {
   EXPECT_EQ(kit::InputLine(1, 20), "AB1,C");
   EXPECT_EQ(line.sent, "AB1,C\r\n");
   // ASCII letters only: code page 437's accented ones stay as typed.
-  kit::EightBitInput = true;
+  kit::ResetInput(true);
   keys.Type("caf\x82\r");
   EXPECT_EQ(kit::InputLine(1, 20), "CAF\x82");
 }
@@ -122,7 +123,7 @@ TEST_F(InputTest, AWrapCarriesTheWordAfterTheLastSpace) {
   keys.Type(typed);
   std::string first = kit::InputWrapped(75, 5, platform::kWhite);
   EXPECT_EQ(first, std::string(69, 'a') + " ");
-  EXPECT_EQ(kit::WrapCarry.Str(), "bcdefg");
+  EXPECT_EQ(kit::WrapCarry(), "bcdefg");
   EXPECT_EQ(line.sent, std::string(69, 'a') + " bcdef" + Erased(6) + "\r\n");
   EXPECT_EQ(Row(1), std::string(69, 'a'));
 
@@ -130,14 +131,14 @@ TEST_F(InputTest, AWrapCarriesTheWordAfterTheLastSpace) {
   keys.Type("h\r");
   EXPECT_EQ(kit::InputWrapped(75, 5, platform::kWhite), "bcdefgh");
   EXPECT_EQ(line.sent, "bcdefgh\r\n");
-  EXPECT_TRUE(kit::WrapCarry.Empty());
+  EXPECT_TRUE(kit::WrapCarry().empty());
 }
 
 TEST_F(InputTest, ARunWithoutASpaceKeepsAll76CharactersAndTheNextLineStartsEmpty) {
   keys.Type(std::string(76, 'x'));
   EXPECT_EQ(kit::InputWrapped(75, 5, platform::kWhite), std::string(76, 'x'));
   EXPECT_EQ(line.sent, std::string(76, 'x') + "\r\n");
-  EXPECT_TRUE(kit::WrapCarry.Empty());
+  EXPECT_TRUE(kit::WrapCarry().empty());
   keys.Type("\r");
   EXPECT_EQ(kit::InputWrapped(75, 5, platform::kWhite), "");
 }
@@ -145,14 +146,14 @@ TEST_F(InputTest, ARunWithoutASpaceKeepsAll76CharactersAndTheNextLineStartsEmpty
 TEST_F(InputTest, ASpaceInColumnOneDoesNotCount) {
   keys.Type(" " + std::string(75, 'x'));
   EXPECT_EQ(kit::InputWrapped(75, 5, platform::kWhite), " " + std::string(75, 'x'));
-  EXPECT_TRUE(kit::WrapCarry.Empty());
+  EXPECT_TRUE(kit::WrapCarry().empty());
 }
 
 TEST_F(InputTest, ACarriedWordKeepsOnlyItsFirst35Characters) {
   std::string word = std::string(73, 'b') + "c";
   keys.Type("a " + word);
   EXPECT_EQ(kit::InputWrapped(75, 5, platform::kWhite), "a ");
-  EXPECT_EQ(kit::WrapCarry.Str(), word.substr(0, 35));
+  EXPECT_EQ(kit::WrapCarry(), word.substr(0, 35));
   EXPECT_TRUE(line.sent.ends_with(Erased(74) + "\r\n"));
 }
 
@@ -163,7 +164,10 @@ TEST_F(InputTest, TabFillsOnlyTheFreeColumns) {
 }
 
 TEST_F(InputTest, InputWrappedErasesWithCtrlOAndIntoTheCarriedWord) {
-  kit::WrapCarry = "word";
+  keys.Type("a word");
+  EXPECT_EQ(kit::InputWrapped(5, 5, platform::kWhite), "a ");
+  ASSERT_EQ(kit::WrapCarry(), "word");
+  line.sent.clear();
   keys.Push(platform::KeyCodeOf(15));
   keys.Type("\x10\b!\r");
   EXPECT_EQ(kit::InputWrapped(75, 5, platform::kWhite), "w!");

@@ -78,7 +78,7 @@ class OutputRuns : public KitWorld {
     kit::Console.statusOn = setting.statusOn;
     SettleWatch();
     line.sent.clear();
-    kit::Comm.blockOutput = runs;
+    kit::ResetComm({.blockOutput = runs});
   }
 
   Outcome Finish() {

@@ -41,7 +41,7 @@ class StartupTest : public KitWorld {
   void TearDown() override {
     for (const char* name : kVariables) unsetenv(name);
     platform::SendErrorsToStandardError();
-    kit::DebugLogOn = false;
+    kit::SwitchDebugLog(false);
     KitWorld::TearDown();
   }
 
@@ -54,41 +54,58 @@ TEST_F(StartupTest, GivesEveryKitVariableItsStartValueAndNotesTheStart) {
   kit::CallerInfo.LocalMode = false;
   kit::CallerInfo.TimeLeft = 90;
   kit::CallerInfo.UserName = std::string_view("Left Over");
-  kit::DropFile.type = &kit::DropFileTypeAskedFor("/DSYS");
   kit::KitStartup();
   EXPECT_TRUE(kit::CallerInfo.LocalMode);
   EXPECT_EQ(kit::CallerInfo.TimeLeft, 5);
   EXPECT_EQ(kit::CallerInfo.Ansi, 0);
   EXPECT_TRUE(kit::CallerInfo.UserName.Empty());
   EXPECT_EQ(kit::CallerInfo.NodeNumber.Str(), "01");
-  EXPECT_EQ(kit::DropFile.type, &kit::DefaultDropFileType());
   EXPECT_EQ(kit::CallerInfo.StartDate.Str(), "03-07-94");
   EXPECT_EQ(kit::CallerInfo.StartTime.Str(), "10:30:15");
-  EXPECT_EQ(kit::ProgramDirectory.Str(), platform::ProgramDir());
-  EXPECT_FALSE(kit::DebugLogOn);
-  EXPECT_FALSE(kit::Comm.noOutputWait);
+  EXPECT_EQ(kit::ProgramDirectory(), platform::ProgramDir());
+  EXPECT_FALSE(kit::DebugLogOn());
   // No variable asked for anything: nothing shown, no wait.
   EXPECT_EQ(Row(1), "");
   EXPECT_TRUE(clock.delays.empty());
 }
 
-TEST_F(StartupTest, OutbuffOnInAnyCaseSendsWithoutWaitingAndAnythingElseCountsAsOff) {
-  for (const char* value : {"on", "ON", "oN"}) {
-    setenv("OUTBUFF", value, 1);
-    kit::KitStartup();
-    EXPECT_TRUE(kit::Comm.noOutputWait) << value;
+TEST_F(StartupTest, EachSwitchIsOnForOnInAnyCaseAndOffForAnythingElse) {
+  const struct {
+    const char* variable;
+    bool kit::KitEnvironment::*on;
+  } switches[] = {{"OUTBUFF", &kit::KitEnvironment::noOutputWait},
+                  {"QV_DEBUG", &kit::KitEnvironment::debug},
+                  {"QV_REMOTE", &kit::KitEnvironment::callerOnLine},
+                  {"QV_8BIT", &kit::KitEnvironment::eightBit}};
+  for (const auto& s : switches) {
+    EXPECT_FALSE(kit::ReadKitEnvironment().*s.on) << s.variable << " unset";
+    for (const char* value : {"on", "ON", "oN"}) {
+      setenv(s.variable, value, 1);
+      EXPECT_TRUE(kit::ReadKitEnvironment().*s.on) << s.variable << "=" << value;
+    }
+    for (const char* value : {"Yes", "1", "", " ON"}) {
+      setenv(s.variable, value, 1);
+      EXPECT_FALSE(kit::ReadKitEnvironment().*s.on) << s.variable << "=" << value;
+    }
+    unsetenv(s.variable);
   }
-  for (const char* value : {"Yes", "1", "", " ON"}) {
-    setenv("OUTBUFF", value, 1);
+}
+
+TEST_F(StartupTest, OutbuffOnSendsWithoutALookForRoom) {
+  for (const bool outbuff : {false, true}) {
+    if (outbuff) setenv("OUTBUFF", "on", 1);
     kit::KitStartup();
-    EXPECT_FALSE(kit::Comm.noOutputWait) << value;
+    RemoteCaller(false);
+    line.calls.clear();
+    kit::SendChar('x');
+    EXPECT_EQ(line.Trace(), outbuff ? "send:0=78" : "status:0 send:0=78");
   }
 }
 
 TEST_F(StartupTest, QvDebugOnSwitchesTheLogOnWithItsBanner) {
   setenv("QV_DEBUG", "on", 1);
   kit::KitStartup();
-  EXPECT_TRUE(kit::DebugLogOn);
+  EXPECT_TRUE(kit::DebugLogOn());
   EXPECT_EQ(Row(1), "Debugging Log enabled - ERROR01Log");
   EXPECT_TRUE(Delayed(300));
 }
@@ -96,7 +113,7 @@ TEST_F(StartupTest, QvDebugOnSwitchesTheLogOnWithItsBanner) {
 TEST_F(StartupTest, QvDebugOtherwiseLeavesTheLogOff) {
   setenv("QV_DEBUG", "yes", 1);
   kit::KitStartup();
-  EXPECT_FALSE(kit::DebugLogOn);
+  EXPECT_FALSE(kit::DebugLogOn());
   EXPECT_EQ(Row(1), "");
 }
 
@@ -118,31 +135,12 @@ TEST_F(StartupTest, QvNodeNamesTheNodeAndItsLog) {
 }
 
 TEST_F(StartupTest, Qv8BitOnLetsTheLineInputsTakeTheGlyphsAboveAscii) {
-  const struct {
-    const char* value;  // nullptr: unset
-    bool on;
-  } cases[] = {{nullptr, false}, {"ON", true}, {"on", true}, {"yes", false}, {"", false}};
-  for (const auto& c : cases) {
-    if (c.value)
-      setenv("QV_8BIT", c.value, 1);
-    else
-      unsetenv("QV_8BIT");
+  for (const bool eightBit : {false, true}) {
+    if (eightBit) setenv("QV_8BIT", "ON", 1);
     kit::KitStartup();
-    EXPECT_EQ(kit::EightBitInput, c.on) << (c.value ? c.value : "unset");
+    keys.Type("caf\x82\r");
+    EXPECT_EQ(kit::InputLine(0, 20), eightBit ? "caf\x82" : "caf");
   }
-}
-
-TEST_F(StartupTest, QvRemoteOnMeansTheLineWasNamed) {
-  kit::KitStartup();
-  EXPECT_FALSE(kit::DropFile.callerOnLine);
-  for (const char* value : {"ON", "on"}) {
-    setenv("QV_REMOTE", value, 1);
-    kit::KitStartup();
-    EXPECT_TRUE(kit::DropFile.callerOnLine) << value;
-  }
-  setenv("QV_REMOTE", "yes", 1);
-  kit::KitStartup();
-  EXPECT_FALSE(kit::DropFile.callerOnLine);
 }
 
 TEST_F(StartupTest, OnAStdioLineErrorLinesGoToTheErrorLogWithDateTimeAndNode) {
@@ -227,7 +225,7 @@ TEST_F(StartupTest, WithQvDebugAMissingDropFileLeavesItsLinesWhereTheDoorLives) 
     std::filesystem::remove("DEBUG01.QVD");
     setenv("QV_DEBUG", "ON", 1);
     kit::KitStartup();
-    kit::ProgramDirectory = programs;
+    kit::SetProgramDirectory(programs);
     EXPECT_HALT(kit::ReadDropFile(""), kit::exitcode::kNoDropFile);
     EXPECT_EQ(ReadBytes(doorDirectory ? programs + "DEBUG01.QVD" : "DEBUG01.QVD"),
               " % 03-07-94  10:30:15   Searching For dorinfo1.def\r\n"
@@ -279,7 +277,7 @@ class DebugLineTest : public StartupTest {
   void SetUp() override {
     StartupTest::SetUp();
     // A door directory of its own, where the log is beside the program.
-    kit::ProgramDirectory = dir.Path() + "/";
+    kit::SetProgramDirectory(dir.Path() + "/");
     WriteBytes(dir.Path() + "/scrawl.cfg", "");
   }
   std::string Log() const { return ReadBytes(dir.Path() + "/DEBUG01.QVD"); }
@@ -291,7 +289,7 @@ TEST_F(DebugLineTest, WritesNothingWhileTheLogIsOff) {
 }
 
 TEST_F(DebugLineTest, AppendsStampedLinesAndCutsEachTo255) {
-  kit::DebugLogOn = true;
+  kit::SwitchDebugLog(true);
   kit::DebugLine("first");
   clock.Advance(61'000);
   kit::DebugLine(std::string(300, 'x'));
@@ -300,7 +298,7 @@ TEST_F(DebugLineTest, AppendsStampedLinesAndCutsEachTo255) {
 }
 
 TEST_F(DebugLineTest, ALogThatCannotBeWrittenIsARunTimeError) {
-  kit::DebugLogOn = true;
+  kit::SwitchDebugLog(true);
   platform::SetFileFault(
       [](platform::FileOp op, const std::string&) { return op == platform::FileOp::kWrite ? ENOSPC : 0; });
   EXPECT_HALT(kit::DebugLine("lost"), 101);
@@ -312,10 +310,10 @@ TEST_F(DebugLineTest, ALogThatIsNoSafeFileIsLeftOffOnceWithTheReasonAndTheDoorGo
   for (const char* target : {"victim", "made-by-link"}) {
     SCOPED_TRACE(target);
     std::filesystem::create_symlink(target, log);
-    kit::DebugLogOn = true;
+    kit::SwitchDebugLog(true);
     kit::DebugLine("Searching For dorinfo1.def");
     kit::DebugLine("Could not find dorinfo1.def");
-    EXPECT_FALSE(kit::DebugLogOn);
+    EXPECT_FALSE(kit::DebugLogOn());
     testing::internal::CaptureStderr();
     platform::ReportHeldErrors();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -328,9 +326,9 @@ TEST_F(DebugLineTest, ALogThatIsNoSafeFileIsLeftOffOnceWithTheReasonAndTheDoorGo
 
 TEST_F(DebugLineTest, AFifoAsTheLogIsNotWaitedFor) {
   ASSERT_EQ(mkfifo((dir.Path() + "/DEBUG01.QVD").c_str(), 0666), 0);
-  kit::DebugLogOn = true;
+  kit::SwitchDebugLog(true);
   kit::DebugLine("would block a writer for good");
-  EXPECT_FALSE(kit::DebugLogOn);
+  EXPECT_FALSE(kit::DebugLogOn());
   testing::internal::CaptureStderr();
   platform::ReportHeldErrors();
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -338,7 +336,7 @@ TEST_F(DebugLineTest, AFifoAsTheLogIsNotWaitedFor) {
 }
 
 TEST_F(DebugLineTest, AMessageWithControlCharactersStaysOneLine) {
-  kit::DebugLogOn = true;
+  kit::SwitchDebugLog(true);
   kit::DebugLine("Looking for drop\r\n % 01-01-80  00:00:00   forged\\door.sys");
   EXPECT_EQ(Log(), " % 03-07-94  10:30:15   Looking for drop?? % 01-01-80  00:00:00   forged\\door.sys\r\n");
 }
@@ -365,8 +363,8 @@ TEST_F(VerifyDirTest, ADirectoryThatCannotBeEnteredEndsWith6) {
 }
 
 TEST_F(VerifyDirTest, WithTheLogOnTheMessageStaysTwoSeconds) {
-  kit::DebugLogOn = true;
-  kit::ProgramDirectory = dir.Path() + "/";
+  kit::SwitchDebugLog(true);
+  kit::SetProgramDirectory(dir.Path() + "/");
   EXPECT_HALT(kit::VerifyDir("missing"), kit::exitcode::kBadDirectory);
   EXPECT_TRUE(Delayed(2000));
 }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/exit_codes.h"
+#include "kit/term/comm.h"
+#include "kit/term/console.h"
 #include "kit/term/watch.h"
 #include "platform/keyboard/keyboard.h"
 #include "support/kit_world.h"
@@ -114,9 +117,9 @@ TEST_F(SysopKeysTest, UpAndDownGiveAMinuteWithinOneAndTheFieldsMost) {
     uint16_t code;
     int16_t after;
   } cases[] = {{45, key::kUp, 46}, {45, key::kDown, 44}, {1, key::kDown, 1}, {32767, key::kUp, 32767}};
+  kit::CheckTime();  // the minute charged before, not meanwhile
   for (const auto& c : cases) {
     kit::CallerInfo.TimeLeft = c.before;
-    kit::Watch.lastMinute = 10 * 60 + 30;  // no minute charged meanwhile
     keys.Push(c.code);
     keys.Type("k");
     EXPECT_EQ(kit::GetKey(), 'k');
@@ -126,13 +129,26 @@ TEST_F(SysopKeysTest, UpAndDownGiveAMinuteWithinOneAndTheFieldsMost) {
 
 TEST_F(SysopKeysTest, OnlyTheKeysThatActAtAnyMomentAreTakenAsHotKeys) {
   for (const kit::SysopKey& row : kit::SysopKeys()) {
-    kit::Watch.pending = kit::SysopAction::kNone;
+    kit::ResetWatch();
     EXPECT_EQ(kit::TakeSysopHotKey(row.first), row.anyMoment) << row.name;
-    EXPECT_EQ(kit::Watch.pending, row.anyMoment ? row.action : kit::SysopAction::kNone) << row.name;
+    EXPECT_EQ(kit::PendingSysopCommand(), row.anyMoment ? row.action : kit::SysopAction::kNone) << row.name;
   }
-  kit::Watch.pending = kit::SysopAction::kNone;
+  kit::ResetWatch();
   EXPECT_FALSE(kit::TakeSysopHotKey(platform::KeyCodeOf('c')));
-  EXPECT_EQ(kit::Watch.pending, kit::SysopAction::kNone);
+  EXPECT_EQ(kit::PendingSysopCommand(), kit::SysopAction::kNone);
+}
+
+TEST_F(SysopKeysTest, AltHTellsTheCallerAndEndsWith1AndNothingMoreReachesTheLine) {
+  RemoteCaller(false);
+  SettleWatch();
+  keys.Push(key::kAltH);
+  EXPECT_HALT(kit::GetKey(), kit::exitcode::kCarrierLost);
+  EXPECT_EQ(line.sent, "The sysop has ended your visit.\r\n");
+  // The carrier holds, but the line is let go: what an exit procedure
+  // shows stays on the local screen.
+  kit::ShowLine(platform::kWhite, "after the end");
+  EXPECT_EQ(line.sent, "The sysop has ended your visit.\r\n");
+  EXPECT_TRUE(kit::LineGone());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(VideoTest, ScrollAreaMovesTheBodyUpAndBlanksItsLastLineInItsOldColours) {
   EXPECT_EQ(AttrAt(1, 23), 23);  // blanked, colours kept
   EXPECT_EQ(Row(24), "line 24");
   EXPECT_EQ(Row(25), "line 25");
-  EXPECT_EQ(kit::Video.lastWinError, 0);
+  EXPECT_EQ(kit::LastWinError(), 0);
 }
 
 TEST_F(VideoTest, DrawBoxStyleZeroPaintsTheStatusLinesBlackOnGrey) {
@@ -39,9 +39,9 @@ TEST_F(VideoTest, DrawBoxStyleZeroPaintsTheStatusLinesBlackOnGrey) {
 }
 
 TEST_F(VideoTest, AMoveShortOfMemoryLeavesTheScreenAndSetsError9) {
-  kit::Video.moveBlockMemory = 100;
+  kit::ResetVideo(100);
   kit::ScrollArea(1, 1, 80, 23);
-  EXPECT_EQ(kit::Video.lastWinError, 9);
+  EXPECT_EQ(kit::LastWinError(), 9);
   EXPECT_EQ(Row(1), "line 1");
   EXPECT_EQ(Row(2), "line 2");
 }

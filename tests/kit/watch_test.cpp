@@ -95,13 +95,13 @@ TEST_F(WatchTest, CarrierLostDuringOutputEndsWith1AndSendsNothingMore) {
   RemoteCaller(false);
   line.carrierDropsAfter = 3;
   EXPECT_HALT(kit::ShowText(platform::kWhite, "Hello world"), 1);
-  EXPECT_TRUE(kit::CallerInfo.LocalMode);
+  EXPECT_TRUE(kit::LineGone());
   EXPECT_EQ(line.sent, "Hel");
 }
 
 TEST_F(WatchTest, WithOutbuffTheCarrierIsSeenWhenTheOutputEnds) {
   RemoteCaller(false);
-  kit::Comm.noOutputWait = true;
+  kit::ResetComm({.noOutputWait = true});
   line.carrierDropsAfter = 3;
   EXPECT_HALT(kit::ShowText(platform::kWhite, "Hello world"), 1);
   EXPECT_EQ(line.sent, "Hello world");
@@ -123,7 +123,7 @@ TEST_F(WatchTest, KeysFromTheLineComeBackUnchangedNulIncluded) {
   EXPECT_EQ(kit::GetKey(), '\x1b');
   EXPECT_EQ(kit::GetKey(), '[');
   EXPECT_EQ(kit::GetKey(), 'A');
-  EXPECT_FALSE(kit::Watch.extendedKey);
+  EXPECT_FALSE(kit::ExtendedKey());
 }
 
 TEST_F(WatchTest, InLocalModeOnlyLocalKeysArrive) {
@@ -139,7 +139,7 @@ TEST_F(WatchTest, F5ChangesThePageAndTheNextOrdinaryKeyIsReturned) {
   keys.Push(key::kF1 + 0x0400);  // F5
   keys.Type("x");
   EXPECT_EQ(kit::GetKey(), 'x');
-  EXPECT_FALSE(kit::Watch.extendedKey);
+  EXPECT_FALSE(kit::ExtendedKey());
   EXPECT_EQ(kit::StatusLine.page, 5);
   EXPECT_TRUE(kit::Console.statusOn);
   EXPECT_TRUE(GreyAndEmpty(24));
@@ -150,7 +150,7 @@ TEST_F(WatchTest, OtherExtendedKeysAreDropped) {
   for (uint16_t code : {key::kUp, key::kF11, key::kDel, uint16_t{0x1E00} /* Alt-A */}) keys.Push(code);
   keys.Type("y");
   EXPECT_EQ(kit::GetKey(), 'y');
-  EXPECT_FALSE(kit::Watch.extendedKey);
+  EXPECT_FALSE(kit::ExtendedKey());
   EXPECT_EQ(kit::StatusLine.page, 1);
   EXPECT_FALSE(kit::Console.statusOn);
 }
@@ -216,7 +216,7 @@ TEST_F(WatchTest, AltDTogglesSnoopForARemoteCallerButLeavesItOnLocally) {
 TEST_F(WatchTest, GetEitherKeyReturnsExtendedKeysAsTheirScanCode) {
   keys.Push(key::kF1, 3000);
   EXPECT_EQ(kit::GetEitherKey(), 0x3B);
-  EXPECT_TRUE(kit::Watch.extendedKey);
+  EXPECT_TRUE(kit::ExtendedKey());
   EXPECT_EQ(kit::StatusLine.page, 1);  // no sysop keys here
   keys.Type("q");
   EXPECT_EQ(kit::GetEitherKey(), 'q');

@@ -8,10 +8,9 @@ at the top of a .cpp, a using-declaration, a using-directive or a
 using-enum in a header)."""
 
 import os
-import subprocess
-import sys
-import tempfile
 import unittest
+
+from check_tree import check_tree
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "namespace_check.py")
 
@@ -32,15 +31,7 @@ CLEAN = {
 
 class NamespaceCheck(unittest.TestCase):
     def tree(self, files):
-        top = tempfile.mkdtemp(prefix="scrawl-namespaces-")
-        self.addCleanup(subprocess.run, ["rm", "-rf", top])
-        for name, text in {**CLEAN, **files}.items():
-            path = os.path.join(top, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as f:
-                f.write(text)
-        done = subprocess.run([sys.executable, CHECK, top], capture_output=True, text=True, timeout=30)
-        return done.returncode, done.stdout
+        return check_tree(self, CHECK, {**CLEAN, **files}, "scrawl-namespaces-")
 
     def test_a_clean_tree_passes(self):
         self.assertEqual(self.tree({}), (0, ""))

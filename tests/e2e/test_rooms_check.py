@@ -8,10 +8,9 @@ a header that is not in its room's face, from a room or from a test of
 another room, a face naming a header its room lacks, a room with no face)."""
 
 import os
-import subprocess
-import sys
-import tempfile
 import unittest
+
+from check_tree import check_tree
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "rooms_check.py")
 
@@ -28,8 +27,6 @@ target_link_libraries(t_high PUBLIC t_all
 
 class RoomsCheck(unittest.TestCase):
     def tree(self, files, high_links=""):
-        top = tempfile.mkdtemp(prefix="scrawl-rooms-")
-        self.addCleanup(subprocess.run, ["rm", "-rf", top])
         base = {
             "CMakeLists.txt": CMAKE % high_links,
             "low/README.md": "# low\nThe bottom.\nUses: (nothing of the project)\nFace: a.h\n",
@@ -54,13 +51,7 @@ class RoomsCheck(unittest.TestCase):
             "bench/low_bench.cpp": '#include "low/inner.h"\n',
         }
         base.update(files)
-        for name, text in base.items():
-            path = os.path.join(top, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as f:
-                f.write(text)
-        done = subprocess.run([sys.executable, CHECK, top], capture_output=True, text=True, timeout=30)
-        return done.returncode, done.stdout
+        return check_tree(self, CHECK, base, "scrawl-rooms-")
 
     def test_a_clean_tree_passes(self):
         self.assertEqual(self.tree({}), (0, ""))

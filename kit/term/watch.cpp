@@ -18,12 +18,12 @@ namespace kit {
 namespace {
 
 struct WatchState {
-  uint8_t idleCount = kIdleLimit;
-  bool waiting = false;      // a key wait is in progress; only then does silence count
-  bool extendedKey = false;  // the last local key read was an extended key
+  uint8_t idleCount = kIdleLimit;  // minutes of silence left in this key wait
+  bool waiting = false;            // a key wait is in progress; only then does silence count
+  bool extendedKey = false;        // the last local key read was an extended key
   // Both start at 0, so the first CheckTime of a run already charges a minute.
   uint16_t lastMinute = 0;
-  uint16_t lastSlot = 0;  // the five-second slot the status line was last redrawn in
+  uint16_t lastSlot = 0;    // the five-second slot the status line was last redrawn in
   bool chatActive = false;  // a chat runs: neither the time limit nor the inactivity counts
   // A key that acts at any moment (Alt-C, Alt-H), pressed and not yet acted on.
   SysopAction pending = SysopAction::kNone;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "kit/bbs/dropfile.h"
 
+#include <errno.h>
+
 #include <cstdint>
 #include <string>
 
@@ -54,29 +56,29 @@ std::string MissingDropFileLine(std::string_view path) {
 
 namespace {
 
-// The drop file's path: the bare name, or the checked directory and the name.
-std::string DropFilePath(std::string_view directory, std::string_view name) {
-  std::string path = directory.empty() ? std::string() : VerifyDir(directory);
-  path += name;
-  return path;
-}
-
-// Ends with 4 after the debug line when nothing of that name is there,
-// saying which file it looked for where.
-void RequireDropFile(const std::string& path) {
-  if (platform::EntryExists(path)) return;
+// Ends with 4 after the debug line, saying which file it looked for where.
+[[noreturn]] void MissingDropFile(const std::string& path) {
   DebugLine("Could not find " + path);
   platform::HaltReporting(exitcode::kNoDropFile, MissingDropFileLine(path));
 }
 
-// The lines a reader can use of an existing drop file, as bytes: one that
-// cannot be opened, or is not a regular file (a FIFO or a device would hold
-// the door or feed it for ever), is a run-time error.
-std::string DropFileBytes(const std::string& path) {
-  platform::TextFile file;
-  // The entry was found, so it is there but refused: a file the door may
-  // not read. DOS calls that access denied.
-  if (!file.OpenRegular(path)) platform::RunError(5, path);
+// Opens the drop file as the home's files are opened (its links followed
+// only where the trust rule follows them): false when nothing is there.
+// A link or a directory the rule refuses is run-time error 5 with the
+// rule's line, and so is a file the door may not read (DOS calls that
+// access denied) or one that is no regular file (a FIFO or a device would
+// hold the door or feed it for ever).
+bool OpenDropFile(platform::TextFile& file, const std::string& path) {
+  platform::Refusal refusal;
+  errno = 0;
+  if (file.OpenTrusted(path, refusal, platform::LinkRule::kHome)) return true;
+  if (refusal) platform::RunError(5, refusal.path, refusal.why);
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  platform::RunError(5, path);
+}
+
+// The lines a reader can use of the open drop file, as bytes.
+std::string DropFileBytes(platform::TextFile& file) {
   std::string bytes;
   std::string line;
   for (int n = 1; n <= kMaxDropLines && file.ReadLine(line, kDropLineLength); ++n) {
@@ -97,16 +99,25 @@ void Take(const DropRead& read, const ConfiguredNames& names) {
 
 // The drop file of `type` in `directory`, with the debug lines its row asks for.
 void ReadDropFileOf(const DropFileType& type, std::string_view directory, const ConfiguredNames& names) {
-  const std::string path = DropFilePath(directory, type.fileName);
+  const std::string where = directory.empty() ? std::string() : VerifyDir(directory);
+  // As the debug log names it.
+  const std::string path = where + std::string(type.fileName);
+  // Looked up as DOS keeps names, in capitals, and only then in any other
+  // case: the copy the node wrapper makes wins over a look-alike beside it.
+  const std::string stored = where + platform::UpperCased(type.fileName);
+  platform::TextFile file;
   DropRead read;
-  const bool readFirst = type.namesNode && platform::EntryExists(path);
-  if (readFirst) {
-    read = type.read(DropFileBytes(path), CallerInfo);
+  // A file that names the node is read before the debug line, which then
+  // goes to that node's log.
+  bool found = type.namesNode && OpenDropFile(file, stored);
+  if (found) {
+    read = type.read(DropFileBytes(file), CallerInfo);
     CallerInfo.NodeNumber = read.caller.NodeNumber;
   }
   if (type.noteAlways || !directory.empty()) DebugLine(std::string(type.searchNote) + path);
-  RequireDropFile(path);
-  if (!readFirst) read = type.read(DropFileBytes(path), CallerInfo);
+  if (!type.namesNode) found = OpenDropFile(file, stored);
+  if (!found) MissingDropFile(path);
+  if (!type.namesNode) read = type.read(DropFileBytes(file), CallerInfo);
   Take(read, names);
 }
 

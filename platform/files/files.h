@@ -204,10 +204,10 @@ class TextFile {
   // fine): false when there is nothing to open; a directory, a FIFO or a
   // device of that name is NotARegularFile, before anything is read.
   bool OpenRegular(std::string_view name);
-  // The same by the trust rule for what callers are shown
-  // (OpenTrustedFile): false with `refusal` set when the rule refuses it,
-  // and nothing is read.
-  bool OpenTrusted(std::string_view name, Refusal& refusal);
+  // The same by the trust rule (OpenTrustedFile), its links followed as
+  // `rule` says: false with `refusal` set when the rule refuses it, and
+  // nothing is read.
+  bool OpenTrusted(std::string_view name, Refusal& refusal, LinkRule rule = LinkRule::kShown);
   // The next line without its end, at most `maxLength` characters of it
   // (the rest of a longer line is skipped); false at the end of the file.
   // A read error is a run-time error.

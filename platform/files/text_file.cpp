@@ -6,6 +6,7 @@
 #include "platform/files/trusted_path.h"
 #include "platform/end/halt.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -42,7 +43,10 @@ bool TextFile::Start(std::string_view name) {
   path_ = ResolvePath(name);
   pos_ = end_ = 0;
   ended_ = lastWasCr_ = false;
-  return !path_.empty() && InjectedFault(FileOp::kOpen, path_) == 0;
+  if (path_.empty()) return false;
+  const int err = InjectedFault(FileOp::kOpen, path_);
+  if (err != 0) errno = err;
+  return err == 0;
 }
 
 bool TextFile::Open(std::string_view name) {
@@ -62,11 +66,11 @@ bool TextFile::OpenRegular(std::string_view name) {
   return fd_ >= 0;
 }
 
-bool TextFile::OpenTrusted(std::string_view name, Refusal& refusal) {
+bool TextFile::OpenTrusted(std::string_view name, Refusal& refusal, LinkRule rule) {
   refusal = {};
   if (!Start(name)) return false;
   bool regular;
-  fd_ = OpenTrustedFile(path_, refusal, regular);
+  fd_ = OpenTrustedFile(path_, refusal, regular, rule);
   if (fd_ >= 0 && !regular) {
     Close();
     NotARegularFile(path_);

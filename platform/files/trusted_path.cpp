@@ -328,7 +328,7 @@ int OpenTrustedDirectoryIn(int parentFd, const std::string& name, const std::str
   return -1;
 }
 
-int OpenTrustedFile(const std::string& path, Refusal& refusal, bool& regular) {
+int OpenTrustedFile(const std::string& path, Refusal& refusal, bool& regular, LinkRule rule) {
   regular = false;
   std::string at = path;
   for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
@@ -346,8 +346,8 @@ int OpenTrustedFile(const std::string& path, Refusal& refusal, bool& regular) {
         return -1;
       }
       // A file that stands there itself is the directory's; one a link
-      // leads to must be trusted as the link is.
-      if (hop > 0 && !TrustedOwner(st.st_uid)) {
+      // leads to is shown only when trusted as the link is.
+      if (rule == LinkRule::kShown && hop > 0 && !TrustedOwner(st.st_uid)) {
         close(fd);
         refusal = {shown, "a file of " + UserText(st.st_uid) +
                               ", not of root, this program's user or the home's owner, not shown"};
@@ -363,7 +363,12 @@ int OpenTrustedFile(const std::string& path, Refusal& refusal, bool& regular) {
     const int link = OpenAtRetrying(dir.Descriptor(), entry, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     ssize_t n = -1;
     if (link >= 0 && fstat(link, &st) == 0 && S_ISLNK(st.st_mode)) {
-      if (!TrustedOwner(st.st_uid)) {
+      if (rule == LinkRule::kHome && !TrustedLink(dir.Descriptor(), st)) {
+        close(link);
+        refusal = {shown, kUntrustedLink};
+        return -1;
+      }
+      if (rule == LinkRule::kShown && !TrustedOwner(st.st_uid)) {
         close(link);
         refusal = {shown, "a link of " + UserText(st.st_uid) +
                               ", not of root, this program's user or the home's owner, not followed"};

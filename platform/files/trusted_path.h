@@ -70,13 +70,21 @@ int OpenTrustedDirectory(const std::string& path, Refusal& refusal);
 // `shown` in a refusal), by the same rule; never through a link.
 int OpenTrustedDirectoryIn(int parentFd, const std::string& name, const std::string& shown, Refusal& refusal);
 
+// Which links a file is read through.
+enum class LinkRule : unsigned char {
+  // A file of the home (the drop file): the links the rule follows to a
+  // directory (TrustedLink).
+  kHome,
+  // What is shown to callers: each link on the way, and the file a link
+  // leads to, of root, the program's user or the home's owner.
+  kShown,
+};
+
 // The file at `path` opened for reading (never blocking on a FIFO or a
-// device) by the stricter rule for what is shown to callers: its
-// directories reached as above, and each link on the way and the file a
-// link leads to of root, the program's user or the home's owner. -1 with `refusal` when
-// the rule refuses it, -1 with errno and no refusal when it is not there;
-// `regular` tells what was opened.
-int OpenTrustedFile(const std::string& path, Refusal& refusal, bool& regular);
+// device): its directories reached as above, its links followed only as
+// `rule` says. -1 with `refusal` when the rule refuses it, -1 with errno
+// and no refusal when it is not there; `regular` tells what was opened.
+int OpenTrustedFile(const std::string& path, Refusal& refusal, bool& regular, LinkRule rule = LinkRule::kShown);
 
 // A settings or state file read only when it is a regular file of root,
 // the program's user or the home's owner, of at most `most` bytes, reached

@@ -224,6 +224,67 @@ class SharedHome(unittest.TestCase):
         wall = vs.entries(self.home.read("wall/scrawl.dat"))
         self.assertEqual([entry[0] for entry in wall], [["member B was here"], ["member A again"]])
 
+    def test_a_drop_file_link_of_a_member_in_roots_node_leads_root_nowhere(self):
+        # The victim's own drop file of another board, and root's, that only
+        # root may read; their names must reach no caller, status line or wall.
+        secret = harness.NodeDir(screens=False)
+        self.addCleanup(secret.remove)
+        secret.write("caller.def", harness.dorinfo(bbs="VICTIMS BBS", caller=("VICTIMPRIVATE", "NAME")))
+        os.chown(secret.file("caller.def"), VICTIM, VICTIM)
+        os.chmod(secret.file("caller.def"), 0o600)
+        os.chown(secret.path, VICTIM, VICTIM)
+        os.chmod(secret.path, 0o700)
+        private = harness.NodeDir(screens=False)
+        self.addCleanup(private.remove)
+        private.write("root.def", harness.dorinfo(bbs="ROOTS OWN BBS", caller=("ROOTPRIVATE", "NAME")))
+        os.chmod(private.file("root.def"), 0o600)
+        os.chmod(private.path, 0o700)
+        node = self.path("nodes/node5")
+        self.assertEqual(self.visit(self.wrapped(), self.home.path)[0], 0)  # root's node, as the wrapper makes it
+        refused = "Runtime error 5: a link of another user in a shared directory, not followed: "
+        cases = [
+            # (what, the member's plant in the node, root's command, exit, what the console says)
+            ("a lowercase link beside the copy root's wrapper makes", "ln -s {v} dorinfo1.def", self.wrapped(), 0,
+             None),
+            ("root's door alone, DORINFO1.DEF a link to root's own file", "ln -sf {r} DORINFO1.DEF", [self.door], 5,
+             refused + "DORINFO1.DEF"),
+            ("root's door alone, only a lowercase link", "rm -f DORINFO1.DEF && ln -s {v} dorinfo1.def",
+             [self.door], 5, refused + "dorinfo1.def"),
+        ]
+        for what, plant, argv, exit_code, said in cases:
+            with self.subTest(what):
+                for name in ("dorinfo1.def", "DORINFO1.DEF"):
+                    if os.path.lexists(os.path.join(node, name)):
+                        os.remove(os.path.join(node, name))
+                shutil.copy(self.bbs.file("DORINFO1.DEF"), node)
+                self.member("cd %s && " % node + plant.format(v=secret.file("caller.def"), r=private.file("root.def")))
+                wall_before = self.home.read("wall/scrawl.dat")
+                code, received, console = self.visit(argv, node if argv == [self.door] else self.home.path)
+                self.assertEqual(code, exit_code, console)
+                for text in (b"VICTIM", b"Victim", b"ROOT", b"Root"):
+                    self.assertFalse(text in received, "%s reached the caller" % text)
+                    self.assertFalse(text.decode() in console, "%s reached the status line" % text)
+                    self.assertFalse(text in self.home.read("wall/scrawl.dat"), "%s reached the wall" % text)
+                if said:
+                    self.assertIn(said, console)
+                    self.assertEqual(self.home.read("wall/scrawl.dat"), wall_before)
+                else:
+                    # The caller the BBS wrote the drop file for.
+                    self.assertIn(b"Now returning to TEST BBS", received)
+                    self.assertEqual(vs.entries(self.home.read("wall/scrawl.dat"))[-1][:2], ([BAIT], "John Smith"))
+        # What --check says of such a link is then so.
+        check = subprocess.run([self.wrapper, "--check", self.home.path], capture_output=True, text=True, timeout=20)
+        self.assertIn("%s/dorinfo1.def: a link of user %d, not followed; mend: rm %s/dorinfo1.def" % (node, ATTACKER, node),
+                      check.stdout)
+        # Where nobody else may write the node, the door follows a link left
+        # there as the node's own, but never a screen's: --check names only
+        # the screen then.
+        self.member("cd %s && ln -sfn %s scrawl.asc" % (node, private.file("root.def")))
+        os.chmod(node, 0o755)
+        check = subprocess.run([self.wrapper, "--check", self.home.path], capture_output=True, text=True, timeout=20)
+        self.assertNotIn("dorinfo1.def", check.stdout)
+        self.assertIn("%s/scrawl.asc: a link of user %d, not followed" % (node, ATTACKER), check.stdout)
+
     def test_h2_the_editor_saves_nothing_in_a_node_directory_a_member_made(self):
         os.makedirs(self.path("nodes"))
         os.chmod(self.path("nodes"), 0o3775)

@@ -502,6 +502,39 @@ TEST_F(DropFileTest, NodeTwoStillReadsDorinfo1) {
   EXPECT_EQ(kit::CallerInfo.FirstName.Str(), "JOHN");
 }
 
+// The name in capitals, as DOS keeps it and the node wrapper copies it in,
+// is the drop file; another spelling only where there is none.
+TEST_F(DropFileTest, TheNameInCapitalsWinsOverAnotherSpellingBesideIt) {
+  unsetenv("FOSSIL_COM1");
+  const auto door32 = [](const char* name) {
+    return Lines({"0", "0", "38400", "Night Owl", "1", name, "jo", "10", "20", "1", "3"});
+  };
+  const struct {
+    const char* name;
+    std::string copied;  // under the name in capitals
+    std::string other;   // under the table's own spelling, in small letters
+  } cases[] = {
+      {"DORINFO1.DEF", Dorinfo({}), Dorinfo({{7, "PLANTED"}})},
+      {"DOOR.SYS", GapDoorSys({}), GapDoorSys({{10, "PLANTED NAME"}})},
+      {"DOOR32.SYS", door32("Jo Ann"), door32("Planted Name")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kit::DropFileType& type = TypeNamed(c.name);
+    const std::string small(type.fileName);
+    WriteBytes(small, c.other);
+    WriteBytes(c.name, c.copied);
+    for (const std::string* expected : {&c.copied, &c.other}) {
+      kit::SetKitStartValues();
+      const kit::CallerRecord before = kit::CallerInfo;
+      kit::ReadDropFile("", type);
+      ExpectSameCaller(kit::CallerInfo, type.read(*expected, before).caller);
+      std::filesystem::remove(c.name);  // then only the other spelling is there
+    }
+    std::filesystem::remove(small);
+  }
+}
+
 TEST_F(DropFileTest, AMissingFileEndsWith4AndLogsItsPath) {
   LogHere();
   EXPECT_HALT(kit::ReadDropFile(dir.Path(), kit::DropFileTypeAskedFor("/DSYS")), kit::exitcode::kNoDropFile);

@@ -167,8 +167,7 @@ TEST_F(TrustedPathTest, MoveToTakesAFileFromOneHeldDirectoryToAnother) {
   EXPECT_EQ(nodes.Entries(), std::vector<std::string>{"node1"});
 }
 
-TEST_F(TrustedPathTest, AFileShownToCallersThroughALinkIsTheRulesOnlyWhenLinkAndFileAre) {
-  ASSERT_EQ(chmod(home.c_str(), 02775), 0);
+TEST_F(TrustedPathTest, AFileIsReadThroughALinkOnlyAsItsRuleFollowsTheLinkAndWhatItLeadsTo) {
   platform::SetHome(home);
   ASSERT_EQ(chdir(home.c_str()), 0);
   WriteBytes("screen", "the home's screen");
@@ -176,19 +175,24 @@ TEST_F(TrustedPathTest, AFileShownToCallersThroughALinkIsTheRulesOnlyWhenLinkAnd
   Give(dir.Path() + "/diary", kVictim);
   WriteBytes("theirs", "a file of the member's own");
   Give("theirs", kMember);
+  const std::string untrusted = platform::kUntrustedLink;
   const struct {
     const char* what;
     std::string target;  // empty: no link, the file itself
     unsigned linkOwner;
-    std::string refused;
+    mode_t homeMode;
+    std::string shownRefused;  // for what callers are shown
+    std::string homeRefused;   // for a file of the home (the drop file)
   } cases[] = {
-      {"root's link to the home's screen", home + "/screen", 0, ""},
-      {"a member's link", home + "/screen", kMember, "a link of user 64101"},
-      {"root's link to another user's file", dir.Path() + "/diary", 0, "a file of user 64102"},
-      {"a member's file standing there itself", "", 0, ""},
+      {"root's link to the home's screen", home + "/screen", 0, 02775, "", ""},
+      {"a member's link", home + "/screen", kMember, 02775, "a link of user 64101", untrusted},
+      {"a member's link where nobody else may write", home + "/screen", kMember, 0755, "a link of user 64101", ""},
+      {"root's link to another user's file", dir.Path() + "/diary", 0, 02775, "a file of user 64102", ""},
+      {"a member's file standing there itself", "", 0, 02775, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_EQ(chmod(home.c_str(), c.homeMode), 0);
     fs::remove("shown");
     if (c.target.empty()) {
       fs::copy_file("theirs", "shown");
@@ -197,12 +201,15 @@ TEST_F(TrustedPathTest, AFileShownToCallersThroughALinkIsTheRulesOnlyWhenLinkAnd
       fs::create_symlink(c.target, "shown");
       Give("shown", c.linkOwner);
     }
-    platform::Refusal refusal;
-    bool regular = false;
-    const int fd = platform::OpenTrustedFile("shown", refusal, regular);
-    if (fd >= 0) close(fd);
-    EXPECT_EQ(fd >= 0, c.refused.empty());
-    EXPECT_EQ(refusal.why.substr(0, c.refused.size()), c.refused);
+    for (const auto rule : {platform::LinkRule::kShown, platform::LinkRule::kHome}) {
+      const std::string& refused = rule == platform::LinkRule::kShown ? c.shownRefused : c.homeRefused;
+      platform::Refusal refusal;
+      bool regular = false;
+      const int fd = platform::OpenTrustedFile("shown", refusal, regular, rule);
+      if (fd >= 0) close(fd);
+      EXPECT_EQ(fd >= 0, refused.empty()) << (rule == platform::LinkRule::kShown ? "shown" : "home");
+      EXPECT_EQ(refusal.why.substr(0, refused.size()), refused);
+    }
   }
 }
 

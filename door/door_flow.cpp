@@ -42,12 +42,14 @@ void RunDoor(int argc, char** argv) {
   kit::ClearScreen();
   kit::ShowFile(0, 0, 0, "scrawl", "");
   kit::NewLine();
-  // A line that does not answer (a file handed over as the line, a port
-  // that cannot be opened) brings no key, and without the sysop's terminal
-  // none comes at all: the door then ends at once rather than wait at the
-  // prompt until the caller's idle limit.
+  // A line that does not answer brings no key. Where the BBS handed it
+  // over (a file passed as the line, say), the caller it was meant to carry
+  // is not there, and a key at the sysop's terminal would only hold the
+  // node: the door ends at once, as it does without that terminal. A port
+  // the driver cannot open keeps the title's prompt for the sysop there.
   const bool answers = kit::FossilPresent();
-  if (answers || platform::HostTerminalActive()) kit::PressAnyKey("Press any key...", platform::kLightGreen);
+  if (answers || (platform::HostTerminalActive() && !kit::LineHandedOver()))
+    kit::PressAnyKey("Press any key...", platform::kLightGreen);
   kit::ClearScreen();
   if (!answers) {
     // To the local screen only, never to the caller.

@@ -75,6 +75,8 @@ bool FossilPresent() {
   return comm.present;
 }
 
+bool LineHandedOver() { return platform::PortHandedOver(Port()); }
+
 void SendChar(char ch) {
   if (Offline()) return;
   if (!comm.settings.noOutputWait) WaitForRoom();

@@ -16,6 +16,9 @@ struct CommSettings {
 };
 
 bool FossilPresent();
+// Whether the caller's port is a line the BBS handed over (an inherited
+// descriptor, standard input and output) rather than one the driver opens.
+bool LineHandedOver();
 void InitFossil(uint8_t port);
 void SendChar(char ch);
 // Sends the bytes as SendChar would one by one, with one look at the

@@ -78,6 +78,10 @@ std::string PortLine(int port);
 // is then not reported again at the end. True for an installed driver.
 bool OpenPortNow(int port, std::string& why);
 
+// True when the port's line is one the BBS hands over (fd:N, fd:IN:OUT,
+// stdio), false for one the driver opens itself (a device, tcp:, unix:).
+bool PortHandedOver(int port);
+
 // True when one of FOSSIL_COM1 to FOSSIL_COM4 is "stdio": the caller's line
 // is then standard input and output, and the host terminal must leave them.
 bool SerialUsesStdio();

@@ -163,6 +163,14 @@ bool OpenPortNow(int port, std::string& why) {
 
 std::string PortLine(int port) { return port >= 0 && port < kPorts ? PortValue(port) : std::string(); }
 
+bool PortHandedOver(int port) {
+  PortSettings settings;
+  std::string why;
+  if (port < 0 || port >= kPorts || !ParsePortSettings(PortValue(port), settings, why)) return false;
+  using Kind = PortSettings::Kind;
+  return settings.kind == Kind::Descriptor || settings.kind == Kind::DescriptorPair || settings.kind == Kind::Stdio;
+}
+
 bool SerialUsesStdio() {
   for (int port = 0; port < kPorts; ++port) {
     PortSettings settings;

@@ -4,6 +4,7 @@ as a serial device, a telnet line, and a port that cannot be opened."""
 
 import fcntl
 import os
+import re
 import select
 import signal
 import socket
@@ -111,20 +112,33 @@ class DoorOnTheLine(unittest.TestCase):
             self.assertIn(b"FOSSIL not there!", bytes(door.console_bytes))
             self.assertIn(b"cannot open /nonexistent", bytes(door.console_bytes))
 
-    def test_a_file_handed_over_as_the_line_ends_the_door_at_once_where_no_key_can_come(self):
-        # A BBS in the background that passes the wall (or any file) as the
-        # line: no caller and no sysop's terminal to press a key.
+    def test_a_file_handed_over_as_the_line_ends_the_door_at_once(self):
+        # A BBS that passes the wall (or any file) as the caller's line: no
+        # caller is on it, and no key from the sysop's terminal makes one, so
+        # the door does not wait at the prompt there either.
         self.node.write("held-open", b"a file of the BBS's")
         held = os.open(self.node.file("held-open"), os.O_RDWR)
         self.addCleanup(os.close, held)
-        for line in ("fd:%d" % held, "fd:%d,telnet" % held):
-            with self.subTest(line):
-                with harness.Program([harness.DOOR], self.node.path, env={"FOSSIL_COM1": line}, console=False,
-                                     extra_fds=[held]) as door:
-                    # "FOSSIL not there!" and 0, on a local screen nobody sees.
-                    self.assertEqual(door.wait_exit(timeout=5), 0)
-                    self.assertIn(b"descriptor %d is a regular file, no line" % held, door.process.stderr.read())
-                self.assertEqual(self.node.read("held-open"), b"a file of the BBS's")
+        lines = [("fd:%d" % held, b"descriptor %d is a regular file, no line" % held),
+                 ("fd:%d,telnet" % held, b"descriptor %d is a regular file, no line" % held),
+                 ("fd:987", b"descriptor 987 is not open")]
+        for console in (False, True):
+            for line, why in lines:
+                with self.subTest(line=line, terminal=console):
+                    with harness.Program([harness.DOOR], self.node.path, env={"FOSSIL_COM1": line},
+                                         console=console, extra_fds=[held]) as door:
+                        self.assertEqual(door.wait_exit(timeout=5), 0)
+                        if console:
+                            door.pump(0.1)
+                            shown = bytes(door.console_bytes)
+                            # The painter moves the cursor over the blanks.
+                            painted = re.sub(rb"\x1b\[[0-9;]*H", b" ", shown)
+                            self.assertIn(b"FOSSIL not there!", re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", painted))
+                            self.assertNotIn(b"Press any key", shown)
+                            self.assertIn(why, shown)
+                        else:
+                            self.assertIn(why, door.process.stderr.read())
+                    self.assertEqual(self.node.read("held-open"), b"a file of the BBS's")
 
     def test_no_drop_file_ends_with_4_before_the_caller_sees_anything(self):
         os.remove(self.node.file("DORINFO1.DEF"))

@@ -114,16 +114,33 @@ void State::Load(std::string_view text) {
   UnpackSorted(sentText_, sent);
   sent.insert(sent.end(), sent_.begin(), sent_.end());
   SetSent(std::move(sent));
-  std::vector<uint64_t> seen;
+  std::vector<uint64_t> seen, entries;
   UnpackWide(seenText_, seen);
-  for (uint64_t id : seen) AddSeenId(id);
+  UnpackWide(seenEntriesText_, entries);
+  for (size_t i = 0; i < seen.size(); ++i) AddSeenId(seen[i], i < entries.size() ? entries[i] : 0);
+  // The older state knew the entries of its MSGIDs from its entry lines.
+  std::unordered_map<uint64_t, uint64_t> byMsgid;
+  for (const Imported& r : imported_)
+    if (r.msgid != 0) byMsgid[r.msgid] = r.key;
+  for (size_t i = 0; i < seen_.size() && !byMsgid.empty(); ++i)
+    if (auto found = byMsgid.find(seen_[i]); seenEntries_[i] == 0 && found != byMsgid.end())
+      seenEntries_[i] = found->second;
+  TrimSeen();
   sentText_.clear();
   seenText_.clear();
+  seenEntriesText_.clear();
+  // An older state written by an import has import's lines, or none at
+  // all when the area was empty; one of export alone has only export's.
+  importBegun_ = importBegun_ || readImport_ || !readExport_;
 }
 
 void State::LoadLine(std::string_view kind, std::string_view rest) {
   uint64_t n = 0, m = 0;
   uint32_t serial = 0;
+  if (kind == "mark" || kind == "sent-serials" || kind == "sent" || kind == "moved") readExport_ = true;
+  if (kind == "import" || kind == "wall" || kind == "seen-ids" || kind == "seen-entries" || kind == "seen" ||
+      kind == "entry" || kind == "stored" || kind == "kept")
+    readImport_ = true;
   if (kind == "mark") {
     if (ParseDecimal(Word(rest), n) && n <= UINT32_MAX && ParseHex(rest, m)) mark_ = {static_cast<uint32_t>(n), m};
   } else if (kind == "sent-serials") {
@@ -133,8 +150,14 @@ void State::LoadLine(std::string_view kind, std::string_view rest) {
     if (rest.size() == 8 && ParseHex(rest, serial)) sent_.push_back(serial);
   } else if (kind == "moved") {
     if (ParseHex(Word(rest), m) && ParseHex(rest, serial)) moved_[m] = serial;
+  } else if (kind == "import") {
+    importBegun_ = true;
+  } else if (kind == "wall") {
+    if (ParseDecimal(Word(rest), n) && n <= UINT32_MAX && ParseHex(rest, m)) wall_ = {static_cast<uint32_t>(n), m};
   } else if (kind == "seen-ids") {
     seenText_ += rest;
+  } else if (kind == "seen-entries") {
+    seenEntriesText_ += rest;
   } else if (kind == "seen") {
     if (!rest.empty()) AddSeen(rest);
   } else if (kind == "entry") {
@@ -159,6 +182,8 @@ std::string State::Text() const {
   std::vector<std::pair<uint64_t, uint32_t>> moved(moved_.begin(), moved_.end());
   std::sort(moved.begin(), moved.end());
   for (const auto& [id, serial] : moved) text += "moved " + WideText(id) + " " + SerialText(serial) + "\n";
+  if (importBegun_) text += "import begun\n";
+  if (wall_.count != 0) text += "wall " + std::to_string(wall_.count) + " " + WideText(wall_.id) + "\n";
   for (size_t i = 0; i < imported_.size(); ++i) {
     const Imported& r = imported_[(importedFirst_ + i) % imported_.size()];
     text += "entry " + WideText(r.key) + " " + WideText(r.msgid);
@@ -166,6 +191,7 @@ std::string State::Text() const {
     text += "\n";
   }
   PutPacked(text, "seen-ids", PackWide(std::vector<uint64_t>(seen_.begin(), seen_.end())));
+  PutPacked(text, "seen-entries", PackWide(std::vector<uint64_t>(seenEntries_.begin(), seenEntries_.end())));
   if (stored_.number != 0 && Clean(stored_.key))
     text += "stored " + std::to_string(stored_.number) + " " + stored_.key + "\n";
   for (const KeptPacket& k : kept_)
@@ -193,14 +219,28 @@ void State::AddSeen(std::string_view msgid) {
   if (Clean(msgid)) AddSeenId(ContentId(msgid));
 }
 
-void State::AddSeenId(uint64_t id) {
+void State::AddSeenId(uint64_t id, uint64_t entry) {
   if (!seenSet_.Insert(id)) return;
   ++changes_;
   seen_.push_back(id);
-  if (seen_.size() > kMostSeen) {
+  seenEntries_.push_back(entry);
+}
+
+void State::TrimSeen() {
+  while (seen_.size() > kMostSeen) {
     seenSet_.Erase(seen_.front());
     seen_.pop_front();
+    seenEntries_.pop_front();
+    ++changes_;
   }
+}
+
+std::vector<uint64_t> State::EntriesOf(const IdSet& msgids) const {
+  std::vector<uint64_t> entries;
+  if (msgids.Size() == 0) return entries;
+  for (size_t i = 0; i < seen_.size(); ++i)
+    if (seenEntries_[i] != 0 && msgids.Contains(seen_[i])) entries.push_back(seenEntries_[i]);
+  return entries;
 }
 
 void State::AddImported(uint64_t key, uint64_t msgid, std::string_view origin) {
@@ -224,11 +264,9 @@ void State::AddImportedRecord(uint64_t key, uint64_t msgid, std::string_view ori
 void State::Index() const {
   if (indexed_) return;
   importedByKey_.clear();
-  importedByMsgid_.clear();
   for (size_t i = 0; i < imported_.size(); ++i) {
     const size_t at = (importedFirst_ + i) % imported_.size();
     importedByKey_[imported_[at].key] = at;
-    if (imported_[at].msgid != 0) importedByMsgid_[imported_[at].msgid] = imported_[at].key;
   }
   indexed_ = true;
 }
@@ -237,14 +275,6 @@ std::string_view State::ImportedOrigin(uint64_t key) const {
   Index();
   auto found = importedByKey_.find(key);
   return found == importedByKey_.end() ? std::string_view() : std::string_view(imported_[found->second].origin);
-}
-
-bool State::ImportedEntry(std::string_view msgid, uint64_t& key) const {
-  Index();
-  auto found = importedByMsgid_.find(ContentId(msgid));
-  if (found == importedByMsgid_.end() || found->second == 0) return false;
-  key = found->second;
-  return true;
 }
 
 const KeptPacket* State::Kept(std::string_view name, uint64_t bytes) const {

@@ -4,10 +4,11 @@
 // of this system after it on the wall is new, whatever a trim dropped
 // before it), the serials of the sent entries still on the wall (to tell
 // which erased entry was sent), and the serials moved on past a taken one.
-// For import: the MSGIDs it has seen, the entries it wrote with the MSGID
-// and origin line each came with, where it stands in the stored messages
-// and in a packet it kept. Every list is bounded, so that the file stays
-// small however large the wall or the area.
+// For import: that it ran, the MSGIDs it has seen with the entry each
+// became, where it left the wall, the origin lines of the entries it
+// wrote, where it stands in the stored messages and in a packet it kept.
+// Every list is bounded, so that the file stays small however large the
+// wall or the area.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -21,8 +22,10 @@
 namespace ftn {
 
 constexpr char kStateName[] = "scrawl-ftn.state";
-constexpr size_t kMostImported = 4096;  // the newest entries import wrote; a wall holds far fewer
-constexpr size_t kMostSeen = 20000;     // MSGIDs: more than a tosser's area keeps
+constexpr size_t kMostImported = 4096;  // origin lines of the newest entries import wrote
+// MSGIDs with their entries: a wall of 100,000 imported entries and more,
+// about 3 MB of state at most.
+constexpr size_t kMostSeen = 120000;
 constexpr size_t kMostSent = 262144;    // sent entries still on the wall
 constexpr size_t kMostKept = 64;        // packets kept for a later run
 // The largest state file read: far more than the bounds above make.
@@ -54,6 +57,17 @@ struct SentMark {
   bool operator==(const SentMark&) const = default;
 };
 
+// Where import left the wall: its record count then, and the identity of
+// its last record (of its date and lines, which an erase leaves as they
+// were), found again wherever a trim moved it.
+// What stands after it was appended since: by callers, or by a run killed
+// before it saved the state.
+struct WallMark {
+  uint32_t count = 0;  // 0: an empty wall, or none known
+  uint64_t id = 0;
+  bool operator==(const WallMark&) const = default;
+};
+
 // A packet import kept because some of its messages were left for a later
 // run: its first `handled` messages are done.
 struct KeptPacket {
@@ -82,18 +96,31 @@ class State {
   bool MovedSerial(uint64_t id, uint32_t& serial) const;
   void SetMoved(std::unordered_map<uint64_t, uint32_t> moved) { Change(moved_, std::move(moved)); }
 
-  // Import's side. A MSGID is kept as its ContentId.
+  // Import's side. Whether an import ever ran with this state: without
+  // one, import takes the area as seen, whichever command wrote the state.
+  bool ImportBegun() const { return importBegun_; }
+  void BeginImport() { Change(importBegun_, true); }
+  const WallMark& Wall() const { return wall_; }
+  void SetWall(const WallMark& mark) { Change(wall_, mark); }
+  // A MSGID is kept as its ContentId, with the digest of the entry it
+  // became (EntryKey; 0 for none).
   bool Seen(std::string_view msgid) const { return SeenId(ContentId(msgid)); }
   bool SeenId(uint64_t id) const { return seenSet_.Contains(id); }
   void AddSeen(std::string_view msgid);
-  void AddSeenId(uint64_t id);
+  // A MSGID seen before keeps its place and its entry.
+  void AddSeenId(uint64_t id, uint64_t entry = 0);
+  // Forgets the oldest past kMostSeen. Not done as they are added, so
+  // that a run reading an area again in its order does not push out the
+  // next MSGID it will look for.
+  void TrimSeen();
+  size_t SeenCount() const { return seen_.size(); }
+  // The entries the MSGIDs (ContentIds) among `msgids` became, where known.
+  std::vector<uint64_t> EntriesOf(const IdSet& msgids) const;
   // An entry import wrote: the digest of its author, date and lines, the
   // ContentId of the MSGID it came with (0 for none) and its origin line.
   void AddImported(uint64_t key, uint64_t msgid, std::string_view origin);
   // The origin line the entry of that digest came with; empty for others.
   std::string_view ImportedOrigin(uint64_t key) const;
-  // The digest of the entry a MSGID became, false when none is known.
-  bool ImportedEntry(std::string_view msgid, uint64_t& key) const;
   const StoredMark& Stored() const { return stored_; }
   void SetStored(const StoredMark& mark) { Change(stored_, mark); }
   // The kept packet of that name and size, or null.
@@ -119,13 +146,16 @@ class State {
   }
   void LoadLine(std::string_view kind, std::string_view rest);
   void AddImportedRecord(uint64_t key, uint64_t msgid, std::string_view origin);
-  // The lookups by entry and by MSGID, made again once records changed.
+  // The lookup by entry, made again once records changed.
   void Index() const;
 
   SentMark mark_;
   std::vector<uint32_t> sent_;  // sorted
   std::unordered_map<uint64_t, uint32_t> moved_;
-  std::deque<uint64_t> seen_;
+  bool importBegun_ = false;
+  WallMark wall_;
+  // Oldest first, each MSGID beside its entry.
+  std::deque<uint64_t> seen_, seenEntries_;
   IdSet seenSet_;
   // The newest kMostImported, oldest first from `importedFirst_` on: a
   // ring, whose records and their texts are used again.
@@ -133,11 +163,11 @@ class State {
   size_t importedFirst_ = 0;
   mutable bool indexed_ = true;
   mutable std::unordered_map<uint64_t, size_t> importedByKey_;  // the newest record of each
-  mutable std::unordered_map<uint64_t, uint64_t> importedByMsgid_;
   uint64_t changes_ = 0;
   StoredMark stored_;
   std::vector<KeptPacket> kept_;
-  std::string sentText_, seenText_;  // packed lines being read
+  std::string sentText_, seenText_, seenEntriesText_;  // packed lines being read
+  bool readExport_ = false, readImport_ = false;       // kinds of line read
 };
 
 // Whether a state file was there, and why one that is there was not read

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <unordered_set>
 
@@ -18,13 +19,23 @@
 namespace ftn {
 namespace {
 
+std::string WideText(uint64_t n) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(n));
+  return text;
+}
+
+
 TEST(FtnStateTest, TextRoundTrip) {
   State state;
   state.SetMark({41, 0x0123456789abcdefull});
   state.SetSent({7, 0xffffffffu, 0, 0x01020304});
   state.SetMoved({{0xfeedfacecafebeefull, 0x01020305}});
   state.AddImported(0x1111222233334444ull, ContentId("21:1/102 00000001"), "Lab BBS B (21:1/102)");
-  state.AddSeen("21:1/102 00000001");
+  state.AddSeenId(ContentId("21:1/102 00000001"), 0x1111222233334444ull);
+  state.AddSeen("21:1/102 00000003");
+  state.BeginImport();
+  state.SetWall({9, 0xabcdef0123456789ull});
   state.SetStored({42, "21:1/103 0000002a"});
   state.SetKept("0000000a.pkt", 1234, 17);
   State back;
@@ -36,10 +47,11 @@ TEST(FtnStateTest, TextRoundTrip) {
   EXPECT_TRUE(back.MovedSerial(0xfeedfacecafebeefull, serial));
   EXPECT_EQ(serial, 0x01020305u);
   EXPECT_EQ(back.ImportedOrigin(0x1111222233334444ull), "Lab BBS B (21:1/102)");
-  uint64_t key = 0;
-  EXPECT_TRUE(back.ImportedEntry("21:1/102 00000001", key));
-  EXPECT_EQ(key, 0x1111222233334444ull);
-  EXPECT_FALSE(back.ImportedEntry("21:1/102 00000002", key));
+  IdSet asked;
+  for (const char* msgid : {"21:1/102 00000001", "21:1/102 00000002", "21:1/102 00000003"}) asked.Insert(ContentId(msgid));
+  EXPECT_EQ(back.EntriesOf(asked), (std::vector<uint64_t>{0x1111222233334444ull})) << "one of them became an entry";
+  EXPECT_TRUE(back.ImportBegun());
+  EXPECT_EQ(back.Wall(), (WallMark{9, 0xabcdef0123456789ull}));
   EXPECT_TRUE(back.Seen("21:1/102 00000001"));
   EXPECT_FALSE(back.Seen("21:1/102 00000002"));
   EXPECT_EQ(back.Stored(), (StoredMark{42, "21:1/103 0000002a"}));
@@ -54,13 +66,32 @@ TEST(FtnStateTest, ReadsTheOlderState) {
       "# scrawl-wall ftn: sent, imported and seen; rewritten by each run\n"
       "sent 01020304\nsent 0000000a\n"
       "seen 21:1/102 00000001\n"
+      "entry 00000000000000ab " + WideText(ContentId("21:1/102 00000001")) + " Lab BBS B (21:1/102)\n"
       "stored 42 21:1/103 0000002a\n");
   EXPECT_TRUE(state.WasSent(0x01020304));
   EXPECT_TRUE(state.WasSent(0x0a));
   EXPECT_FALSE(state.WasSent(0x0b));
   EXPECT_EQ(state.Mark(), SentMark{});
   EXPECT_TRUE(state.Seen("21:1/102 00000001"));
+  IdSet asked;
+  asked.Insert(ContentId("21:1/102 00000001"));
+  EXPECT_EQ(state.EntriesOf(asked), (std::vector<uint64_t>{0xab})) << "the entry its entry line named";
   EXPECT_EQ(state.Stored(), (StoredMark{42, "21:1/103 0000002a"}));
+
+  // Whether an import ran: an older state of import's has its lines, or
+  // none on an empty area; export alone writes only its own.
+  const std::pair<const char*, bool> begun[] = {
+      {"# scrawl-wall ftn\n", true},
+      {"# scrawl-wall ftn\nsent-serials H\nstored 2 x\n", true},
+      {"# scrawl-wall ftn\nmark 3 00000000000000ff\nsent-serials H\n", false},
+      {"# scrawl-wall ftn\nmark 3 00000000000000ff\nimport begun\n", true},
+  };
+  for (const auto& [text, expected] : begun) {
+    State older;
+    older.Load(text);
+    EXPECT_EQ(older.ImportBegun(), expected) << text;
+  }
+  EXPECT_FALSE(State().ImportBegun()) << "no state at all";
 }
 
 TEST(FtnStateTest, BoundedAndSmallAtAHundredThousandEntries) {
@@ -71,9 +102,11 @@ TEST(FtnStateTest, BoundedAndSmallAtAHundredThousandEntries) {
   state.SetSent(serials);
   for (uint32_t i = 0; i < kMostImported + 10; ++i)
     state.AddImported(i + 1, ContentId("21:1/102 " + std::to_string(i)), "Lab BBS B (21:1/102)");
-  for (uint32_t i = 0; i <= kMostSeen; ++i) state.AddSeen("21:1/102 " + std::to_string(i));
+  for (uint32_t i = 0; i <= kMostSeen; ++i) state.AddSeenId(ContentId("21:1/102 " + std::to_string(i)), i + 1);
+  EXPECT_EQ(state.SeenCount(), kMostSeen + 1) << "kept until trimmed";
+  state.TrimSeen();
   const std::string text = state.Text();
-  EXPECT_LT(text.size(), 1000000u);
+  EXPECT_LT(text.size(), 4u << 20);
   State back;
   back.Load(text);
   for (uint32_t s : serials) ASSERT_TRUE(back.WasSent(s));
@@ -81,9 +114,10 @@ TEST(FtnStateTest, BoundedAndSmallAtAHundredThousandEntries) {
   EXPECT_FALSE(back.Seen("21:1/102 0"));
   EXPECT_TRUE(back.Seen("21:1/102 1"));
   EXPECT_TRUE(back.Seen("21:1/102 " + std::to_string(kMostSeen)));
-  uint64_t key = 0;
-  EXPECT_FALSE(back.ImportedEntry("21:1/102 9", key));
-  EXPECT_TRUE(back.ImportedEntry("21:1/102 10", key));
+  IdSet asked;
+  asked.Insert(ContentId("21:1/102 0"));
+  asked.Insert(ContentId("21:1/102 1"));
+  EXPECT_EQ(back.EntriesOf(asked), (std::vector<uint64_t>{2}));
   EXPECT_EQ(back.ImportedOrigin(10), "");
   EXPECT_EQ(back.ImportedOrigin(11), "Lab BBS B (21:1/102)");
 

@@ -126,6 +126,44 @@ TEST_F(FtnExchangeTest, ARunCutShortBetweenWallAndStateDuplicatesNothing) {
   EXPECT_TRUE(Files("b/in").empty());
 }
 
+TEST_F(FtnExchangeTest, AMessageWithANewMsgidIsNewWhateverItsTextRunAfterRun) {
+  StartB();
+  // One author, day and text, each under its own MSGID, in run after run.
+  const std::string packets[] = {PacketOf({Body("+1", "21:1/103 00000001")}),
+                                 PacketOf({Body("+1", "21:1/103 00000002")}),
+                                 PacketOf({Body("+1", "21:1/103 00000003"), Body("+1", "21:1/103 00000004")})};
+  for (const std::string& packet : packets) {
+    WriteBytes(dir + "/b/in/00000001.pkt", packet);
+    ASSERT_EQ(Import("b"), 0) << out;
+  }
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>(4, "+1")));
+  // Without a MSGID, the same entry on the wall is the one it had.
+  std::vector<wall::WallEntry> wall = ReadWallFile("b/scrawl.dat");
+  wall.push_back(Entry("a caller's", "DAVE"));
+  WriteWall(wall, "b/scrawl.dat");
+  WriteBytes(dir + "/b/in/00000002.pkt", PacketOf({"AREA:SCRAWLBOX\r+1\r--- x\r * Origin: Lab BBS C (21:1/103)\r"}));
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(out, "0 entries imported from 1 packet and the stored messages\n");
+
+  // A run killed after the wall was written and before the state: what it
+  // appended is found after where the state left the wall, also once a
+  // trim moved that place and a caller wrote after it; the entries before
+  // it are not what the run appended.
+  const std::string before = Bytes(dir + "/b/scrawl-ftn.state");
+  const std::string late = PacketOf({Body("+1", "21:1/103 00000005"), Body("+2", "21:1/103 00000006")});
+  WriteBytes(dir + "/b/in/00000003.pkt", late);
+  ASSERT_EQ(Import("b"), 0);
+  WriteBytes(dir + "/b/scrawl-ftn.state", before);
+  WriteBytes(dir + "/b/in/00000003.pkt", late);
+  ASSERT_EQ(Run({"--wall", "b", "tidy", "--keep", "4"}), 0);
+  wall = ReadWallFile("b/scrawl.dat");
+  wall.push_back(Entry("a later caller's", "EVE"));
+  WriteWall(wall, "b/scrawl.dat");
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(out, "0 entries imported from 1 packet and the stored messages\n");
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"+1", "a caller's", "+1", "+2", "a later caller's"}));
+}
+
 TEST_F(FtnExchangeTest, StoredMessagesAboveTheHighWaterMark) {
   StartB();
   auto stored = [](const std::string& from, const std::string& body) { return Stored(from, body); };

@@ -36,9 +36,10 @@ class Run {
  public:
   Run(const std::string& wallPath, const FtnSettings& settings, bool fromStart)
       : settings_(settings), intake_(wallPath, settings, fromStart), fromStart_(fromStart) {
-    // Without a state the area is taken as it stands now, so that what
-    // was erased here does not come back, nor anything old twice.
-    asSeen_ = !intake_.HadState() && !fromStart;
+    // Without a state of an import the area is taken as it stands now, so
+    // that what was erased here does not come back, nor anything old
+    // twice; also where an export wrote a new state first.
+    asSeen_ = intake_.FirstImport() && !fromStart;
   }
 
   bool Open(platform::Refusal& refusal) { return inbound_.Open(settings_.config.inbound, refusal); }
@@ -192,7 +193,9 @@ void Run::Stored(const std::vector<std::string>& names) {
 int Run::Finish(std::string& out) {
   intake_.Finish(out);
   if (asSeen_ && tally_.seenStored + tally_.seenMessages > 0)
-    out += "no " + std::string(ftn::kStateName) + ": the area's " + Counted(tally_.seenStored, " stored message", " stored messages") +
+    out += (intake_.HadState() ? std::string(ftn::kStateName) + " has no import yet"
+                               : "no " + std::string(ftn::kStateName)) +
+           ": the area's " + Counted(tally_.seenStored, " stored message", " stored messages") +
            " and " + Counted(tally_.seenMessages, " message", " messages") + " in " +
            Counted(tally_.seenPackets, " packet", " packets") +
            " taken as seen; ftn import --from-start takes the stored ones\n";

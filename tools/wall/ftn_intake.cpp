@@ -2,7 +2,9 @@
 #include "tools/wall/ftn_intake.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/text/shown_text.h"
 #include "tools/wall/ftn_entries.h"
@@ -21,6 +23,23 @@ constexpr size_t kBatchEntries = 1024;
 ftn::Address Sender(const ftn::EchoIn& text) {
   if (!text.msgid.empty()) return ftn::MsgidAddress(text.msgid);
   return text.originAddress;
+}
+
+// The identity of a record kept in the state's mark of the wall: of its
+// lines and date, as an erase changes only the author.
+uint64_t MarkId(const wall::WallEntry& entry) {
+  const char* bytes = reinterpret_cast<const char*>(&entry);
+  return ftn::ContentId(ftn::ContentId(std::string_view(bytes, offsetof(wall::WallEntry, Author))),
+                       std::string_view(bytes + offsetof(wall::WallEntry, Date), sizeof entry.Date));
+}
+
+// The first record after the mark, found where it stood or before, where
+// a trim moves it; 0 when it is not found (the whole wall counts).
+uint32_t AfterMark(WallRecords& wall, const ftn::WallMark& mark) {
+  if (mark.count == 0 || wall.Count() == 0) return 0;
+  for (uint32_t i = std::min(mark.count, wall.Count()); i > 0; --i)
+    if (MarkId(wall.At(i - 1)) == mark.id) return i;
+  return 0;
 }
 
 std::string OriginLine(const ftn::EchoIn& text) {
@@ -45,9 +64,11 @@ std::string MessageKey(std::string_view from, std::string_view dateTime, std::st
 Intake::Intake(const std::string& wallPath, const FtnSettings& settings, bool fromStart)
     : settings_(settings), lock_(wallPath, true), fromStart_(fromStart) {
   state_ = LoadFtnState(settings, &hadState_);
-  saved_ = hadState_;
   savedChanges_ = state_.Changes();
+  firstImport_ = !state_.ImportBegun();
+  state_.BeginImport();
   WallRecords wall(lock_.File());
+  afterMark_ = AfterMark(wall, state_.Wall());
   before_.reserve(wall.Count());
   for (uint32_t index = 0; index < wall.Count(); ++index)
     if (const wall::WallEntry& entry = wall.At(index); !wall::IsErased(entry))
@@ -56,8 +77,8 @@ Intake::Intake(const std::string& wallPath, const FtnSettings& settings, bool fr
   matched_.assign(before_.size(), false);
 }
 
-bool Intake::OnWall(const wall::WallEntry& entry, uint64_t key) {
-  auto at = std::lower_bound(before_.begin(), before_.end(), std::make_pair(key, uint32_t{0}));
+bool Intake::OnWall(const wall::WallEntry& entry, uint64_t key, uint32_t from) {
+  auto at = std::lower_bound(before_.begin(), before_.end(), std::make_pair(key, from));
   if (at == before_.end() || at->first != key) return false;
   WallRecords wall(lock_.File());
   for (; at != before_.end() && at->first == key; ++at) {
@@ -82,7 +103,7 @@ void Intake::TakeNotice(const ftn::EchoIn& text) {
   // So that the entry never comes in after its notice, and is erased
   // where it is on the wall.
   state_.AddSeen(text.erases);
-  if (uint64_t key; state_.ImportedEntry(text.erases, key)) noticed_.insert(key);
+  noticed_.Insert(ftn::ContentId(text.erases));
 }
 
 bool Intake::Take(std::string_view from, std::string_view dateTime, const ftn::EchoIn& text, const std::string& key) {
@@ -91,20 +112,20 @@ bool Intake::Take(std::string_view from, std::string_view dateTime, const ftn::E
   // This system's own messages come back in its own area.
   if (Sender(text) == settings_.config.address) {
     runSeen_.Insert(id);
-    state_.AddSeenId(id);
     return true;
   }
   wall::WallEntry entry{};
   uint64_t entryKey = 0;
-  bool counts = false;
+  bool counts = false, had = false;
   if (!text.erases.empty()) {
     TakeNotice(text);
-  } else {
-    entry = MessageEntry(from, dateTime, text);
+  } else if (entry = MessageEntry(from, dateTime, text); !entry.Lines[0].Empty()) {
     entryKey = EntryKey(entry);
-    counts = !entry.Lines[0].Empty() && !OnWall(entry, entryKey);
+    had = OnWall(entry, entryKey, text.msgid.empty() || fromStart_ ? 0 : afterMark_);
+    counts = !had;
   }
-  if (counts && settings_.config.mostPerOrigin != 0) {
+  // Taken on purpose, the area's backlog comes in one run.
+  if (counts && settings_.config.mostPerOrigin != 0 && !fromStart_) {
     const ftn::Address sender = Sender(text);
     const std::string origin = sender.zone == 0 ? "a system that names none" : ftn::AddressText(sender);
     if (++perOrigin_[origin] > settings_.config.mostPerOrigin) {
@@ -113,7 +134,7 @@ bool Intake::Take(std::string_view from, std::string_view dateTime, const ftn::E
     }
   }
   runSeen_.Insert(id);
-  state_.AddSeenId(id);
+  state_.AddSeenId(id, counts || had ? entryKey : 0);
   if (!counts) return true;
   state_.AddImported(entryKey, text.msgid.empty() ? 0 : id, OriginLine(text));
   batch_.push_back(entry);
@@ -133,16 +154,19 @@ void Intake::WriteBatch() {
 }
 
 void Intake::EraseNoticed() {
-  if (noticed_.empty()) return;
+  if (noticed_.Size() == 0) return;
+  const std::vector<uint64_t> keys = state_.EntriesOf(noticed_);
+  noticed_ = ftn::IdSet();
+  if (keys.empty()) return;
+  const std::unordered_set<uint64_t> erased(keys.begin(), keys.end());
   WallRecords wall(lock_.File());
   for (uint32_t index = 0; index < wall.Count(); ++index) {
     const wall::WallEntry entry = wall.At(index);
     if (wall::IsErased(entry) || entry.Author.View().find('@') == std::string_view::npos ||
-        noticed_.count(EntryKey(entry)) == 0)
+        erased.count(EntryKey(entry)) == 0)
       continue;
     if (wall::EraseHeldEntry(lock_.Wall(), index + 1, entry)) ++erasedByNotices_;
   }
-  noticed_.clear();
 }
 
 void Intake::Commit() {
@@ -150,12 +174,16 @@ void Intake::Commit() {
   if (written_) lock_.File().Flush();
   written_ = false;
   EraseNoticed();
-  // A run without a state leaves one, so that the next run starts where
-  // this one ended.
-  if (state_.Changes() != savedChanges_ || !saved_) {
+  if (WallRecords wall(lock_.File()); wall.Count() > 0)
+    state_.SetWall({wall.Count(), MarkId(wall.At(wall.Count() - 1))});
+  else
+    state_.SetWall({});
+  state_.TrimSeen();
+  // A first run leaves a state too (BeginImport), so that the next run
+  // starts where this one ended.
+  if (state_.Changes() != savedChanges_) {
     ftn::SaveState(settings_.statePath, state_);
     savedChanges_ = state_.Changes();
-    saved_ = true;
   }
 }
 

@@ -60,7 +60,9 @@ class Systems {
     root_ = pattern;
     for (const char* d : {"maker", "maker/pkt", "in", "in/area", "out", "out/pkt", "ref"})
       fs::create_directory(root_ / d);
-    Put(root_ / "maker/scrawl-ftn.conf", "address = 21:1/101\narea = SCRAWLBOX\norigin = A\noutbound = pkt\n");
+    // One packet of each size, as the import side takes it.
+    Put(root_ / "maker/scrawl-ftn.conf",
+        "address = 21:1/101\narea = SCRAWLBOX\norigin = A\noutbound = pkt\nmost_packet_bytes = 268435456\n");
     Put(root_ / "in/scrawl-ftn.conf",
         "address = 21:1/102\narea = SCRAWLBOX\norigin = B\ninbound = area\nmost_per_origin = 0\n"
         "most_packet_bytes = 268435456\n");

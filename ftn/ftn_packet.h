@@ -15,6 +15,7 @@
 namespace ftn {
 
 constexpr size_t kHeaderBytes = 58;
+constexpr size_t kPacketEndBytes = 2;  // the zero word
 constexpr size_t kPasswordBytes = 8;
 // The longest texts of a packed message's header, without their NUL.
 constexpr size_t kDateBytes = 19;

@@ -11,9 +11,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ftn/ftn_config.h"
 #include "ftn/ftn_echomail.h"
+#include "ftn/ftn_state.h"
 #include "ftn_world.h"
 #include "tools/wall/ftn_entries.h"
+#include "wall/erase_journal.h"
 
 namespace walltool {
 namespace {
@@ -42,12 +45,22 @@ TEST_F(FtnBoundsTest, AHundredThousandEntriesAreSentOnceThroughTrimsAndRestarts)
   for (int i = 0; i < kEntries; ++i) wall.push_back(Entry("entry " + std::to_string(i), "ALICE"));
   WriteWall(wall, "a/scrawl.dat");
   ASSERT_EQ(Export("a"), 0);
-  EXPECT_EQ(out.rfind("100000 entries sent in a/out/", 0), 0u) << out;
+  // More than one packet of the default bound holds: each within it, so
+  // that an import of the same bound takes them all.
+  const std::vector<std::string> packets = Files("a/out");
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(out, "100000 entries sent in 2 packets: a/out/" + packets[0] + ", a/out/" + packets[1] + "\n");
+  for (const std::string& name : packets) EXPECT_LE(fs::file_size(dir + "/a/out/" + name), ftn::kDefaultMostPacketBytes);
   std::vector<std::string> ids = Msgids(SentBodies());
   ASSERT_EQ(ids.size(), static_cast<size_t>(kEntries));
   EXPECT_EQ(std::unordered_set<std::string>(ids.begin(), ids.end()).size(), ids.size());
   EXPECT_LT(fs::file_size(dir + "/a/scrawl-ftn.state"), 512u * 1024);
-  for (const std::string& name : Files("a/out")) fs::remove(dir + "/a/out/" + name);
+  Conf("b", "address = 21:1/102\narea = SCRAWLBOX\norigin = Lab BBS B\ninbound = in\nmost_per_origin = 0\n");
+  StartB();
+  Carry();
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(out, "100000 entries imported from 2 packets and the stored messages\n");
+  EXPECT_EQ(Names("b/scrawl.dat").back(), "entry 99999") << "the packets read in the order written";
 
   ASSERT_EQ(Export("a"), 0);
   EXPECT_EQ(out, "nothing to send\n");
@@ -64,6 +77,59 @@ TEST_F(FtnBoundsTest, AHundredThousandEntriesAreSentOnceThroughTrimsAndRestarts)
   WriteWall(wall, "a/scrawl.dat");
   ASSERT_EQ(Export("a"), 0);
   EXPECT_EQ(out.rfind("3 entries sent in", 0), 0u) << out;
+  ASSERT_EQ(Export("a"), 0);
+  EXPECT_EQ(out, "nothing to send\n");
+}
+
+TEST_F(FtnBoundsTest, ExportKeepsEachPacketWithinTheBoundSet) {
+  std::vector<wall::WallEntry> wall;
+  for (int i = 0; i < 40; ++i) {
+    wall.push_back(Entry("entry " + std::to_string(i), "ALICE"));
+    for (int n = 1; n < wall::kEntryLines; ++n) wall.back().Lines[n] = std::string(75, static_cast<char>('a' + n));
+  }
+  WriteWall(wall, "a/scrawl.dat");
+  const std::string bound = "most_packet_bytes = 8192\n";
+  Conf("a", std::string(kConfA) + "password = PktA101\n" + bound);
+  Conf("b", std::string(kConfB) + bound);
+  ASSERT_EQ(Export("a"), 0);
+  ASSERT_EQ(Run({"--wall", "a", "erase", "--mark-only", "1", "2", "3"}), 0);
+  ASSERT_EQ(Export("a"), 0) << "the notices too";
+  const std::vector<std::string> packets = Files("a/out");
+  EXPECT_GT(packets.size(), 5u);
+  for (const std::string& name : packets) EXPECT_LE(fs::file_size(dir + "/a/out/" + name), 8192u) << name;
+  StartB();
+  Carry();
+  ASSERT_EQ(Import("b"), 0) << out;
+  EXPECT_EQ(out, "40 entries imported from " + std::to_string(packets.size()) +
+                     " packets and the stored messages; 3 erased by their systems' notices\n");
+}
+
+TEST_F(FtnBoundsTest, EveryEraseIsToldAndOnesPastTheJournalAreSaid) {
+  WriteWall(Numbered(5000), "a/scrawl.dat");
+  ASSERT_EQ(Export("a"), 0);
+  std::vector<std::string> words = {"--wall", "a", "erase", "--mark-only"};
+  for (int i = 1; i <= 5000; ++i) words.push_back(std::to_string(i));
+  std::vector<const char*> args;
+  for (const std::string& w : words) args.push_back(w.c_str());
+  ASSERT_EQ(Run(args), 0);
+  ASSERT_EQ(Export("a"), 0);
+  EXPECT_EQ(out.rfind("5000 erase notices sent in", 0), 0u) << out;
+
+  // A journal full to its bound: what goes past it is said by the erase and
+  // by the export, not lost without a word.
+  std::vector<wall::WallEntry> wall = ReadWallFile("a/scrawl.dat");
+  wall.push_back(Entry("late one", "ALICE"));
+  wall.push_back(Entry("late two", "ALICE"));
+  WriteWall(wall, "a/scrawl.dat");
+  ASSERT_EQ(Export("a"), 0);
+  fs::resize_file(dir + "/a/scrawl.era", uint64_t{wall::kMostErased} * sizeof(wall::WallEntry));
+  ASSERT_EQ(Run({"--wall", "a", "erase", "--mark-only", "5001", "5002"}), 0);
+  const std::string past = std::to_string(wall::kMostErased) + " that scrawl.era holds";
+  EXPECT_NE(out.find("2 erasures past the " + past + " will not be told to the FTN area (ftn export empties it)\n"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(Export("a"), 0);
+  EXPECT_EQ(out, "nothing to send\n2 erasures past the " + past + " not told to the area\n");
   ASSERT_EQ(Export("a"), 0);
   EXPECT_EQ(out, "nothing to send\n");
 }
@@ -114,6 +180,31 @@ TEST_F(FtnBoundsTest, EntriesWhoseDigestsCollideAreTwoEntriesBothWays) {
   EXPECT_EQ(names[100001], "the same");
 }
 
+TEST_F(FtnBoundsTest, MsgidsAreRememberedForAHundredThousandMessagesAndForgottenOneByOne) {
+  auto packet = [](int from, int to) {
+    std::vector<std::string> bodies;
+    for (int i = from; i < to; ++i) bodies.push_back(Body("seen " + std::to_string(i), "21:1/103 " + ftn::SerialText(i)));
+    return PacketOf(bodies);
+  };
+  auto import = [&](const std::vector<std::string>& packets, const std::string& said) {
+    for (size_t i = 0; i < packets.size(); ++i) WriteBytes(dir + "/b/in/0000000" + std::to_string(i) + ".pkt", packets[i]);
+    ASSERT_EQ(Import("b"), 0) << out;
+    EXPECT_EQ(out, said);
+    // Off the wall, as a trim would have them, so that only the state tells.
+    ASSERT_EQ(Run({"--wall", "b", "tidy", "--keep", "50"}), 0);
+  };
+  StartB();
+  const std::string first = packet(0, 100000);
+  import({first}, "100000 entries imported from 1 packet and the stored messages\n");
+  import({first}, "0 entries imported from 1 packet and the stored messages\n");
+  // Past the bound the oldest is forgotten, and only it comes back: taking
+  // it again does not push out the next one read.
+  const std::string more = packet(100000, static_cast<int>(ftn::kMostSeen) + 1);
+  import({more}, std::to_string(ftn::kMostSeen + 1 - 100000) + " entries imported from 1 packet and the stored messages\n");
+  import({first, more}, "1 entry imported from 2 packets and the stored messages\n");
+  EXPECT_LT(fs::file_size(dir + "/b/scrawl-ftn.state"), 4u << 20);
+}
+
 TEST_F(FtnBoundsTest, AFloodFromOneSystemIsTakenAShareARun) {
   std::vector<wall::WallEntry> local;
   for (int i = 0; i < 27; ++i) local.push_back(Entry("local " + std::to_string(i), "ALICE"));
@@ -141,9 +232,13 @@ TEST_F(FtnBoundsTest, AFloodFromOneSystemIsTakenAShareARun) {
   names = Names("b/scrawl.dat");
   EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
             (std::vector<std::string>{"flood 38", "flood 39"}));
+  // Taken on purpose, the backlog comes at once.
+  ASSERT_EQ(Run({"--wall", "b", "ftn", "import", "--from-start"}), 0);
+  EXPECT_EQ(out, "9960 entries imported from 1 packet and the stored messages\n");
+  EXPECT_FALSE(fs::exists(dir + "/b/in/0000f100.pkt"));
+  EXPECT_EQ(Names("b/scrawl.dat").back(), "flood 9999");
 
   // Stored messages: the mark stays before the first one left.
-  fs::remove(dir + "/b/in/0000f100.pkt");
   Conf("b", "address = 21:1/102\narea = SCRAWLBOX\norigin = Lab BBS B\ninbound = in\nmost_per_origin = 2\n");
   for (int i = 2; i <= 6; ++i)
     WriteBytes(dir + "/b/in/" + std::to_string(i) + ".msg",

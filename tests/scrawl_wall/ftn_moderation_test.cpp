@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ftn/ftn_echomail.h"
 #include "ftn_world.h"
@@ -72,8 +73,14 @@ TEST_F(FtnModerationTest, EachWayOfErasingASentEntryIsToldOnce) {
   WriteWall(now, "a/scrawl.dat");
   DoorErase(static_cast<uint32_t>(now.size()), true);
 
+  clock.Set(2027, 3, 4, 5, 6, 7);
   ASSERT_EQ(Export("a"), 0);
   EXPECT_EQ(out.rfind("4 erase notices sent in a/out/", 0), 0u) << out;
+  for (const std::string& name : Files("a/out")) {
+    const std::string bytes = Bytes(dir + "/a/out/" + name);
+    ftn::MessageReader reader(bytes);
+    for (ftn::MessageView m; reader.Next(m);) EXPECT_EQ(m.dateTime, "04 Mar 27  05:06:07") << "dated when sent";
+  }
   std::vector<ftn::EchoIn> notices = Sent(bodies);
   ASSERT_EQ(notices.size(), 4u);
   std::vector<std::string> erased, said;
@@ -144,6 +151,50 @@ TEST_F(FtnModerationTest, ImportErasesOnlyWhatTheNoticesOwnSystemWrote) {
                       {21, 1, 101, 0}));
   ASSERT_EQ(Import("b"), 0);
   EXPECT_EQ(out.rfind("0 entries imported", 0), 0u) << out;
+}
+
+TEST_F(FtnModerationTest, ANoticeFindsItsEntryAmongAHundredThousandImported) {
+  StartB();
+  WriteBytes(dir + "/b/in/00000001.pkt", PacketOf({Body("erase me later", "21:1/103 0000abcd")}));
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 100000; ++i)
+    bodies.push_back(Body("filler " + std::to_string(i), "21:1/104 " + ftn::SerialText(i), "SCRAWLBOX", "D (21:1/104)"));
+  WriteBytes(dir + "/b/in/00000002.pkt", PacketOf(bodies));
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(out, "100001 entries imported from 2 packets and the stored messages\n");
+  WriteBytes(dir + "/b/in/00000003.pkt",
+             PacketOf({"AREA:SCRAWLBOX\r\x01MSGID: 21:1/103 0000beef\r\x01" "ERASE: 21:1/103 0000abcd\rgone\r"}));
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(out, "0 entries imported from 1 packet and the stored messages; 1 erased by its system's notice\n");
+  wall::WallEntry first{};
+  std::ifstream(dir + "/b/scrawl.dat", std::ios::binary).read(reinterpret_cast<char*>(&first), sizeof first);
+  EXPECT_TRUE(wall::IsErased(first));
+}
+
+TEST_F(FtnModerationTest, ALostStateHoldsWhenExportRunsFirst) {
+  fs::create_directory(dir + "/b/out");
+  Conf("b", "address = 21:1/102\narea = SCRAWLBOX\norigin = Lab BBS B\ninbound = in\noutbound = out\n");
+  StartB();
+  for (int i = 1; i <= 3; ++i)
+    WriteBytes(dir + "/b/in/" + std::to_string(i + 1) + ".msg",
+               Stored("Dave", "\x01MSGID: 21:1/104 " + std::to_string(i) + "\rstored message " + std::to_string(i) +
+                                   "\r * Origin: D (21:1/104)\r"));
+  ASSERT_EQ(Import("b"), 0);
+  ASSERT_EQ(Run({"--wall", "b", "erase", "2"}), 0);
+  std::vector<wall::WallEntry> wall = ReadWallFile("b/scrawl.dat");
+  wall.push_back(Entry("written here", "BOB"));
+  WriteWall(wall, "b/scrawl.dat");
+  fs::remove(dir + "/b/scrawl-ftn.state");
+  ASSERT_EQ(Export("b"), 0);
+  EXPECT_EQ(out.rfind("1 entry sent in", 0), 0u) << out;
+  ASSERT_EQ(Import("b"), 0);
+  EXPECT_EQ(out,
+            "scrawl-ftn.state has no import yet: the area's 3 stored messages and 0 messages in 0 packets taken as "
+            "seen; ftn import --from-start takes the stored ones\n"
+            "0 entries imported from 0 packets and the stored messages\n");
+  EXPECT_EQ(Names("b/scrawl.dat"), (std::vector<std::string>{"stored message 1", "stored message 3", "written here"}));
+  ASSERT_EQ(Export("b"), 0);
+  EXPECT_EQ(out, "nothing to send\n") << "export's state kept";
 }
 
 TEST_F(FtnModerationTest, ALostStateTakesTheAreaAsSeenAndFromStartTakesItAll) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The erase journal: a door's erase adds the entry as it was, only where
 // the FTN export made the journal, never through a link put in its place,
-// and never past its bound; export takes it and empties it.
+// and past its bound only counted; export reads it and empties it.
 #include "wall/erase_journal.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +20,24 @@ class EraseJournalTest : public WallWorld {
     platform::DosFile file;
     wall::HeldWall wall(wall::WallPath(), kTestWatch, wall::WallWant::kExisting, file);
     ASSERT_EQ(wall.State(), wall::WallHold::kHeld);
-    EXPECT_TRUE(wall::TakeErased(wall.Dir(), file).empty());
+    EXPECT_EQ(wall::ErasedJournal(wall.Dir(), file).Count(), 0u);
     file.Close();
     if (!held.empty()) WriteWall(held, wall::kErasedName);
   }
   std::vector<wall::WallEntry> Taken() {
     platform::DosFile file;
     wall::HeldWall wall(wall::WallPath(), kTestWatch, wall::WallWant::kExisting, file);
-    std::vector<wall::WallEntry> taken = wall::TakeErased(wall.Dir(), file);
+    std::vector<wall::WallEntry> taken;
+    {
+      wall::ErasedJournal journal(wall.Dir(), file);
+      for (uint32_t i = 0; i < journal.Count(); ++i) taken.push_back(journal.At(i));
+      untold = journal.Untold();
+    }
     wall::ClearErased(wall.Dir(), file);
     file.Close();
     return taken;
   }
+  uint32_t untold = 0;  // of the last Taken
 };
 
 TEST_F(EraseJournalTest, AnEraseIsNotedOnlyWhereExportMadeTheJournal) {
@@ -53,19 +59,31 @@ TEST_F(EraseJournalTest, AnEraseIsNotedOnlyWhereExportMadeTheJournal) {
   EXPECT_TRUE(Taken().empty());
 }
 
-TEST_F(EraseJournalTest, ALinkInItsPlaceOrAFullJournalTakesNothing) {
-  std::vector<wall::WallEntry> entries = Numbered(2);
+TEST_F(EraseJournalTest, PastItsBoundAnEraseIsCountedAndALinkInItsPlaceTakesNothing) {
+  std::vector<wall::WallEntry> entries = Numbered(3);
   WriteWall(entries);
-  MakeJournal(Numbered(wall::kMostErased));
+  MakeJournal();
+  // Full: a sparse file of kMostErased records.
+  std::filesystem::resize_file(wall::kErasedName, uint64_t{wall::kMostErased} * sizeof(wall::WallEntry));
   ASSERT_EQ(wall::EraseEntry(1, entries[0], kTestWatch), wall::EraseResult::kErased);
-  EXPECT_EQ(Bytes(wall::kErasedName).size(), wall::kMostErased * sizeof(wall::WallEntry)) << "full";
+  ASSERT_EQ(wall::EraseEntry(2, entries[1], kTestWatch), wall::EraseResult::kErased);
+  {
+    platform::Directory here;
+    platform::Refusal refusal;
+    ASSERT_TRUE(here.OpenTrusted(".", refusal));
+    EXPECT_EQ(wall::UntoldErasures(here), 2u);
+  }
+  EXPECT_EQ(Taken().size(), wall::kMostErased);
+  EXPECT_EQ(untold, 2u) << "counted, not lost without a word";
+  EXPECT_TRUE(Taken().empty());
+  EXPECT_EQ(untold, 0u);
 
   std::filesystem::remove(wall::kErasedName);
   WriteBytes("victim", "the victim's own bytes");
   std::filesystem::create_symlink("victim", wall::kErasedName);
-  ASSERT_EQ(wall::EraseEntry(2, entries[1], kTestWatch), wall::EraseResult::kErased);
+  ASSERT_EQ(wall::EraseEntry(3, entries[2], kTestWatch), wall::EraseResult::kErased);
   EXPECT_EQ(Bytes("victim"), "the victim's own bytes");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"entry 1", "entry 2"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"entry 1", "entry 2", "entry 3"}));
   EXPECT_TRUE(Taken().empty()) << "and export puts a journal of its own in the link's place";
   EXPECT_FALSE(std::filesystem::is_symlink(wall::kErasedName));
   EXPECT_EQ(Bytes("victim"), "the victim's own bytes");

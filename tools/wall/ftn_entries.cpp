@@ -203,6 +203,8 @@ ftn::PackedMessage EraseNotice(const wall::WallEntry& erased, uint32_t erasedSer
   std::vector<std::string_view> lines(text.begin(), text.end());
   ftn::EchoOut echo{config.area, config.address, serial, utcOffsetMinutes, lines, kTear, config.origin, msgid};
   ftn::PackedMessage message = Packed(erased, config, ftn::EchoBody(echo));
+  // Dated when it is sent, as a reader of the area sees it come.
+  message.dateTime = ftn::FtnDateText(Today());
   message.from = std::string_view(config.origin).substr(0, ftn::kNameBytes);
   message.subject = kNoticeSubject;
   return message;

@@ -31,7 +31,7 @@ ftn::PackedMessage EntryMessage(const wall::WallEntry& entry, uint32_t serial, c
                                 int utcOffsetMinutes);
 // The notice, under its own `serial`, that the entry sent as
 // `erasedSerial` was erased here: for readers of the area in words, for
-// import in its ERASE line.
+// import in its ERASE line; dated now.
 ftn::PackedMessage EraseNotice(const wall::WallEntry& erased, uint32_t erasedSerial, uint32_t serial,
                                const ftn::Config& config, int utcOffsetMinutes);
 

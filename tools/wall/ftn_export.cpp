@@ -32,11 +32,9 @@ ftn::PacketTime PacketNow() {
           static_cast<uint16_t>(now.minute), static_cast<uint16_t>(now.second)};
 }
 
-// A name no packet in the directory has: 8 hex digits from the clock's
-// milliseconds, counted on past any taken.
-std::string FreePacketName(const platform::Directory& dir) {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
-  uint32_t n = static_cast<uint32_t>(ms.count());
+// A name no packet in the directory has: 8 hex digits counted on from `n`
+// past any taken, `n` then the one after it.
+std::string FreePacketName(const platform::Directory& dir, uint32_t& n) {
   for (;;) {
     char name[16];
     std::snprintf(name, sizeof name, "%08x", n++);
@@ -49,40 +47,63 @@ std::string FreePacketName(const platform::Directory& dir) {
 
 std::string Counted(size_t n, const char* one, const char* more) { return std::to_string(n) + (n == 1 ? one : more); }
 
-// The plan's messages as one packet, written beside and renamed into
-// place, in the outbound reached by the trust rule.
-std::string WritePacket(const ExportPlan& plan, WallRecords& wall, const ftn::Config& config) {
+// The plan's messages in packets of at most most_packet_bytes each, so
+// that an import of the same bound takes every one (a message larger than
+// that goes alone); each written beside and renamed into place, in the
+// outbound reached by the trust rule, their names in the order written.
+std::vector<std::string> WritePackets(const ExportPlan& plan, WallRecords& wall, wall::ErasedJournal& erased,
+                                      const ftn::Config& config) {
   platform::Directory outbound;
   platform::Refusal refusal;
   if (!outbound.OpenTrusted(config.outbound, refusal))
     ToolFailed(refusal ? kExitNotAFile : kExitNoFtnFile,
                refusal ? platform::VisibleText(refusal.Line())
                        : "outbound directory " + platform::VisibleText(config.outbound) + ": " + std::strerror(errno));
-  const std::string name = FreePacketName(outbound);
-  const std::string path = outbound.PathOf(name + ".pkt");
   const int utcOffset = LocalUtcOffsetMinutes();
+  const size_t total = plan.entries.size() + plan.notices.size();
+  size_t next = 0;      // the plan's next message
+  std::string waiting;  // it, packed, when it did not fit the last packet
+  auto pack = [&](size_t i) {
+    if (i < plan.entries.size()) {
+      const ExportPlan::Send& send = plan.entries[i];
+      ftn::AppendPackedMessage(EntryMessage(wall.At(send.index), send.serial, config, utcOffset), waiting);
+    } else {
+      const ExportPlan::Notice& notice = plan.notices[i - plan.entries.size()];
+      ftn::AppendPackedMessage(
+          EraseNotice(erased.At(notice.erased), notice.erasedSerial, notice.serial, config, utcOffset), waiting);
+    }
+  };
+  // Named from the clock's milliseconds, so that the next run's follow.
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+  uint32_t number = static_cast<uint32_t>(ms.count());
+  std::vector<std::string> paths;
   platform::DosFile none;
-  platform::ReplaceFile(outbound, name + ".pkt", name + ".tmp", 1, none, [&](platform::DosFile& file) {
-    std::string bytes;
-    auto put = [&](bool last) {
-      if (bytes.size() < kWriteBytes && !last) return;
-      file.WriteRecords(bytes.data(), static_cast<uint32_t>(bytes.size()));
-      bytes.clear();
-    };
-    ftn::AppendPacketHeader({config.address, config.uplink, config.password, PacketNow(), true}, bytes);
-    for (const ExportPlan::Send& send : plan.entries) {
-      ftn::AppendPackedMessage(EntryMessage(wall.At(send.index), send.serial, config, utcOffset), bytes);
-      put(false);
-    }
-    for (const ExportPlan::Notice& notice : plan.notices) {
-      ftn::AppendPackedMessage(EraseNotice(notice.erased, notice.erasedSerial, notice.serial, config, utcOffset),
-                               bytes);
-      put(false);
-    }
-    ftn::AppendPacketEnd(bytes);
-    put(true);
-  });
-  return path;
+  while (next < total) {
+    const std::string name = FreePacketName(outbound, number);
+    platform::ReplaceFile(outbound, name + ".pkt", name + ".tmp", 1, none, [&](platform::DosFile& file) {
+      std::string bytes;
+      uint64_t size = 0;
+      auto put = [&](bool last) {
+        if (bytes.size() < kWriteBytes && !last) return;
+        file.WriteRecords(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        size += bytes.size();
+        bytes.clear();
+      };
+      ftn::AppendPacketHeader({config.address, config.uplink, config.password, PacketNow(), true}, bytes);
+      for (bool first = true; next < total; first = false) {
+        if (waiting.empty()) pack(next);
+        if (!first && size + bytes.size() + waiting.size() + ftn::kPacketEndBytes > config.mostPacketBytes) break;
+        bytes += waiting;
+        waiting.clear();
+        ++next;
+        put(false);
+      }
+      ftn::AppendPacketEnd(bytes);
+      put(true);
+    });
+    paths.push_back(outbound.PathOf(name + ".pkt"));
+  }
+  return paths;
 }
 
 }  // namespace
@@ -93,31 +114,43 @@ int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::str
     out += "nothing to send\n";
     return kExitOk;
   }
+  size_t entries = 0, notices = 0;
   ToolLock lock(wallPath);
   ftn::State state = LoadFtnState(settings);
   const std::string before = state.Text();
-  const std::vector<wall::WallEntry> erased = wall::TakeErased(lock.Wall().Dir(), lock.File());
-  WallRecords wall(lock.File());
-  const ExportPlan plan = PlanExport(wall, state, erased);
-  std::string path;
-  if (!plan.entries.empty() || !plan.notices.empty()) path = WritePacket(plan, wall, settings.config);
-  state.SetMark(plan.mark);
-  state.SetSent(plan.sentSerials);
-  state.SetMoved(plan.moved);
-  // Once the packet is in place: a kill before sends the same MSGIDs again,
-  // which tossers drop.
-  if (state.Text() != before) ftn::SaveState(settings.statePath, state);
-  if (!erased.empty()) wall::ClearErased(lock.Wall().Dir(), lock.File());
-  lock.Release();
-  if (path.empty()) {
-    out += "nothing to send\n";
-    return kExitOk;
+  std::vector<std::string> paths;
+  uint32_t untold = 0;
+  {
+    wall::ErasedJournal erased(lock.Wall().Dir(), lock.File());
+    WallRecords wall(lock.File());
+    const ExportPlan plan = PlanExport(wall, state, erased);
+    paths = WritePackets(plan, wall, erased, settings.config);
+    state.SetMark(plan.mark);
+    state.SetSent(plan.sentSerials);
+    state.SetMoved(plan.moved);
+    // Once the packets are in place: a kill before sends the same MSGIDs
+    // again, which tossers drop.
+    if (state.Text() != before) ftn::SaveState(settings.statePath, state);
+    untold = erased.Untold();
+    if (erased.Count() > 0 || untold > 0) wall::ClearErased(lock.Wall().Dir(), lock.File());
+    entries = plan.entries.size();
+    notices = plan.notices.size();
   }
-  std::string what;
-  if (!plan.entries.empty()) what = Counted(plan.entries.size(), " entry", " entries");
-  if (!plan.entries.empty() && !plan.notices.empty()) what += " and ";
-  if (!plan.notices.empty()) what += Counted(plan.notices.size(), " erase notice", " erase notices");
-  out += what + " sent in " + platform::VisibleText(path) + "\n";
+  lock.Release();
+  if (paths.empty()) {
+    out += "nothing to send\n";
+  } else {
+    if (entries > 0) out += Counted(entries, " entry", " entries");
+    if (entries > 0 && notices > 0) out += " and ";
+    if (notices > 0) out += Counted(notices, " erase notice", " erase notices");
+    out += " sent in ";
+    if (paths.size() > 1) out += std::to_string(paths.size()) + " packets: ";
+    for (size_t i = 0; i < paths.size(); ++i) out += (i == 0 ? "" : ", ") + platform::VisibleText(paths[i]);
+    out += "\n";
+  }
+  if (untold > 0)
+    out += Counted(untold, " erasure", " erasures") + " past the " + std::to_string(wall::kMostErased) + " that " +
+           wall::kErasedName + " holds not told to the area\n";
   return kExitOk;
 }
 

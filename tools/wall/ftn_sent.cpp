@@ -64,7 +64,7 @@ bool IsOwnEntry(const wall::WallEntry& entry) {
   return !wall::IsErased(entry) && entry.Author.View().find('@') == std::string_view::npos;
 }
 
-ExportPlan PlanExport(WallRecords& wall, const ftn::State& state, const std::vector<wall::WallEntry>& erased) {
+ExportPlan PlanExport(WallRecords& wall, const ftn::State& state, wall::ErasedJournal& erased) {
   ExportPlan plan;
   Serials serials(state);
   const int64_t mark = FindMark(wall, state.Mark());
@@ -89,14 +89,15 @@ ExportPlan PlanExport(WallRecords& wall, const ftn::State& state, const std::vec
     plan.mark = {index, id};
   }
   std::unordered_set<uint32_t> told;
-  for (const wall::WallEntry& entry : erased) {
+  for (uint32_t at = 0; at < erased.Count(); ++at) {
+    const wall::WallEntry entry = erased.At(at);
     if (!IsOwnEntry(entry)) continue;
     const uint32_t serial = serials.Of(entry, EntryId(entry));
     // Never sent, or still on the wall (a crash between the journal and
     // the mark), or told already.
     if (!state.WasSent(serial) || serials.Holder(serial) != 0 || !told.insert(serial).second) continue;
     const uint32_t own = serials.Take(ftn::ContentSerial("erase " + ftn::SerialText(serial)));
-    plan.notices.push_back({entry, serial, own});
+    plan.notices.push_back({at, serial, own});
   }
   if (order.size() > ftn::kMostSent) order.erase(order.begin(), order.end() - ftn::kMostSent);
   plan.sentSerials = std::move(order);

@@ -19,6 +19,7 @@
 
 #include "ftn/ftn_state.h"
 #include "tools/wall/wall_target.h"
+#include "wall/erase_journal.h"
 #include "wall/wall_entry.h"
 
 namespace walltool {
@@ -29,9 +30,9 @@ struct ExportPlan {
     uint32_t serial;  // its MSGID's
   };
   struct Notice {
-    wall::WallEntry erased;         // as it was before its mark
-    uint32_t erasedSerial;    // the MSGID it was sent under
-    uint32_t serial;          // the notice's own
+    uint32_t erased;        // its record in the erase journal
+    uint32_t erasedSerial;  // the MSGID it was sent under
+    uint32_t serial;        // the notice's own
   };
   std::vector<Send> entries;
   std::vector<Notice> notices;
@@ -44,6 +45,6 @@ struct ExportPlan {
 // Whether an entry is one this system writes and sends.
 bool IsOwnEntry(const wall::WallEntry& entry);
 
-ExportPlan PlanExport(WallRecords& wall, const ftn::State& state, const std::vector<wall::WallEntry>& erased);
+ExportPlan PlanExport(WallRecords& wall, const ftn::State& state, wall::ErasedJournal& erased);
 
 }  // namespace walltool

@@ -7,6 +7,7 @@
 #include "tools/wall/wall_listing.h"
 #include "tools/wall/wall_tidy.h"
 #include "tools/wall/wall_tool_exit.h"
+#include "wall/erase_journal.h"
 #include "wall/trim_wall.h"
 #include "wall/wall_file.h"
 
@@ -43,6 +44,7 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
   // from the next reader's screen at once.
   std::optional<TidyReport> tidied;
   if (!markOnly) tidied = TidyHeld(lock, wall::kKeepAll);
+  const uint32_t untold = erased.empty() ? 0 : wall::UntoldErasures(lock.Wall().Dir());
   lock.Release();
   if (!erased.empty()) {
     out += "erased:\n";
@@ -51,6 +53,10 @@ int EraseEntries(const std::string& path, const std::vector<uint32_t>& numbers, 
     for (const auto& [index, entry] : erased) ListLine(columns, index, entry, Charset::kUtf8, out);
   }
   if (tidied) ReportTidy(*tidied, out);
+  if (untold > 0)
+    out += std::to_string(untold) + (untold == 1 ? " erasure" : " erasures") + " past the " +
+           std::to_string(wall::kMostErased) + " that " + wall::kErasedName +
+           " holds will not be told to the FTN area (ftn export empties it)\n";
   return kExitOk;
 }
 

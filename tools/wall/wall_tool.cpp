@@ -48,14 +48,15 @@ constexpr char kHelpExport[] =
     "                      --keep, all but the newest N live ones; says what\n"
     "                      was dropped\n"
     "  ftn export          the live entries written here and not yet sent, and\n"
-    "                      a notice for each sent one erased since, as one\n"
-    "                      echomail packet in the FTN settings' outbound\n"
+    "                      a notice for each sent one erased since, as\n"
+    "                      echomail packets in the FTN settings' outbound,\n"
+    "                      none larger than most_packet_bytes\n"
     "  ftn import [--from-start]\n"
     "                      the area's messages from the inbound's packets and\n"
     "                      *.MSG files, appended as entries; a damaged or\n"
     "                      foreign packet is moved to the inbound's bad/;\n"
     "                      without a state the area is taken as seen, unless\n"
-    "                      --from-start, which takes it all\n"
+    "                      --from-start, which takes it all at once\n"
     "\n"
     "Export formats (--format FORMAT):\n";
 

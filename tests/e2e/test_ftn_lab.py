@@ -161,10 +161,8 @@ class Network:
             # Each round calls the other BBS: both take calls.
             for bbs in self.bbses:
                 self.serve(bbs.path("/etc/binkd/binkd.cfg"), as_ftn=True)
-        # The first round, started by hand as the guide says, before any
-        # caller writes.
-        for bbs in self.bbses:
-            self.cycle(bbs.name)
+        # Nothing more: a BBS's first round is the first its timer starts,
+        # whatever its links hold by then.
 
     # Setting up, as the guide says.
 
@@ -425,6 +423,16 @@ class Layouts:
         self.assertEqual(net.set_aside("a") + net.set_aside("b"), [])
 
 
+    def test_a_new_bbs_takes_what_its_first_round_brings(self):
+        net = self.net
+        net.write("a", "ALICE", "ADAMS", "Waiting for Hilltop's first round.")
+        net.cycle("a", by=self.by)
+        if self.layout == "with-hub":
+            net.hub_toss()
+        net.cycle("b", by=self.by)
+        self.assertEqual(net.authors_and_lines("b"), [("Alice Adams@Lakeside BBS", "Waiting for Hilltop's first round.")])
+
+
 class WithHub(Layouts, unittest.TestCase):
     layout = "with-hub"
 
@@ -488,9 +496,11 @@ class WithHub(Layouts, unittest.TestCase):
         return done
 
     def test_a_kill_at_any_moment_of_the_import_loses_and_duplicates_nothing(self):
-        # Each round brings 2000 messages of one system at once.
+        # Each round brings 2000 messages of one system at once, to a BBS
+        # that has run its rounds.
         with open(os.path.join(self.net.by_name["b"].wall, "scrawl-ftn.conf"), "a") as f:
             f.write("most_per_origin = 0\n")
+        self.net.cycle("b")
         killed_running = 0
         for round_, delay in enumerate((0.0, 0.001, 0.002, 0.004, 0.007, 0.01, 0.015, 0.02, 0.03, 0.04)):
             path, _ = self.write_packet("b", 2000, "", 0x10000 * (round_ + 1), "round %d" % round_)

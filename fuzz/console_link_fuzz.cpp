@@ -16,17 +16,19 @@
 
 namespace {
 
-using namespace platform;
+namespace link = platform::link;
 
-bool SameCells(const TextScreen& a, const TextScreen& b) { return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0; }
+bool SameCells(const platform::TextScreen& a, const platform::TextScreen& b) {
+  return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0;
+}
 
 uint8_t encoded[link::kMaxScreenMessage];
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TextScreen screen;
-  screen = TextScreen{};
+  static platform::TextScreen screen;
+  screen = platform::TextScreen{};
   size_t at = 0;
   while (at + 2 <= size) {
     size_t length = data[at] | (data[at + 1] << 8);
@@ -35,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* message = data + at;
     at += length;
 
-    const TextScreen before = screen;
+    const platform::TextScreen before = screen;
     if (!link::ApplyScreenMessage(message, length, screen)) {
       FUZZ_CHECK(SameCells(before, screen) && before.cursorCol == screen.cursorCol);
     } else {
-      FUZZ_CHECK(screen.cursorCol >= 1 && screen.cursorCol <= kScreenCols);
-      FUZZ_CHECK(screen.cursorRow >= 1 && screen.cursorRow <= kScreenRows);
-      TextScreen replay = before;
+      FUZZ_CHECK(screen.cursorCol >= 1 && screen.cursorCol <= platform::kScreenCols);
+      FUZZ_CHECK(screen.cursorRow >= 1 && screen.cursorRow <= platform::kScreenRows);
+      platform::TextScreen replay = before;
       size_t n = link::ScreenMessage(screen, &before, encoded);
       if (n > 0) FUZZ_CHECK(link::ApplyScreenMessage(encoded, n, replay));
       FUZZ_CHECK(SameCells(replay, screen) && replay.cursorRow == screen.cursorRow);

@@ -12,13 +12,13 @@
 
 namespace {
 
-using namespace platform::telnet;
+namespace telnet = platform::telnet;
 
 void CheckReply(const platform::TelnetReply& reply) {
   FUZZ_CHECK(reply.size == 0 || reply.size == 3);
   if (reply.size == 0) return;
-  FUZZ_CHECK(reply.bytes[0] == kIac);
-  FUZZ_CHECK(reply.bytes[1] >= kWill && reply.bytes[1] <= kDont);
+  FUZZ_CHECK(reply.bytes[0] == telnet::kIac);
+  FUZZ_CHECK(reply.bytes[1] >= telnet::kWill && reply.bytes[1] <= telnet::kDont);
 }
 
 // The door's bytes as a client gets them and sends them back: 255 doubled,
@@ -31,7 +31,7 @@ void CheckRoundTrip(std::string_view bytes) {
   for (char c : bytes) {
     uint8_t encoded[2];
     int n = platform::TelnetCodec::Encode(static_cast<uint8_t>(c), encoded);
-    FUZZ_CHECK(n == (static_cast<uint8_t>(c) == kIac ? 2 : 1));
+    FUZZ_CHECK(n == (static_cast<uint8_t>(c) == telnet::kIac ? 2 : 1));
     for (int i = 0; i < n; ++i) {
       int b = codec.Receive(encoded[i], reply);
       FUZZ_CHECK(reply.size == 0);

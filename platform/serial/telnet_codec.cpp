@@ -4,16 +4,16 @@
 namespace platform {
 namespace {
 
-using namespace telnet;
-
 // The door echoes and never sends go-ahead; 8-bit data is welcome either way.
-bool WeSupport(uint8_t option) { return option == kEcho || option == kSuppressGoAhead || option == kBinary; }
+bool WeSupport(uint8_t option) {
+  return option == telnet::kEcho || option == telnet::kSuppressGoAhead || option == telnet::kBinary;
+}
 // The client may suppress go-ahead and send 8-bit data; its echo is refused,
 // because the door echoes itself.
-bool TheySupport(uint8_t option) { return option == kSuppressGoAhead || option == kBinary; }
+bool TheySupport(uint8_t option) { return option == telnet::kSuppressGoAhead || option == telnet::kBinary; }
 
 void Reply(TelnetReply& reply, uint8_t verb, uint8_t option) {
-  reply.bytes[0] = kIac;
+  reply.bytes[0] = telnet::kIac;
   reply.bytes[1] = verb;
   reply.bytes[2] = option;
   reply.size = 3;
@@ -22,17 +22,18 @@ void Reply(TelnetReply& reply, uint8_t verb, uint8_t option) {
 }  // namespace
 
 int TelnetCodec::Offer(uint8_t* out) {
-  const uint8_t offer[] = {kIac, kWill, kEcho, kIac, kWill, kSuppressGoAhead};
+  const uint8_t offer[] = {telnet::kIac, telnet::kWill, telnet::kEcho,
+                           telnet::kIac, telnet::kWill, telnet::kSuppressGoAhead};
   for (int i = 0; i < 6; ++i) out[i] = offer[i];
-  us_[kEcho] = Side::WantYes;
-  us_[kSuppressGoAhead] = Side::WantYes;
+  us_[telnet::kEcho] = Side::WantYes;
+  us_[telnet::kSuppressGoAhead] = Side::WantYes;
   return 6;
 }
 
 int TelnetCodec::Encode(uint8_t byte, uint8_t* out) {
   out[0] = byte;
-  if (byte != kIac) return 1;
-  out[1] = kIac;
+  if (byte != telnet::kIac) return 1;
+  out[1] = telnet::kIac;
   return 2;
 }
 
@@ -50,18 +51,18 @@ int TelnetCodec::Receive(uint8_t byte, TelnetReply& reply) {
   reply.size = 0;
   switch (state_) {
     case State::Data:
-      if (byte == kIac) {
+      if (byte == telnet::kIac) {
         state_ = State::Iac;
         return -1;
       }
       return Data(byte);
     case State::Iac:
       state_ = State::Data;
-      if (byte == kIac) return Data(byte);
-      if (byte >= kWill) {  // WILL, WONT, DO, DONT
+      if (byte == telnet::kIac) return Data(byte);
+      if (byte >= telnet::kWill) {  // WILL, WONT, DO, DONT
         verb_ = byte;
         state_ = State::Option;
-      } else if (byte == kSb) {
+      } else if (byte == telnet::kSb) {
         state_ = State::Sub;
       }
       // NOP, GA, AYT, IP and the other commands mean nothing to a door.
@@ -71,14 +72,14 @@ int TelnetCodec::Receive(uint8_t byte, TelnetReply& reply) {
       Negotiate(verb_, byte, reply);
       return -1;
     case State::Sub:
-      if (byte == kIac) state_ = State::SubIac;
+      if (byte == telnet::kIac) state_ = State::SubIac;
       return -1;
     case State::SubIac:
-      if (byte == kIac) {
+      if (byte == telnet::kIac) {
         state_ = State::Sub;  // a 255 inside the subnegotiation
         return -1;
       }
-      if (byte == kSe) {
+      if (byte == telnet::kSe) {
         state_ = State::Data;
         return -1;
       }
@@ -112,10 +113,10 @@ void TelnetCodec::Disable(Side* side, uint8_t option, uint8_t acknowledge, Telne
 
 void TelnetCodec::Negotiate(uint8_t verb, uint8_t option, TelnetReply& reply) {
   switch (verb) {
-    case kDo: return Enable(us_, option, WeSupport(option), kWill, kWont, reply);
-    case kWill: return Enable(him_, option, TheySupport(option), kDo, kDont, reply);
-    case kDont: return Disable(us_, option, kWont, reply);
-    case kWont: return Disable(him_, option, kDont, reply);
+    case telnet::kDo: return Enable(us_, option, WeSupport(option), telnet::kWill, telnet::kWont, reply);
+    case telnet::kWill: return Enable(him_, option, TheySupport(option), telnet::kDo, telnet::kDont, reply);
+    case telnet::kDont: return Disable(us_, option, telnet::kWont, reply);
+    case telnet::kWont: return Disable(him_, option, telnet::kDont, reply);
   }
 }
 

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
 namespace {
-
-using namespace platform;
 
 void Scatter(TextScreen& screen, unsigned seed, int cells) {
   for (int i = 0; i < cells; ++i) {
@@ -133,3 +132,4 @@ TEST(ConsoleLink, KeysTravelAsBiosCodes) {
 }
 
 }  // namespace
+}  // namespace platform

@@ -43,9 +43,8 @@ extern "C" int fchmodat(int dir, const char* path, mode_t mode, int flags) noexc
   return real(dir, path, mode, flags);
 }
 
+namespace platform {
 namespace {
-
-using namespace platform;
 
 sockaddr_un Address(const char* path) {
   sockaddr_un address = {};
@@ -273,3 +272,4 @@ TEST_F(ConsoleSocketTest, TheEndRemovesOnlyTheSocketItMade) {
 }
 
 }  // namespace
+}  // namespace platform

@@ -7,8 +7,7 @@
 #include "platform/clock/clock.h"
 #include "support/real_ports.h"
 
-using namespace platform;
-
+namespace platform {
 namespace {
 
 // What the driver asks of a socket line.
@@ -246,3 +245,4 @@ TEST_F(SerialBuffer, WaitWatchesForRoomOnlyWhileBytesWait) {
 }
 
 }  // namespace
+}  // namespace platform

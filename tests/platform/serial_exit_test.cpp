@@ -19,8 +19,7 @@
 #include "platform/end/signals.h"
 #include "support/real_ports.h"
 
-using namespace platform;
-
+namespace platform {
 namespace {
 
 // A line as a BBS hands it over: the door's descriptors, which the test's
@@ -286,3 +285,4 @@ TEST_F(SerialExit, OtherDeadlySignalsEndTheDoorWithTheLineRestored) {
 }
 
 }  // namespace
+}  // namespace platform

@@ -16,8 +16,7 @@
 #include "support/real_ports.h"
 #include "support/temp_dir.h"
 
-using namespace platform;
-
+namespace platform {
 namespace {
 
 class SerialLines : public RealPortsTest {
@@ -408,3 +407,4 @@ TEST_F(SerialLines, PortsBeyondCom4DoNotAnswer) {
 }
 
 }  // namespace
+}  // namespace platform

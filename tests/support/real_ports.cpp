@@ -9,8 +9,6 @@
 
 #include "platform/clock/clock.h"
 
-using namespace platform;
-
 int64_t RealPortsTest::fakeNow = 0;
 
 namespace {
@@ -19,27 +17,27 @@ const char* const kVariables[] = {"FOSSIL_COM1", "FOSSIL_COM2", "FOSSIL_COM3", "
 
 int64_t FakeNow() { return RealPortsTest::fakeNow; }
 int PollPassingTime(pollfd* fds, nfds_t count, int timeoutMs) {
-  int ready = RealLineCalls().poll(fds, count, 0);
+  int ready = platform::RealLineCalls().poll(fds, count, 0);
   if (ready == 0 && timeoutMs > 0) RealPortsTest::fakeNow += timeoutMs;
   return ready;
 }
 
 int64_t SteadyMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
 }
 
 }  // namespace
 
 void RealPortsTest::SetUp() {
   for (const char* v : kVariables) unsetenv(v);
-  ResetRealPorts();
-  Calls() = RealLineCalls();
+  platform::ResetRealPorts();
+  platform::Calls() = platform::RealLineCalls();
 }
 
 void RealPortsTest::TearDown() {
-  ResetRealPorts();
-  Calls() = RealLineCalls();
+  platform::ResetRealPorts();
+  platform::Calls() = platform::RealLineCalls();
   for (const char* v : kVariables) unsetenv(v);
   for (int i = 0; i < keptCount_; ++i) close(kept_[i]);
 }
@@ -56,15 +54,15 @@ void RealPortsTest::SendText(const std::string& text) {
 }
 
 size_t RealPortsTest::SendBlock(const std::string& bytes, int port) {
-  return Fossil().SendBlock(port, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return platform::Fossil().SendBlock(port, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::string RealPortsTest::ReceiveFor(unsigned ms, size_t want) {
   std::string got;
   const int64_t end = SteadyMs() + ms;
   while (got.size() < want && SteadyMs() < end) {
-    while (got.size() < want && Status().dataReady) got += static_cast<char>(Fossil().Receive(0));
-    if (got.size() < want) SystemClock().WaitForInput(50);
+    while (got.size() < want && Status().dataReady) got += static_cast<char>(platform::Fossil().Receive(0));
+    if (got.size() < want) platform::SystemClock().WaitForInput(50);
   }
   return got;
 }
@@ -76,7 +74,7 @@ std::string RealPortsTest::ReadPeer(int fd, size_t want, unsigned ms) {
     int64_t left = end - SteadyMs();
     if (left <= 0) break;
     // The door side may still hold bytes in its buffer: let it send them.
-    Fossil().Drain(0);
+    platform::Fossil().Drain(0);
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left < 20 ? left : 20)) <= 0) continue;
     char buf[4096];
@@ -95,13 +93,13 @@ bool RealPortsTest::CarrierLostWithin(unsigned ms) {
   const int64_t end = SteadyMs() + ms;
   while (Carrier()) {
     if (SteadyMs() >= end) return false;
-    SystemClock().WaitForInput(50);
+    platform::SystemClock().WaitForInput(50);
   }
   return true;
 }
 
 void RealPortsTest::UseFakeTime() {
-  fakeNow = RealLineCalls().nowMs();
-  Calls().nowMs = FakeNow;
-  Calls().poll = PollPassingTime;
+  fakeNow = platform::RealLineCalls().nowMs();
+  platform::Calls().nowMs = FakeNow;
+  platform::Calls().poll = PollPassingTime;
 }

@@ -141,18 +141,19 @@ class DoorReasons(unittest.TestCase):
 
 
 class WrapperAndLauncherReasons(unittest.TestCase):
-    def test_they_name_themselves_and_an_unknown_option(self):
+    def test_they_name_themselves_and_an_unknown_option_as_the_other_programs_do(self):
         cases = [([program("scrawl-node"), "--hom", "/srv", "1", "DOOR.SYS"], "scrawl-node: unknown option --hom"),
                  ([program("scrawl-node"), "--console", "tty", "1", "DOOR.SYS"],
                   "scrawl-node: --console takes socket, not tty"),
+                 ([program("scrawl-node"), "--check"], "scrawl-node: --check takes one HOME and nothing after it"),
                  ([program("scrawl-telnet"), "--nodez", "3", "2323"], "scrawl-telnet: unknown option --nodez"),
-                 ([program("scrawl-telnet"), "--nodes"], "scrawl-telnet: --nodes needs a value")]
+                 ([program("scrawl-telnet"), "--nodes"], "scrawl-telnet: --nodes needs a value"),
+                 ([program("scrawl-telnet"), "--bogus\x1b[2J", "2323"], "scrawl-telnet: unknown option --bogus?[2J")]
         for argv, reason in cases:
             with self.subTest(argv=argv[1:]):
                 result = run(argv)
-                self.assertEqual(result.returncode, 64)
-                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
-                self.assertTrue(result.stderr.startswith(reason), result.stderr)
+                name = os.path.basename(argv[0])
+                self.assertEqual((result.returncode, result.stderr), (64, "%s (see %s --help)\n" % (reason, name)))
 
     def test_a_home_without_scrawl_cfg_names_the_installed_sample(self):
         home = scratch(self)

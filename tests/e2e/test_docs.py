@@ -321,7 +321,8 @@ class Recipes(unittest.TestCase):
         self.addCleanup(enigma.remove)
         os.makedirs(enigma.file("art/general"))
         args = [bbs.places(arg).replace("/opt/enigma-bbs", enigma.path) for arg in args]
-        done = subprocess.run([action] + args, cwd=enigma.path, capture_output=True, text=True, timeout=60)
+        done = subprocess.run([bbs.places(action)] + args, cwd=enigma.path, capture_output=True, text=True,
+                              timeout=60)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(sorted(os.listdir(enigma.file("art/general"))), [art + ".ANS"], "no half-made file left")
         shown = enigma.read("art/general/" + art + ".ANS")

@@ -9,7 +9,6 @@ socket's removal on every way out."""
 import os
 import resource
 import shlex
-import shutil
 import signal
 import socket
 import stat
@@ -94,14 +93,9 @@ class MonitorTest(unittest.TestCase):
         return pane
 
     def run_monitor(self, *args, user=None):
-        program = MONITOR
-        if user is not None:
-            # Another user may not reach the build tree (a checkout in a
-            # private directory): that user runs a copy from the home.
-            program = self.home.file("scrawl-monitor")
-            if not os.path.exists(program):
-                shutil.copy(MONITOR, program)
-                os.chmod(program, 0o755)
+        # Another user runs it from where they may reach it (not so in a
+        # checkout under a private directory).
+        program = MONITOR if user is None else vs.reachable_copy(MONITOR)
         return subprocess.run([program, "--home", self.home.path, *args], stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=20, preexec_fn=user, text=True)
 

@@ -23,18 +23,15 @@
 #include "platform/start/platform_start.h"
 #include "tools/monitor/monitor_exit.h"
 #include "tools/monitor/monitor_keys.h"
+#include "tools/monitor/monitor_overlay.h"
 
 namespace monitor {
 namespace {
 
 // Nothing to do between keys and screens: the wait wakes only for them.
 constexpr unsigned kIdleWaitMs = 3600 * 1000;
-// The help and the door's notices stand over the status line's bottom rows
-// for a while, white on blue: a line of help for each row it takes, the
-// last on row 25.
+// How long the help and the door's notices stand over the screen.
 constexpr uint64_t kOverlayMs = 5000;
-constexpr uint8_t kOverlayAttr = 0x1F;
-constexpr int kMostOverlayRows = 4;
 
 enum class End { kNone, kDetached, kDoorEnded, kNoRoom };
 
@@ -43,10 +40,7 @@ struct Session {
   End end = End::kNone;
   bool screenSeen = false;
   platform::TextScreen door;  // the door's screen as it sent it
-  // The rows over the screen's last ones while shown, each cut at its width.
-  char overlay[kMostOverlayRows][platform::kScreenCols] = {};
-  size_t overlayLength[kMostOverlayRows] = {};
-  int overlayRows = 0;
+  Overlay overlay;  // over the screen's last rows while shown
   bool overlayShown = false;
   uint64_t overlayUntilMs = 0;
 };
@@ -61,24 +55,11 @@ std::vector<std::string_view> helpShown;
 void Compose() {
   platform::TextScreen& shown = platform::Screen();
   shown = session.door;
-  if (!session.overlayShown) return;
-  for (int n = 0; n < session.overlayRows; ++n) {
-    const int row = platform::kScreenRows - session.overlayRows + 1 + n;
-    for (int col = 1; col <= platform::kScreenCols; ++col) {
-      const size_t at = static_cast<size_t>(col - 1);
-      const char ch = at < session.overlayLength[n] ? session.overlay[n][at] : ' ';
-      shown.At(col, row) = platform::Cell{static_cast<uint8_t>(ch), kOverlayAttr};
-    }
-  }
+  if (session.overlayShown) DrawOverlay(session.overlay, shown);
 }
 
 void ShowOverlay(std::span<const std::string_view> lines) {
-  session.overlayRows = lines.size() < kMostOverlayRows ? static_cast<int>(lines.size()) : kMostOverlayRows;
-  for (int n = 0; n < session.overlayRows; ++n) {
-    const std::string_view text = lines[static_cast<size_t>(n)];
-    session.overlayLength[n] = text.size() < platform::kScreenCols ? text.size() : platform::kScreenCols;
-    text.copy(session.overlay[n], session.overlayLength[n]);
-  }
+  SetOverlay(session.overlay, lines);
   session.overlayShown = true;
   session.overlayUntilMs = platform::SystemClock().Milliseconds() + kOverlayMs;
   Compose();

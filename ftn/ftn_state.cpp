@@ -129,18 +129,18 @@ void State::Load(std::string_view text) {
   sentText_.clear();
   seenText_.clear();
   seenEntriesText_.clear();
-  // An older state written by an import has import's lines, or none at
-  // all when the area was empty; one of export alone has only export's.
-  importBegun_ = importBegun_ || readImport_ || !readExport_;
+  // An older state written by an import holds what import keeps, or
+  // nothing at all when the area was empty; one of export alone holds only
+  // what export keeps.
+  const bool exported = mark_.id != 0 || !sent_.empty() || !moved_.empty();
+  const bool imported =
+      wall_.count != 0 || !seen_.empty() || !imported_.empty() || stored_.number != 0 || !kept_.empty();
+  importBegun_ = importBegun_ || imported || !exported;
 }
 
 void State::LoadLine(std::string_view kind, std::string_view rest) {
   uint64_t n = 0, m = 0;
   uint32_t serial = 0;
-  if (kind == "mark" || kind == "sent-serials" || kind == "sent" || kind == "moved") readExport_ = true;
-  if (kind == "import" || kind == "wall" || kind == "seen-ids" || kind == "seen-entries" || kind == "seen" ||
-      kind == "entry" || kind == "stored" || kind == "kept")
-    readImport_ = true;
   if (kind == "mark") {
     if (ParseDecimal(Word(rest), n) && n <= UINT32_MAX && ParseHex(rest, m)) mark_ = {static_cast<uint32_t>(n), m};
   } else if (kind == "sent-serials") {

@@ -167,7 +167,6 @@ class State {
   StoredMark stored_;
   std::vector<KeptPacket> kept_;
   std::string sentText_, seenText_, seenEntriesText_;  // packed lines being read
-  bool readExport_ = false, readImport_ = false;       // kinds of line read
 };
 
 // Whether a state file was there, and why one that is there was not read

@@ -85,11 +85,15 @@ TEST(FtnStateTest, ReadsTheOlderState) {
       {"# scrawl-wall ftn\nsent-serials H\nstored 2 x\n", true},
       {"# scrawl-wall ftn\nmark 3 00000000000000ff\nsent-serials H\n", false},
       {"# scrawl-wall ftn\nmark 3 00000000000000ff\nimport begun\n", true},
+      {"# scrawl-wall ftn\nmark x y\n", true},
   };
   for (const auto& [text, expected] : begun) {
     State older;
     older.Load(text);
     EXPECT_EQ(older.ImportBegun(), expected) << text;
+    State again;
+    again.Load(older.Text());
+    EXPECT_EQ(again.Text(), older.Text()) << text;
   }
   EXPECT_FALSE(State().ImportBegun()) << "no state at all";
 }

@@ -45,6 +45,12 @@ void IdSet::Erase(uint64_t id) {
   --size_;
 }
 
+void IdSet::Fit() {
+  size_t slots = 64;
+  while ((size_ + 1) * 2 > slots) slots *= 2;
+  if (slots < slots_.size()) Grow(slots);
+}
+
 void IdSet::Grow(size_t slots) {
   std::vector<uint64_t> old = std::move(slots_);
   slots_.assign(slots, 0);

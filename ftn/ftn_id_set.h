@@ -16,6 +16,8 @@ class IdSet {
   bool Insert(uint64_t id);
   void Erase(uint64_t id);
   size_t Size() const { return size_; }
+  // The table made as small as its digests allow, once many were erased.
+  void Fit();
 
  private:
   // 0 marks a free slot, so the digest 0 is kept as 1.

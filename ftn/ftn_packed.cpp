@@ -67,6 +67,8 @@ std::string PackWide(const std::vector<uint64_t>& numbers) {
   return out;
 }
 
+void PutWide(uint64_t n, std::string& out) { Put(n, out); }
+
 bool UnpackWide(std::string_view text, std::vector<uint64_t>& out) {
   for (size_t at = 0; at < text.size();) {
     uint64_t n;

@@ -17,8 +17,9 @@ std::string PackSorted(const std::vector<uint32_t>& sorted);
 // what was read before it stays in `out`.
 bool UnpackSorted(std::string_view text, std::vector<uint32_t>& out);
 
-// 64-bit numbers in their order, each as it is.
+// 64-bit numbers in their order, each as it is; PutWide adds one.
 std::string PackWide(const std::vector<uint64_t>& numbers);
+void PutWide(uint64_t n, std::string& out);
 bool UnpackWide(std::string_view text, std::vector<uint64_t>& out);
 
 }  // namespace ftn

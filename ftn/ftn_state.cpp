@@ -62,13 +62,25 @@ std::string_view Word(std::string_view& rest) {
   return word;
 }
 
-void PutPacked(std::string& text, std::string_view name, const std::string& packed) {
+void PutPacked(std::string& text, std::string_view name, std::string_view packed) {
   for (size_t at = 0; at < packed.size(); at += kPackedLine) {
     text += name;
     text += ' ';
-    text.append(packed, at, kPackedLine);
+    text += packed.substr(at, kPackedLine);
     text += '\n';
   }
+}
+
+// 64-bit numbers packed straight into the text's lines, a line at a time.
+void PutPackedWide(std::string& text, std::string_view name, const std::deque<uint64_t>& numbers) {
+  std::string line;
+  for (uint64_t n : numbers) {
+    PutWide(n, line);
+    if (line.size() < kPackedLine) continue;
+    PutPacked(text, name, std::string_view(line).substr(0, kPackedLine));
+    line.erase(0, kPackedLine);
+  }
+  PutPacked(text, name, line);
 }
 
 }  // namespace
@@ -126,9 +138,10 @@ void State::Load(std::string_view text) {
     if (auto found = byMsgid.find(seen_[i]); seenEntries_[i] == 0 && found != byMsgid.end())
       seenEntries_[i] = found->second;
   TrimSeen();
-  sentText_.clear();
-  seenText_.clear();
-  seenEntriesText_.clear();
+  // Let go of, not kept for the whole run.
+  std::string().swap(sentText_);
+  std::string().swap(seenText_);
+  std::string().swap(seenEntriesText_);
   // An older state written by an import holds what import keeps, or
   // nothing at all when the area was empty; one of export alone holds only
   // what export keeps.
@@ -177,6 +190,8 @@ void State::LoadLine(std::string_view kind, std::string_view rest) {
 
 std::string State::Text() const {
   std::string text(kHeading);
+  // The packed lists' size, so that the text is not copied as it grows.
+  text.reserve(4 * sent_.size() + 28 * seen_.size() + 120 * imported_.size() + 4096);
   if (mark_.id != 0) text += "mark " + std::to_string(mark_.index) + " " + WideText(mark_.id) + "\n";
   PutPacked(text, "sent-serials", PackSorted(sent_));
   std::vector<std::pair<uint64_t, uint32_t>> moved(moved_.begin(), moved_.end());
@@ -190,8 +205,8 @@ std::string State::Text() const {
     if (!r.origin.empty()) text += " " + r.origin;
     text += "\n";
   }
-  PutPacked(text, "seen-ids", PackWide(std::vector<uint64_t>(seen_.begin(), seen_.end())));
-  PutPacked(text, "seen-entries", PackWide(std::vector<uint64_t>(seenEntries_.begin(), seenEntries_.end())));
+  PutPackedWide(text, "seen-ids", seen_);
+  PutPackedWide(text, "seen-entries", seenEntries_);
   if (stored_.number != 0 && Clean(stored_.key))
     text += "stored " + std::to_string(stored_.number) + " " + stored_.key + "\n";
   for (const KeptPacket& k : kept_)
@@ -227,12 +242,14 @@ void State::AddSeenId(uint64_t id, uint64_t entry) {
 }
 
 void State::TrimSeen() {
+  if (seen_.size() <= kMostSeen) return;
   while (seen_.size() > kMostSeen) {
     seenSet_.Erase(seen_.front());
     seen_.pop_front();
     seenEntries_.pop_front();
-    ++changes_;
   }
+  seenSet_.Fit();
+  ++changes_;
 }
 
 std::vector<uint64_t> State::EntriesOf(const IdSet& msgids) const {

@@ -24,7 +24,7 @@ namespace ftn {
 constexpr char kStateName[] = "scrawl-ftn.state";
 constexpr size_t kMostImported = 4096;  // origin lines of the newest entries import wrote
 // MSGIDs with their entries: a wall of 100,000 imported entries and more,
-// about 3 MB of state at most.
+// about 4 MB of state at most.
 constexpr size_t kMostSeen = 120000;
 constexpr size_t kMostSent = 262144;    // sent entries still on the wall
 constexpr size_t kMostKept = 64;        // packets kept for a later run

@@ -148,7 +148,7 @@ TEST(FtnPackedTest, NumbersComeBackAndDamageStopsTheList) {
   EXPECT_FALSE(UnpackSorted(PackSorted({UINT32_MAX}) + "A", sortedBack)) << "past 32 bits";
 }
 
-TEST(FtnIdSetTest, AgreesWithAPlainSetThroughInsertsAndErases) {
+TEST(FtnIdSetTest, AgreesWithAPlainSetThroughInsertsErasesAndFits) {
   std::mt19937_64 random(5);
   IdSet set;
   std::unordered_set<uint64_t> plain;
@@ -164,6 +164,8 @@ TEST(FtnIdSetTest, AgreesWithAPlainSetThroughInsertsAndErases) {
       default: ASSERT_EQ(set.Contains(id), plain.count(id) != 0);
     }
     ASSERT_EQ(set.Size(), plain.size());
+    // Made smaller now and then, as the state does once it forgot many.
+    if (round % 1000 == 999) set.Fit();
   }
   for (uint64_t id : plain) EXPECT_TRUE(set.Contains(id));
 }

@@ -108,12 +108,9 @@ void Intake::TakeNotice(const ftn::EchoIn& text) {
 
 bool Intake::Take(std::string_view from, std::string_view dateTime, const ftn::EchoIn& text, const std::string& key) {
   const uint64_t id = ftn::ContentId(key);
-  if ((!fromStart_ && state_.SeenId(id)) || runSeen_.Contains(id)) return true;
+  if (fromStart_ ? runSeen_.Contains(id) : state_.SeenId(id)) return true;
   // This system's own messages come back in its own area.
-  if (Sender(text) == settings_.config.address) {
-    runSeen_.Insert(id);
-    return true;
-  }
+  if (Sender(text) == settings_.config.address) return true;
   wall::WallEntry entry{};
   uint64_t entryKey = 0;
   bool counts = false, had = false;
@@ -133,7 +130,7 @@ bool Intake::Take(std::string_view from, std::string_view dateTime, const ftn::E
       return false;
     }
   }
-  runSeen_.Insert(id);
+  if (fromStart_) runSeen_.Insert(id);
   state_.AddSeenId(id, counts || had ? entryKey : 0);
   if (!counts) return true;
   state_.AddImported(entryKey, text.msgid.empty() ? 0 : id, OriginLine(text));

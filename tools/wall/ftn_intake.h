@@ -87,7 +87,7 @@ class Intake {
   uint32_t afterMark_ = 0;
   std::vector<wall::WallEntry> batch_;
   bool written_ = false;  // records written and not flushed yet
-  ftn::IdSet runSeen_;
+  ftn::IdSet runSeen_;  // with fromStart, the MSGIDs of the run
   std::unordered_map<std::string, uint32_t> perOrigin_, leftOver_;
   ftn::IdSet noticed_;  // the MSGIDs that notices of the run erase
   uint32_t imported_ = 0, erasedByNotices_ = 0;

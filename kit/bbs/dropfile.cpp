@@ -74,7 +74,7 @@ bool OpenDropFile(platform::TextFile& file, const std::string& path) {
   if (file.OpenTrusted(path, refusal, platform::LinkRule::kHome)) return true;
   if (refusal) platform::RunError(5, refusal.path, refusal.why);
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  platform::RunError(5, path);
+  platform::RunError(5, file.Path().empty() ? path : file.Path());
 }
 
 // The lines a reader can use of the open drop file, as bytes.

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // A wall file as the disk may hold it, through scrawl-wall: listed, each
-// entry shown, exported as text, JSON and an ANSI screen, and checked and
-// repaired. One byte comes first: the export's --last (0 for all). Whatever
-// the bytes, no control character of theirs reaches the output, the UTF-8
-// is well formed, the JSON parses, and the repair keeps every whole record
-// of a wall without damaged ones, and the live undamaged ones of any other.
+// entry shown, exported as text, JSON, an ANSI screen (whole and compact),
+// a web page and a feed, and checked and repaired. One byte comes first:
+// the export's --last (0 for all). Whatever the bytes, no control character
+// of theirs reaches the output, the UTF-8 is well formed, the JSON parses,
+// the page and the feed hold no tags but their own, and the repair keeps
+// every whole record of a wall without damaged ones, and the live undamaged
+// ones of any other.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

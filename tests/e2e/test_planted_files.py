@@ -7,14 +7,13 @@ use safely, and nothing is written to another user's file."""
 
 import os
 import shutil
-import signal
 import stat
 import subprocess
 import unittest
 
 import harness
 import visit_support as vs
-from test_visit_telnet import TELNET_NODE, TelnetCaller
+from test_visit_telnet import TelnetCaller
 
 # The one who plants, and the one whose file the planted link leads to.
 ATTACKER, VICTIM = vs.MEMBER_A, vs.MEMBER_B
@@ -227,16 +226,7 @@ class Planted(unittest.TestCase):
 
     def launcher(self, home):
         """scrawl-telnet on a free port for the home, stopped after the test."""
-        port = vs.free_port()
-        launcher = subprocess.Popen([TELNET_NODE, "--dir", home, "--door", harness.DOOR, str(port)],
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                    start_new_session=True)
-
-        def stop():
-            os.killpg(launcher.pid, signal.SIGTERM)
-            launcher.wait(timeout=10)
-        self.addCleanup(stop)
-        vs.wait_for(lambda: vs.listening(port) or launcher.poll() is not None, "telnet-node to listen")
+        port, _ = vs.start_telnet_node(self, home)
         return port
 
     def test_the_launchers_lock_drop_file_and_log_never_go_through_what_is_planted_under_their_names(self):

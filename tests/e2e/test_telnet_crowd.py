@@ -5,16 +5,13 @@ within a few seconds; none is left with neither a banner nor an end."""
 
 import os
 import select
-import signal
 import socket
 import subprocess
 import tempfile
 import time
 import unittest
 
-import harness
 import visit_support as vs
-from test_visit_telnet import TELNET_NODE
 
 CALLERS = 60
 NODES = 4
@@ -28,17 +25,7 @@ class Crowd(unittest.TestCase):
     def start_node(self, *options):
         self.home = tempfile.mkdtemp(prefix="scrawl-telnet-")
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.home]))
-        port = vs.free_port()
-        node = subprocess.Popen([TELNET_NODE, "--dir", self.home, "--door", harness.DOOR, *options, str(port)],
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                start_new_session=True)
-
-        def stop():
-            os.killpg(node.pid, signal.SIGTERM)
-            node.wait(timeout=10)
-        self.addCleanup(stop)
-        vs.wait_for(lambda: vs.listening(port) or node.poll() is not None, "telnet-node to listen")
-        self.assertIsNone(node.poll(), "telnet-node did not start")
+        port, _ = vs.start_telnet_node(self, self.home, *options)
         return port
 
     def log(self):

@@ -7,7 +7,6 @@ prints for it."""
 import os
 import select
 import shlex
-import signal
 import socket
 import subprocess
 import tempfile
@@ -18,30 +17,12 @@ import harness
 import visit_support as vs
 from test_door_line import strip_telnet
 
-TELNET_NODE = os.path.join(vs.TOOLS, "telnet-node")
-
-
 class TelnetNode(unittest.TestCase):
     def start_node(self, *options):
         self.home = tempfile.mkdtemp(prefix="scrawl-telnet-")
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.home]))
-        for attempt in range(5):
-            port = vs.free_port()
-            node = subprocess.Popen([TELNET_NODE, "--dir", self.home, "--door", harness.DOOR, *options, str(port)],
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                    start_new_session=True)
-            vs.wait_for(lambda: vs.listening(port) or node.poll() is not None, "telnet-node to listen")
-            if node.poll() is None:
-                self.addCleanup(self.stop, node)
-                self.node = node
-                return port
-            node.stderr.close()  # the port was taken meanwhile: another one
-        self.fail("telnet-node did not start")
-
-    def stop(self, node):
-        os.killpg(node.pid, signal.SIGTERM)
-        node.wait(timeout=10)
-        node.stderr.close()
+        port, self.node = vs.start_telnet_node(self, self.home, *options, stderr=subprocess.PIPE)
+        return port
 
     def log(self):
         with open(os.path.join(self.home, "telnet-node.log")) as f:

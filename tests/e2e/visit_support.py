@@ -8,6 +8,7 @@ import atexit
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -317,6 +318,34 @@ def wall_faults(data):
 # Launchers and helpers of the machine.
 
 TOOLS = os.path.join(harness.REPO, "tools")
+
+
+TELNET_NODE = os.path.join(TOOLS, "telnet-node")
+
+
+def start_telnet_node(test, home, *options, stderr=subprocess.DEVNULL):
+    """scrawl-telnet serving HOME on a free loopback port, stopped when the
+    test ends; a port taken meanwhile is given up for another. Returns the
+    port and the launcher's process."""
+    for attempt in range(5):
+        port = free_port()
+        node = subprocess.Popen([TELNET_NODE, "--dir", home, "--door", harness.DOOR, *options, str(port)],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr,
+                                start_new_session=True)
+        wait_for(lambda: listening(port) or node.poll() is not None, "telnet-node to listen")
+        if node.poll() is None:
+            test.addCleanup(_stop_telnet_node, node)
+            return port, node
+        if node.stderr:
+            node.stderr.close()
+    test.fail("telnet-node did not start")
+
+
+def _stop_telnet_node(node):
+    os.killpg(node.pid, signal.SIGTERM)
+    node.wait(timeout=10)
+    if node.stderr:
+        node.stderr.close()
 
 
 def free_port():

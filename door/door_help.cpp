@@ -13,8 +13,6 @@ namespace door {
 
 namespace {
 
-constexpr char kProgram[] = "scrawldoor";
-
 // Where the usage line's words begin, and the width of the switches' column.
 constexpr size_t kUsageWords = 38;
 constexpr size_t kSwitchColumn = 15;

@@ -6,6 +6,9 @@
 
 namespace door {
 
+// The name the door's own lines on standard error begin with.
+constexpr char kProgram[] = "scrawldoor";
+
 // True when the first argument asks for one of them, which is then printed.
 bool AnswersHelpOrVersion(int argc, char** argv);
 // True when an argument is a long option the door does not know (the

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "door/door_help.h"
 #include "platform/logs/log_file.h"
 #include "tools/options/tool_options.h"
 
@@ -16,7 +17,7 @@ constexpr int kWritten = 0;
 constexpr int kNotWritten = 1;
 
 int NotWritten(const std::string& path, const char* why) {
-  std::fprintf(stderr, "scrawldoor: %s: %s\n", path.c_str(), why);
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), why);
   return kNotWritten;
 }
 
@@ -26,7 +27,7 @@ bool AsksForLogLine(int argc, char** argv) { return argc >= 2 && std::strcmp(arg
 
 int LogLine(int argc, char** argv) {
   if (argc != 4 || argv[2][0] == '\0') {
-    return tooloptions::RefuseUsage("scrawldoor", "--log-line needs a FILE and a TEXT");
+    return tooloptions::RefuseUsage(kProgram, "--log-line needs a FILE and a TEXT");
   }
   const std::string path = argv[2];
   const char* refused = nullptr;

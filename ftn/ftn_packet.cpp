@@ -28,7 +28,7 @@ void PutWord(std::string& out, uint16_t value) {
   out += static_cast<char>(value >> 8);
 }
 
-uint16_t Word(std::string_view bytes, size_t at) {
+uint16_t WordAt(std::string_view bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
 }
 
@@ -85,29 +85,29 @@ bool ReadPacketHeader(std::string_view bytes, PacketHeader& h, std::string& why)
     why = "packet header too short (" + std::to_string(bytes.size()) + " bytes)";
     return false;
   }
-  if (uint16_t type = Word(bytes, 18); type != kPacketType) {
+  if (uint16_t type = WordAt(bytes, 18); type != kPacketType) {
     why = "not a type 2 packet (type " + std::to_string(type) + ")";
     return false;
   }
   h = PacketHeader{};
-  h.orig.node = Word(bytes, 0);
-  h.dest.node = Word(bytes, 2);
-  h.made = {Word(bytes, 4), Word(bytes, 6), Word(bytes, 8), Word(bytes, 10), Word(bytes, 12), Word(bytes, 14)};
-  h.orig.net = Word(bytes, 20);
-  h.dest.net = Word(bytes, 22);
+  h.orig.node = WordAt(bytes, 0);
+  h.dest.node = WordAt(bytes, 2);
+  h.made = {WordAt(bytes, 4), WordAt(bytes, 6), WordAt(bytes, 8), WordAt(bytes, 10), WordAt(bytes, 12), WordAt(bytes, 14)};
+  h.orig.net = WordAt(bytes, 20);
+  h.dest.net = WordAt(bytes, 22);
   std::string_view password = bytes.substr(26, kPasswordBytes);
   h.password = std::string(password.substr(0, password.find('\0')));
-  const uint16_t cw = Word(bytes, 44);
-  h.typePlus = (cw & kCapability) != 0 && Word(bytes, 40) == Swapped(cw);
+  const uint16_t cw = WordAt(bytes, 44);
+  h.typePlus = (cw & kCapability) != 0 && WordAt(bytes, 40) == Swapped(cw);
   if (h.typePlus) {
-    h.orig.zone = Word(bytes, 46);
-    h.dest.zone = Word(bytes, 48);
-    h.orig.point = Word(bytes, 50);
-    h.dest.point = Word(bytes, 52);
-    if (h.orig.point != 0 && h.orig.net == kPointNet) h.orig.net = Word(bytes, 38);
+    h.orig.zone = WordAt(bytes, 46);
+    h.dest.zone = WordAt(bytes, 48);
+    h.orig.point = WordAt(bytes, 50);
+    h.dest.point = WordAt(bytes, 52);
+    if (h.orig.point != 0 && h.orig.net == kPointNet) h.orig.net = WordAt(bytes, 38);
   } else {
-    h.orig.zone = Word(bytes, 34);
-    h.dest.zone = Word(bytes, 36);
+    h.orig.zone = WordAt(bytes, 34);
+    h.dest.zone = WordAt(bytes, 36);
   }
   return true;
 }
@@ -164,12 +164,12 @@ bool MessageReader::Next(MessageView& m) {
   Ensure(kMessageSpan);
   const std::string cutShort = "packet cut short in message " + std::to_string(count_ + 1);
   if (bytes_.size() < at_ + 2) return Fail(cutShort);
-  uint16_t type = Word(bytes_, at_);
+  uint16_t type = WordAt(bytes_, at_);
   if (type == 0) return false;
   ++count_;
   if (type != kMessageType) return Fail("unknown message type " + std::to_string(type) + " in message " + std::to_string(count_));
   if (bytes_.size() < at_ + 14) return Fail(cutShort);
-  m.attribute = Word(bytes_, at_ + 10);
+  m.attribute = WordAt(bytes_, at_ + 10);
   at_ += 14;
   if (!TakeText(kDateBytes, m.dateTime) || !TakeText(kNameBytes, m.to) || !TakeText(kNameBytes, m.from) ||
       !TakeText(kSubjectBytes, m.subject) || !TakeText(kMostMessageBytes, m.body))

@@ -55,7 +55,7 @@ uint8_t message[link::kMaxScreenMessage];
 
 enum class Sent { kWhole, kNoRoom, kGone };
 
-Sent Send(int fd, const uint8_t* data, size_t size) {
+Sent SendToMonitor(int fd, const uint8_t* data, size_t size) {
   if (send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(size)) return Sent::kWhole;
   return errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS || errno == EINTR ? Sent::kNoRoom
                                                                                         : Sent::kGone;
@@ -71,7 +71,7 @@ void Drop(Monitor& monitor) {
 void Greet(int fd) {
   ConsoleCaption caption = captionOf ? captionOf() : ConsoleCaption{};
   uint8_t hello[link::kMaxHelloMessage];
-  Send(fd, hello, link::HelloMessage(caption.caller, caption.minutesLeft, hello));
+  SendToMonitor(fd, hello, link::HelloMessage(caption.caller, caption.minutesLeft, hello));
 }
 
 void Accept() {
@@ -96,7 +96,7 @@ void Accept() {
   }
 }
 
-void ReadKeys(Monitor& monitor) {
+void TakeMonitorKeys(Monitor& monitor) {
   uint8_t in[link::kMaxKeysMessage + 1];
   for (int turn = 0; turn < kMessagesPerTurn; ++turn) {
     ssize_t n = recv(monitor.fd, in, sizeof in, MSG_DONTWAIT);
@@ -128,7 +128,7 @@ void OnReady(const pollfd* fds, int count) {
       continue;
     }
     for (Monitor& monitor : console.monitors)
-      if (monitor.fd == fds[i].fd) ReadKeys(monitor);
+      if (monitor.fd == fds[i].fd) TakeMonitorKeys(monitor);
   }
   if (connecting) Accept();
 }
@@ -231,7 +231,7 @@ void ConsoleSocketPaint() {
     size_t n = link::ScreenMessage(Screen(), monitor.painted ? &monitor.shown : nullptr, message);
     if (n == 0) continue;
     // No room: it keeps what it has, and gets the difference later.
-    Sent sent = Send(monitor.fd, message, n);
+    Sent sent = SendToMonitor(monitor.fd, message, n);
     if (sent == Sent::kWhole) {
       monitor.shown = Screen();
       monitor.painted = true;
@@ -251,7 +251,7 @@ void ConsoleSocketBell() {
   if (!offered) return;
   const uint8_t bell = link::kBell;
   for (Monitor& monitor : console.monitors)
-    if (monitor.fd >= 0 && Send(monitor.fd, &bell, 1) == Sent::kGone) Drop(monitor);
+    if (monitor.fd >= 0 && SendToMonitor(monitor.fd, &bell, 1) == Sent::kGone) Drop(monitor);
 }
 
 void ConsoleSocketNotice(std::string_view text) {
@@ -259,7 +259,7 @@ void ConsoleSocketNotice(std::string_view text) {
   uint8_t notice[1 + link::kMaxNotice];
   const size_t n = link::NoticeMessage(text, notice);
   for (Monitor& monitor : console.monitors)
-    if (monitor.fd >= 0 && Send(monitor.fd, notice, n) == Sent::kGone) Drop(monitor);
+    if (monitor.fd >= 0 && SendToMonitor(monitor.fd, notice, n) == Sent::kGone) Drop(monitor);
 }
 
 void ConsoleSocketEnd() {

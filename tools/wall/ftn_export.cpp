@@ -16,6 +16,7 @@
 #include "tools/wall/ftn_entries.h"
 #include "tools/wall/ftn_sent.h"
 #include "tools/wall/wall_target.h"
+#include "tools/wall/wall_output.h"
 #include "tools/wall/wall_tool_exit.h"
 #include "wall/erase_journal.h"
 
@@ -45,7 +46,6 @@ std::string FreePacketName(const platform::Directory& dir, uint32_t& n) {
   }
 }
 
-std::string Counted(size_t n, const char* one, const char* more) { return std::to_string(n) + (n == 1 ? one : more); }
 
 // The plan's messages in packets of at most most_packet_bytes each, so
 // that an import of the same bound takes every one (a message larger than
@@ -140,16 +140,16 @@ int FtnExport(const std::string& wallPath, const FtnSettings& settings, std::str
   if (paths.empty()) {
     out += "nothing to send\n";
   } else {
-    if (entries > 0) out += Counted(entries, " entry", " entries");
+    if (entries > 0) out += Counted(entries, "entry", "entries");
     if (entries > 0 && notices > 0) out += " and ";
-    if (notices > 0) out += Counted(notices, " erase notice", " erase notices");
+    if (notices > 0) out += Counted(notices, "erase notice", "erase notices");
     out += " sent in ";
     if (paths.size() > 1) out += std::to_string(paths.size()) + " packets: ";
     for (size_t i = 0; i < paths.size(); ++i) out += (i == 0 ? "" : ", ") + platform::VisibleText(paths[i]);
     out += "\n";
   }
   if (untold > 0)
-    out += Counted(untold, " erasure", " erasures") + " past the " + std::to_string(wall::kMostErased) + " that " +
+    out += Counted(untold, "erasure", "erasures") + " past the " + std::to_string(wall::kMostErased) + " that " +
            wall::kErasedName + " holds not told to the area\n";
   return kExitOk;
 }

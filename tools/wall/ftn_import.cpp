@@ -11,6 +11,7 @@
 #include "platform/files/spool.h"
 #include "platform/text/shown_text.h"
 #include "tools/wall/ftn_intake.h"
+#include "tools/wall/wall_output.h"
 #include "tools/wall/wall_tool_exit.h"
 
 namespace walltool {
@@ -30,7 +31,6 @@ bool HasExtension(const std::string& name, std::string_view ext) {
   return name.size() > ext.size() && platform::SameIgnoringCase(std::string_view(name).substr(name.size() - ext.size()), ext);
 }
 
-std::string Counted(uint32_t n, const char* one, const char* more) { return std::to_string(n) + (n == 1 ? one : more); }
 
 class Run {
  public:
@@ -195,14 +195,14 @@ int Run::Finish(std::string& out) {
   if (asSeen_ && tally_.seenStored + tally_.seenMessages > 0)
     out += (intake_.HadState() ? std::string(ftn::kStateName) + " has no import yet"
                                : "no " + std::string(ftn::kStateName)) +
-           ": the area's " + Counted(tally_.seenStored, " stored message", " stored messages") +
-           " and " + Counted(tally_.seenMessages, " message", " messages") + " in " +
-           Counted(tally_.seenPackets, " packet", " packets") +
+           ": the area's " + Counted(tally_.seenStored, "stored message", "stored messages") +
+           " and " + Counted(tally_.seenMessages, "message", "messages") + " in " +
+           Counted(tally_.seenPackets, "packet", "packets") +
            " taken as seen; ftn import --from-start takes the stored ones\n";
-  out += Counted(intake_.Imported(), " entry", " entries") + " imported from " +
-         Counted(tally_.packets, " packet", " packets") + " and the stored messages";
+  out += Counted(intake_.Imported(), "entry", "entries") + " imported from " +
+         Counted(tally_.packets, "packet", "packets") + " and the stored messages";
   if (intake_.ErasedByNotices() > 0)
-    out += "; " + Counted(intake_.ErasedByNotices(), " erased by its system's notice", " erased by their systems' notices");
+    out += "; " + Counted(intake_.ErasedByNotices(), "erased by its system's notice", "erased by their systems' notices");
   if (tally_.bad > 0) out += "; " + std::to_string(tally_.bad) + " moved to bad/";
   out += "\n";
   return tally_.bad > 0 ? kExitUnsound : kExitOk;

@@ -3,6 +3,7 @@
 
 #include "platform/text/shown_text.h"
 #include "tools/wall/wall_listing.h"
+#include "tools/wall/wall_output.h"
 #include "tools/wall/wall_tidy.h"
 #include "tools/wall/wall_tool_exit.h"
 #include "wall/trim_wall.h"

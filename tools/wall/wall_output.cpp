@@ -60,6 +60,10 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
   }
 }
 
+std::string Counted(uint64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 std::string_view WithoutTrailingBlanks(std::string_view line) {
   while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
   return line;

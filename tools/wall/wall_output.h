@@ -33,6 +33,9 @@ void AppendVisible(std::string& out, std::string_view stored, Charset charset);
 // UTF-8 text as HTML or XML character data or an attribute's value.
 void AppendEscaped(std::string& out, std::string_view utf8);
 
+// "1 entry", "2 entries": a count and the noun that goes with it.
+std::string Counted(uint64_t count, std::string_view one, std::string_view many);
+
 // A stored line less the blanks that word wrap left at its end, for the
 // formats that carry text rather than a screen.
 std::string_view WithoutTrailingBlanks(std::string_view line);

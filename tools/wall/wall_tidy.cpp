@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/wall/wall_tidy.h"
 
+#include "tools/wall/wall_output.h"
 #include "tools/wall/wall_tool_exit.h"
 #include "wall/trim_wall.h"
 
@@ -24,10 +25,6 @@ TidyReport TidyHeld(ToolLock& lock, uint32_t keep) {
   report.live = live - report.kept;
   wall::TrimHeldWall(lock.Wall(), keep);
   return report;
-}
-
-std::string Counted(uint32_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 void ReportTidy(const TidyReport& report, std::string& out) {

@@ -21,8 +21,6 @@ struct TidyReport {
 // The trim on the wall held by `lock`, keeping the newest `keep` live
 // entries (kKeepAll for every one); the lock stays held.
 TidyReport TidyHeld(ToolLock& lock, uint32_t keep);
-// "1 byte", "2 bytes": the count and its noun.
-std::string Counted(uint32_t count, std::string_view one, std::string_view many);
 // "dropped: E erased, L live" (and the partial record), then "kept: K".
 void ReportTidy(const TidyReport& report, std::string& out);
 

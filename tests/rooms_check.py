@@ -9,7 +9,8 @@ named; and no rooms name each other in a circle, however long.
 
 A room's "Face:" line names the headers other rooms may include; the rest
 are its inside. Including another room's header that is not in its face
-fails, from a room or from the tests alike, but for one thing: test code
+fails, from a room or from the tests alike, and so does a header of the face
+including one of its room's inside (which would hand it on), but for one thing: test code
 sees inside the rooms it is built to test, the rooms of the libraries that
 name it: a unit test in tests/AREA those on its scrawl_tests(AREA ...) line
 in tests/CMakeLists.txt, the tests' support (tests/support) those
@@ -24,7 +25,7 @@ import re
 import sys
 
 top = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
-include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+include = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 folder = re.compile(r"[\w.-]+(/[\w.-]+)*")
 header_name = re.compile(r"[\w.-]+\.h(pp)?")
 source_patterns = ("*.c", "*.cpp", "*.h", "*.hpp")
@@ -124,10 +125,15 @@ def read_rooms(broken):
 
 
 def includes(source):
+    """Each include of the tree's: a quoted one, or one in angle brackets
+    that names a file from the top (the include path is the source root);
+    one of the system's names no file of the tree and is left out."""
     for number, line in enumerate(source.read_text().splitlines(), 1):
         found = include.match(line)
-        if found:
+        if found and found.group(1):
             yield number, found.group(1)
+        elif found and (top / found.group(2)).is_file():
+            yield number, found.group(2)
 
 
 def room_of_header(header, source, faces):
@@ -159,6 +165,19 @@ def face_faults(source, room, faces, tested):
                f"to offer it to other rooms, add {name} to the Face: line of {used}/README.md")
 
 
+def leak_faults(source, room, faces):
+    """Each include by a header of `room`'s face of a header inside it:
+    whoever may include the face would get the inside with it."""
+    if source.name not in (faces[room] or ()):
+        return
+    for number, header in includes(source):
+        name = header.rsplit("/", 1)[-1]
+        if room_of_header(header, source, faces) == room and name not in faces[room]:
+            yield (f"{source.relative_to(top)}:{number}: includes {header}, which is inside {room}, from its "
+                   f"face, so that every room including {source.name} sees inside; declare what the face needs "
+                   f"in a header of the face, or add {name} to the Face: line of {room}/README.md")
+
+
 def room_faults(room, uses, faces, tested, rooms_of, links, library_of):
     allowed = {room} | uses[room]
     readme = f"{room}/README.md"
@@ -169,6 +188,7 @@ def room_faults(room, uses, faces, tested, rooms_of, links, library_of):
                 yield (f"{source.relative_to(top)}:{number}: includes {header}, but {room} uses only "
                        f"{', '.join(sorted(allowed - {room})) or 'nothing'}")
         yield from face_faults(source, room, faces, tested)
+        yield from leak_faults(source, room, faces)
     library = library_of.get(room)
     if library is None:
         return

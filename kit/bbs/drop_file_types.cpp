@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "kit/bbs/drop_file_types.h"
 
+#include "kit/bbs/drop_readers.h"
 #include "platform/text/shown_text.h"
 
 namespace kit {

@@ -7,9 +7,13 @@
 #include <span>
 #include <string_view>
 
-#include "kit/bbs/drop_readers.h"
+#include "kit/base/caller.h"
 
 namespace kit {
+
+// What a reader gives (drop_readers.h, inside the room): only ReadDropFile
+// calls a row's reader, so the table needs no more than its name.
+struct DropRead;
 
 struct DropFileType {
   // After "/" or "-", in any case: "DSYS" for /DSYS. Empty for the one

@@ -5,7 +5,9 @@ inside the rooms they are built to test), and failing with the right line
 for each fault planted in it (an include that climbs, a room named but not
 linked, a link not named, rooms naming each other in a circle, an include of
 a header that is not in its room's face, from a room or from a test of
-another room, a face naming a header its room lacks, a room with no face)."""
+another room, a face naming a header its room lacks, a room with no face, a
+header of a face including its room's inside); an include in angle brackets
+is held as a quoted one where it names a file of the tree."""
 
 import os
 import unittest
@@ -29,10 +31,13 @@ class RoomsCheck(unittest.TestCase):
     def tree(self, files, high_links=""):
         base = {
             "CMakeLists.txt": CMAKE % high_links,
-            "low/README.md": "# low\nThe bottom.\nUses: (nothing of the project)\nFace: a.h\n",
+            "low/README.md": "# low\nThe bottom.\nUses: (nothing of the project)\nFace: a.h, more.h\n",
             "low/a.h": "#pragma once\n",
+            # A header of the face may include another of it.
+            "low/more.h": '#pragma once\n#include "low/a.h"\n',
             "low/inner.h": "#pragma once\n",
-            "low/a.cpp": '#include "low/a.h"\n#include "low/inner.h"\n',
+            # The system's headers, in angle brackets, are no room's.
+            "low/a.cpp": '#include "low/a.h"\n#include "low/inner.h"\n#include <string>\n#include <sys/types.h>\n',
             "side/README.md": "# side\nBeside.\nUses: low\nFace: s.h\n",
             "side/s.h": '#pragma once\n#include "low/a.h"\n',
             "high/README.md": "# high\nThe top.\nUses: low\nFace: (none: a program)\n",
@@ -70,6 +75,16 @@ class RoomsCheck(unittest.TestCase):
              "rooms use each other in a circle: low -> side -> low"),
             ("a room includes another's inside", {"high/b.cpp": '#include "high/b.h"\n#include "low/inner.h"\n'}, "",
              f"high/b.cpp:2: includes low/inner.h, {inside}; {offer}"),
+            ("a room includes another's inside in angle brackets",
+             {"high/b.cpp": '#include "high/b.h"\n#include <low/inner.h>\n'}, "",
+             f"high/b.cpp:2: includes low/inner.h, {inside}; {offer}"),
+            ("an include in angle brackets that climbs", {"low/a.cpp": '#include <high/b.h>\n'}, "",
+             "low/a.cpp:1: includes high/b.h, but low uses only nothing"),
+            ("a header of the face includes its room's inside",
+             {"low/more.h": '#pragma once\n#include "low/a.h"\n#include "low/inner.h"\n'}, "",
+             "low/more.h:3: includes low/inner.h, which is inside low, from its face, so that every room including "
+             "more.h sees inside; declare what the face needs in a header of the face, or add inner.h to the Face: "
+             "line of low/README.md"),
             ("a test of another room includes its inside", {"tests/high/b_test.cpp": '#include "low/inner.h"\n'}, "",
              f"tests/high/b_test.cpp:1: includes low/inner.h, {inside} (test code sees inside only what it is "
              f"built to test: high, by its scrawl_tests(high ...) line); {offer}"),

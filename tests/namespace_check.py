@@ -3,10 +3,11 @@
 """Every C++ file of the program rooms (platform, kit, wall, door, config,
 ftn, tools) declares its names inside a namespace: at the top of a file,
 outside every namespace, stands nothing but a program's main and, in a
-.cpp, a using-declaration of a single name. And no header
-has a using-declaration or using-directive at namespace scope (an alias,
-"using Name = Type;", is none), so that a header never brings another
-room's names in under its own. Prints each file and what stands where it
+.cpp, a using-declaration of a single name; an anonymous namespace stands
+inside its room's, not at the top. No file has a using-directive
+("using namespace X;"), anywhere, and no header has a using-declaration
+at namespace scope (an alias, "using Name = Type;", is none), so that
+another room's names are always written qualified. Prints each file and what stands where it
 should not, and fails; the tests' and fuzz targets' own code, which is no
 room's, is not held to it."""
 import pathlib
@@ -15,8 +16,9 @@ import sys
 
 top = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 ROOMS = ("platform", "kit", "wall", "door", "config", "ftn", "tools")
-namespace_opening = re.compile(r"(?:^|(?<=[;}\s]))namespace(?:\s+[\w:]+)?\s*$")
-using = re.compile(r"\busing\s+(?:namespace\s+|enum\s+)?[\w:]+\s*;")
+namespace_opening = re.compile(r"(?:^|(?<=[;}\s]))namespace(\s+[\w:]+)?\s*$")
+using = re.compile(r"\busing\s+(?:enum\s+)?[\w:]+\s*;")
+directive = re.compile(r"\busing\s+namespace\s+[\w:]+\s*;")
 main = re.compile(r"\bint\s+main\s*\(")
 # What a .cpp may have at its top: one name of another room's, brought in
 # where it truly helps reading.
@@ -66,7 +68,8 @@ def faults(path, shown, header):
             return
         for declaration in piece.split(";"):
             declaration = " ".join(declaration.split())
-            allowed = main.search(declaration) or (not header and single_using.match(declaration))
+            allowed = (main.search(declaration) or (not header and single_using.match(declaration))
+                       or declaration.startswith("using namespace "))
             if declaration and not allowed:
                 found.append(f"{shown}: {declaration[:70]} stands outside every namespace")
 
@@ -74,6 +77,9 @@ def faults(path, shown, header):
         if piece == "{":
             opening = namespace_opening.search(pending) if "block" not in scopes else None
             outside(pending[: opening.start()] if opening else pending)
+            if opening and not opening.group(1) and not scopes:
+                found.append(f"{shown}: an anonymous namespace stands outside every namespace; "
+                             f"put it inside the room's")
             scopes.append("namespace" if opening else "block")
             pending = ""
         elif piece == "}":
@@ -82,6 +88,7 @@ def faults(path, shown, header):
                 scopes.pop()
             pending = ""
         else:
+            found += [f"{shown}: {d.group(0)} (write the names qualified)" for d in directive.finditer(piece)]
             if header and "block" not in scopes:
                 found += [f"{shown}: {u.group(0)} in a header" for u in using.finditer(piece)]
             pending = piece

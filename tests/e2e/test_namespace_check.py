@@ -3,9 +3,10 @@
 built (names in namespaces, a program's main at the top, an alias and a
 .cpp's using-declaration, code that only looks like a declaration in
 comments and texts), and failing with the right line for each fault planted
-in it (a function or a struct outside every namespace, a using-directive
-at the top of a .cpp, a using-declaration, a using-directive or a
-using-enum in a header)."""
+in it (a function or a struct outside every namespace, an anonymous
+namespace outside the room's, a using-directive anywhere: at the top of a
+.cpp, inside its namespace or a function, in a header; a using-declaration
+or a using-enum in a header)."""
 
 import os
 import unittest
@@ -47,12 +48,22 @@ class NamespaceCheck(unittest.TestCase):
             ("a using-declaration in a header",
              {"kit/b.h": "#pragma once\nnamespace kit {\nusing platform::PString;\n}\n"},
              "kit/b.h: using platform::PString; in a header"),
+            ("an anonymous namespace outside the room's",
+             {"door/d.cpp": "namespace door {\nvoid Kept();\n}  // namespace door\n"
+                            "namespace { int Hidden() { return 2; } }\n"},
+             "door/d.cpp: an anonymous namespace stands outside every namespace; put it inside the room's"),
             ("a using-directive in a header",
              {"ftn/f.h": "#pragma once\nnamespace ftn {\nusing namespace std;\n}\n"},
-             "ftn/f.h: using namespace std; in a header"),
+             "ftn/f.h: using namespace std; (write the names qualified)"),
             ("a using-directive at the top of a .cpp",
              {"door/d.cpp": "using namespace kit;\nnamespace door {\n}\n"},
-             "door/d.cpp: using namespace kit stands outside every namespace"),
+             "door/d.cpp: using namespace kit; (write the names qualified)"),
+            ("a using-directive inside a .cpp's namespace",
+             {"door/d.cpp": "namespace door {\nusing namespace kit;\n}\n"},
+             "door/d.cpp: using namespace kit; (write the names qualified)"),
+            ("a using-directive in a function of a .cpp",
+             {"wall/w.cpp": "namespace wall {\nvoid F() {\n  using namespace std::literals;\n}\n}\n"},
+             "wall/w.cpp: using namespace std::literals; (write the names qualified)"),
             ("a using-enum in a header",
              {"tools/t.h": "#pragma once\nnamespace walltool {\nusing enum platform::PcColour;\n}\n"},
              "tools/t.h: using enum platform::PcColour; in a header"),

@@ -13,12 +13,14 @@
 #include "tools/monitor/node_list.h"
 #include "tools/options/tool_options.h"
 
+namespace monitor {
 namespace {
 
 // A door busy in a long screen answers at its next wait.
 constexpr int kGreetingWaitMs = 5000;
 
 }  // namespace
+}  // namespace monitor
 
 int main(int argc, char** argv) {
   const monitor::MonitorArgs args = monitor::ParseMonitorArgs(argc, argv);
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
   const std::string path = args.node ? monitor::NodeSocket(platform::HomePath(), args.node) : args.socket;
   const std::string what = args.node ? "node " + std::to_string(args.node) : path;
   monitor::Connection connection;
-  switch (monitor::ConnectConsole(path, kGreetingWaitMs, connection)) {
+  switch (monitor::ConnectConsole(path, monitor::kGreetingWaitMs, connection)) {
     case monitor::Reach::kGreeted:
       break;
     case monitor::Reach::kNoDoor:

@@ -11,6 +11,7 @@
 #include "tools/wall/wall_output.h"
 #include "tools/wall/wall_tool.h"
 
+namespace walltool {
 namespace {
 
 // 128 + SIGPIPE, as the shell reports a reader that went away (| head).
@@ -27,6 +28,7 @@ void WriteOut(std::string_view bytes) {
 }
 
 }  // namespace
+}  // namespace walltool
 
 int main(int argc, char** argv) {
   // Ctrl-C, a hang-up or SIGTERM while the wall is written take effect once
@@ -34,10 +36,10 @@ int main(int argc, char** argv) {
   platform::InstallSignalHandlers();
   // What a command prints is written once the wall's lock is let go, and a
   // block at a time on the way when it is long.
-  walltool::SetOutputSink(WriteOut);
+  walltool::SetOutputSink(walltool::WriteOut);
   std::string out;
   int code = walltool::RunWallTool(argc, argv, out);
-  WriteOut(out);
+  walltool::WriteOut(out);
   platform::CheckSignals();
   return code;
 }

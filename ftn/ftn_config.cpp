@@ -77,7 +77,7 @@ std::string Set(Config& config, Key key, std::string_view value) {
     }
     case kMostPacketBytes: {
       uint64_t n = 0;
-      if (!ParseCount(value, UINT64_MAX / 2, n) || n < kHeaderBytes)
+      if (!ParseCount(value, UINT64_MAX / 2, n) || n < kLeastPacketBytes)
         return "not a number of bytes a packet may hold: '" + std::string(value) + "'";
       config.mostPacketBytes = n;
       return {};

@@ -16,6 +16,10 @@ constexpr char kConfigName[] = "scrawl-ftn.conf";
 constexpr char kBadDir[] = "bad";
 constexpr uint32_t kDefaultMostPerOrigin = 20;
 constexpr uint64_t kDefaultMostPacketBytes = 16u << 20;
+// The least bound taken: more than any message export writes (ten lines
+// of three-byte characters and its kludges), so that each packet it
+// writes keeps within the bound.
+constexpr uint64_t kLeastPacketBytes = 8192;
 
 struct Config {
   Address address;       // this system

@@ -72,10 +72,12 @@ void PutPacked(std::string& text, std::string_view name, std::string_view packed
 }
 
 // 64-bit numbers packed straight into the text's lines, a line at a time.
+// The newest kMostSeen of `numbers`.
 void PutPackedWide(std::string& text, std::string_view name, const std::deque<uint64_t>& numbers) {
   std::string line;
-  for (uint64_t n : numbers) {
-    PutWide(n, line);
+  const size_t from = numbers.size() > kMostSeen ? numbers.size() - kMostSeen : 0;
+  for (size_t i = from; i < numbers.size(); ++i) {
+    PutWide(numbers[i], line);
     if (line.size() < kPackedLine) continue;
     PutPacked(text, name, std::string_view(line).substr(0, kPackedLine));
     line.erase(0, kPackedLine);
@@ -191,7 +193,7 @@ void State::LoadLine(std::string_view kind, std::string_view rest) {
 std::string State::Text() const {
   std::string text(kHeading);
   // The packed lists' size, so that the text is not copied as it grows.
-  text.reserve(4 * sent_.size() + 28 * seen_.size() + 120 * imported_.size() + 4096);
+  text.reserve(4 * sent_.size() + 28 * std::min(seen_.size(), kMostSeen) + 120 * imported_.size() + 4096);
   if (mark_.id != 0) text += "mark " + std::to_string(mark_.index) + " " + WideText(mark_.id) + "\n";
   PutPacked(text, "sent-serials", PackSorted(sent_));
   std::vector<std::pair<uint64_t, uint32_t>> moved(moved_.begin(), moved_.end());
@@ -241,9 +243,9 @@ void State::AddSeenId(uint64_t id, uint64_t entry) {
   seenEntries_.push_back(entry);
 }
 
-void State::TrimSeen() {
-  if (seen_.size() <= kMostSeen) return;
-  while (seen_.size() > kMostSeen) {
+void State::TrimSeen(size_t most) {
+  if (seen_.size() <= most) return;
+  while (seen_.size() > most) {
     seenSet_.Erase(seen_.front());
     seen_.pop_front();
     seenEntries_.pop_front();

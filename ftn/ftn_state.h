@@ -26,6 +26,10 @@ constexpr size_t kMostImported = 4096;  // origin lines of the newest entries im
 // MSGIDs with their entries: a wall of 100,000 imported entries and more,
 // about 4 MB of state at most.
 constexpr size_t kMostSeen = 120000;
+// What one run holds before it forgets: a run that reads again more than
+// the state remembered, over several packets, forgets none of what it
+// will still look for as each packet is saved.
+constexpr size_t kMostSeenInRun = 2 * kMostSeen;
 constexpr size_t kMostSent = 262144;    // sent entries still on the wall
 constexpr size_t kMostKept = 64;        // packets kept for a later run
 // The largest state file read: far more than the bounds above make.
@@ -109,10 +113,11 @@ class State {
   void AddSeen(std::string_view msgid);
   // A MSGID seen before keeps its place and its entry.
   void AddSeenId(uint64_t id, uint64_t entry = 0);
-  // Forgets the oldest past kMostSeen. Not done as they are added, so
-  // that a run reading an area again in its order does not push out the
-  // next MSGID it will look for.
-  void TrimSeen();
+  // Forgets the oldest past `most`. Not done as they are added, so that a
+  // run reading an area again in its order does not push out the next
+  // MSGID it will look for; the text keeps the newest kMostSeen whatever
+  // is held.
+  void TrimSeen(size_t most = kMostSeen);
   size_t SeenCount() const { return seen_.size(); }
   // The entries the MSGIDs (ContentIds) among `msgids` became, where known.
   std::vector<uint64_t> EntriesOf(const IdSet& msgids) const;

@@ -65,7 +65,7 @@ TEST(FtnConfigTest, RefusesWithTheLineAndTheReason) {
       {base + "most_per_origin = -1\n", "line 4: most_per_origin: not a number of messages: '-1'"},
       {base + "most_per_origin = 4294967296\n", "line 4: most_per_origin: not a number of messages: '4294967296'"},
       {base + "most_packet_bytes = 16M\n", "line 4: most_packet_bytes: not a number of bytes a packet may hold: '16M'"},
-      {base + "most_packet_bytes = 57\n", "line 4: most_packet_bytes: not a number of bytes a packet may hold: '57'"},
+      {base + "most_packet_bytes = 8191\n", "line 4: most_packet_bytes: not a number of bytes a packet may hold: '8191'"},
       {"address = 21:1/101\norigin = X\n", "no area given"},
       {"area = WALL\norigin = X\n", "no address given"},
       {"address = 21:1/101\narea = WALL\n", "no origin given"},

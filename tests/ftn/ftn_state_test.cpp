@@ -108,8 +108,10 @@ TEST(FtnStateTest, BoundedAndSmallAtAHundredThousandEntries) {
     state.AddImported(i + 1, ContentId("21:1/102 " + std::to_string(i)), "Lab BBS B (21:1/102)");
   for (uint32_t i = 0; i <= kMostSeen; ++i) state.AddSeenId(ContentId("21:1/102 " + std::to_string(i)), i + 1);
   EXPECT_EQ(state.SeenCount(), kMostSeen + 1) << "kept until trimmed";
+  const std::string held = state.Text();
   state.TrimSeen();
   const std::string text = state.Text();
+  EXPECT_EQ(text, held) << "the text keeps the newest kMostSeen, whatever a run holds";
   EXPECT_LT(text.size(), 4u << 20);
   State back;
   back.Load(text);

@@ -87,6 +87,10 @@ TEST_F(FtnBoundsTest, ExportKeepsEachPacketWithinTheBoundSet) {
     wall.push_back(Entry("entry " + std::to_string(i), "ALICE"));
     for (int n = 1; n < wall::kEntryLines; ++n) wall.back().Lines[n] = std::string(75, static_cast<char>('a' + n));
   }
+  // The longest message there is: every line and the author full of
+  // characters of three bytes in UTF-8.
+  wall.push_back(Entry(std::string(75, '\xdb'), std::string(50, '\xb0')));
+  for (int n = 1; n < wall::kEntryLines; ++n) wall.back().Lines[n] = std::string(75, '\xdb');
   WriteWall(wall, "a/scrawl.dat");
   const std::string bound = "most_packet_bytes = 8192\n";
   Conf("a", std::string(kConfA) + "password = PktA101\n" + bound);
@@ -100,8 +104,18 @@ TEST_F(FtnBoundsTest, ExportKeepsEachPacketWithinTheBoundSet) {
   StartB();
   Carry();
   ASSERT_EQ(Import("b"), 0) << out;
-  EXPECT_EQ(out, "40 entries imported from " + std::to_string(packets.size()) +
+  EXPECT_EQ(out, "41 entries imported from " + std::to_string(packets.size()) +
                      " packets and the stored messages; 3 erased by their systems' notices\n");
+
+  // Only an area tag longer than the bound makes a message past it: it
+  // goes alone, and is said.
+  Conf("a", "address = 21:1/101\norigin = Lab BBS A\noutbound = out\narea = " + std::string(9000, 'T') + "\n" + bound);
+  WriteWall({Entry("one more", "ALICE")}, "a/scrawl.dat");
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(Export("a"), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(".pkt holds one message but is "), std::string::npos) << said;
+  EXPECT_NE(said.find("past most_packet_bytes (8192): an import of that bound sets it aside"), std::string::npos) << said;
 }
 
 TEST_F(FtnBoundsTest, EveryEraseIsToldAndOnesPastTheJournalAreSaid) {
@@ -187,7 +201,11 @@ TEST_F(FtnBoundsTest, MsgidsAreRememberedForAHundredThousandMessagesAndForgotten
     return PacketOf(bodies);
   };
   auto import = [&](const std::vector<std::string>& packets, const std::string& said) {
-    for (size_t i = 0; i < packets.size(); ++i) WriteBytes(dir + "/b/in/0000000" + std::to_string(i) + ".pkt", packets[i]);
+    for (size_t i = 0; i < packets.size(); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%08zx.pkt", i);
+      WriteBytes(dir + "/b/in/" + name, packets[i]);
+    }
     ASSERT_EQ(Import("b"), 0) << out;
     EXPECT_EQ(out, said);
     // Off the wall, as a trim would have them, so that only the state tells.
@@ -202,6 +220,15 @@ TEST_F(FtnBoundsTest, MsgidsAreRememberedForAHundredThousandMessagesAndForgotten
   const std::string more = packet(100000, static_cast<int>(ftn::kMostSeen) + 1);
   import({more}, std::to_string(ftn::kMostSeen + 1 - 100000) + " entries imported from 1 packet and the stored messages\n");
   import({first, more}, "1 entry imported from 2 packets and the stored messages\n");
+  EXPECT_LT(fs::file_size(dir + "/b/scrawl-ftn.state"), 4u << 20);
+  // 20,001 forgotten (1 to 20,001), more than a packet's worth: the area
+  // read again in packets of 10,000 brings back those alone, as each
+  // packet's save forgets nothing a later packet looks for.
+  const int last = static_cast<int>(ftn::kMostSeen) + 20001;
+  import({packet(static_cast<int>(ftn::kMostSeen) + 1, last)}, "20000 entries imported from 1 packet and the stored messages\n");
+  std::vector<std::string> again;
+  for (int from = 0; from < last; from += 10000) again.push_back(packet(from, std::min(from + 10000, last)));
+  import(again, "20001 entries imported from 15 packets and the stored messages\n");
   EXPECT_LT(fs::file_size(dir + "/b/scrawl-ftn.state"), 4u << 20);
 }
 
@@ -303,6 +330,7 @@ TEST_F(FtnBoundsTest, InboundFilesThatAreNoMessagesArePassedOverAndTheRestComeIn
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "scrawl-wall: 00000005.pkt left in place: b/in/bad: a symbolic link, not followed; it was refused: "
             "packet cut short in message 1\n");
+  EXPECT_EQ(out, "0 entries imported from 0 packets and the stored messages; 1 refused and left in place\n");
   EXPECT_TRUE(fs::is_empty(dir + "/victim"));
   EXPECT_TRUE(fs::exists(in + "00000005.pkt"));
 }

@@ -49,7 +49,8 @@ std::string FreePacketName(const platform::Directory& dir, uint32_t& n) {
 
 // The plan's messages in packets of at most most_packet_bytes each, so
 // that an import of the same bound takes every one (a message larger than
-// that goes alone); each written beside and renamed into place, in the
+// that, which only an area tag of thousands of characters makes, goes
+// alone, and is said); each written beside and renamed into place, in the
 // outbound reached by the trust rule, their names in the order written.
 std::vector<std::string> WritePackets(const ExportPlan& plan, WallRecords& wall, wall::ErasedJournal& erased,
                                       const ftn::Config& config) {
@@ -80,9 +81,9 @@ std::vector<std::string> WritePackets(const ExportPlan& plan, WallRecords& wall,
   platform::DosFile none;
   while (next < total) {
     const std::string name = FreePacketName(outbound, number);
+    uint64_t size = 0;
     platform::ReplaceFile(outbound, name + ".pkt", name + ".tmp", 1, none, [&](platform::DosFile& file) {
       std::string bytes;
-      uint64_t size = 0;
       auto put = [&](bool last) {
         if (bytes.size() < kWriteBytes && !last) return;
         file.WriteRecords(bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -101,6 +102,9 @@ std::vector<std::string> WritePackets(const ExportPlan& plan, WallRecords& wall,
       ftn::AppendPacketEnd(bytes);
       put(true);
     });
+    if (size > config.mostPacketBytes)
+      ToolSays(name + ".pkt holds one message but is " + std::to_string(size) + " bytes, past most_packet_bytes (" +
+               std::to_string(config.mostPacketBytes) + "): an import of that bound sets it aside");
     paths.push_back(outbound.PathOf(name + ".pkt"));
   }
   return paths;

@@ -22,6 +22,7 @@ constexpr uint64_t kMostStoredBytes = ftn::kStoredHeaderBytes + ftn::kMostMessag
 
 struct Tally {
   uint32_t packets = 0, bad = 0;
+  uint32_t left = 0;  // refused, and left where they are: bad/ was not to be used
   // Taken as seen in a run without a state.
   uint32_t seenMessages = 0, seenPackets = 0, seenStored = 0;
 };
@@ -75,10 +76,11 @@ void Run::Bad(const std::string& name, const std::string& why) {
   if (moved.empty()) {
     ToolSays(platform::VisibleText(name) + " left in place: " + refused + "; it was refused: " +
              platform::VisibleText(why));
+    ++tally_.left;
   } else {
     ToolSays(platform::VisibleText(name) + " moved to " + ftn::kBadDir + "/: " + platform::VisibleText(why));
+    ++tally_.bad;
   }
-  ++tally_.bad;
 }
 
 void Run::Packet(const std::string& name) {
@@ -204,8 +206,9 @@ int Run::Finish(std::string& out) {
   if (intake_.ErasedByNotices() > 0)
     out += "; " + Counted(intake_.ErasedByNotices(), "erased by its system's notice", "erased by their systems' notices");
   if (tally_.bad > 0) out += "; " + std::to_string(tally_.bad) + " moved to bad/";
+  if (tally_.left > 0) out += "; " + std::to_string(tally_.left) + " refused and left in place";
   out += "\n";
-  return tally_.bad > 0 ? kExitUnsound : kExitOk;
+  return tally_.bad > 0 || tally_.left > 0 ? kExitUnsound : kExitOk;
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ void Intake::Commit() {
     state_.SetWall({wall.Count(), MarkId(wall.At(wall.Count() - 1))});
   else
     state_.SetWall({});
-  state_.TrimSeen();
+  state_.TrimSeen(ftn::kMostSeenInRun);
   // A first run leaves a state too (BeginImport), so that the next run
   // starts where this one ended.
   if (state_.Changes() != savedChanges_) {

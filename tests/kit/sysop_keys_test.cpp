@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,26 +56,110 @@ uint16_t CodeOfName(const std::string& name) {
   return 0;
 }
 
-// The first cells of the guide's table of the sysop's keys, "Up, Down
-// (grey or keypad)" as Up and Down.
+std::string Read(const std::string& page) {
+  std::ifstream file(SCRAWL_TEST_DATA "/../../" + page);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A list of keys as a page writes it, "Up, Down (grey or keypad)" or
+// "F1 ... F9", as each key's name.
+void AddNames(std::string list, std::set<std::string>& names) {
+  list = list.substr(0, list.find(" ("));
+  std::stringstream words(list);
+  for (std::string word; std::getline(words, word, ',');) {
+    word.erase(0, word.find_first_not_of(' '));
+    if (!word.empty())
+      for (const std::string& name : KeyNames(word)) names.insert(name);
+  }
+}
+
+// The first cells of the guide's table of the sysop's keys.
 std::set<std::string> GuideKeys() {
-  std::ifstream file(SCRAWL_TEST_DATA "/../../docs/line-and-console.md");
+  std::stringstream text(Read("docs/line-and-console.md"));
   std::set<std::string> names;
   bool inTable = false;
-  for (std::string line; std::getline(file, line);) {
+  for (std::string line; std::getline(text, line);) {
     if (line.rfind("| Key | Effect |", 0) == 0) inTable = true;
     if (!inTable) continue;
     if (line.rfind("|", 0) != 0) break;
     if (line.rfind("| Key", 0) == 0 || line.rfind("|-", 0) == 0) continue;
-    std::string cell = line.substr(2, line.find(" |", 1) - 2);
-    cell = cell.substr(0, cell.find(" ("));
-    std::stringstream words(cell);
-    for (std::string word; std::getline(words, word, ',');) {
-      if (word.front() == ' ') word.erase(0, 1);
-      for (const std::string& name : KeyNames(word)) names.insert(name);
-    }
+    AddNames(line.substr(2, line.find(" |", 1) - 2), names);
   }
   return names;
+}
+
+// The tags of the manual page's list of the keys that act in the door (up
+// to the monitor's own), ".BR Up \", \" Down" as Up and Down.
+std::set<std::string> ManPageKeys() {
+  std::stringstream text(Read("man/scrawl-monitor.1"));
+  std::set<std::string> names;
+  bool inList = false, tag = false;
+  for (std::string line; std::getline(text, line);) {
+    if (line.find("The sysop's keys act in the door") != std::string::npos) inList = true;
+    if (!inList) continue;
+    if (line.rfind(".PP", 0) == 0) break;
+    if (tag && line.rfind(".B", 0) == 0) {
+      // The macro's arguments, quotes taken off, run together.
+      std::string joined;
+      bool quoted = false;
+      for (size_t i = line.find(' ') + 1; i < line.size(); ++i) {
+        if (line[i] == '"')
+          quoted = !quoted;
+        else if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '-')
+          joined += line[++i];
+        else if (line[i] != ' ' || quoted)
+          joined += line[i];
+      }
+      AddNames(joined, names);
+    }
+    tag = line.rfind(".TP", 0) == 0;
+  }
+  return names;
+}
+
+// The keys of docs/scrawl-monitor.md's "the sysop's keys (F1 ... F10,
+// Alt-D, Up and Down, Alt-C's chat, ...)".
+std::set<std::string> MonitorGuideKeys() {
+  std::string text = Read("docs/scrawl-monitor.md");
+  for (char& c : text) c = c == '\n' ? ' ' : c;
+  std::set<std::string> names;
+  const size_t from = text.find("the sysop's keys (");
+  if (from == std::string::npos) return names;
+  std::string list = text.substr(from + 18, text.find(')', from) - from - 18);
+  for (size_t at; (at = list.find(" and ")) != std::string::npos;) list.replace(at, 5, ", ");
+  std::stringstream items(list);
+  for (std::string item; std::getline(items, item, ',');) AddNames(item.substr(0, item.find("'s")), names);
+  return names;
+}
+
+std::set<std::string> TableKeys(std::span<const kit::SysopKey> rows) {
+  std::set<std::string> names;
+  for (const kit::SysopKey& row : rows)
+    for (const std::string& name : KeyNames(std::string(row.name))) names.insert(name);
+  return names;
+}
+
+// Where a page's keys and the table's differ: "PAGE lacks NAME", "PAGE
+// names NAME, which no row has".
+std::vector<std::string> PagesDiffering(std::span<const kit::SysopKey> rows) {
+  const std::set<std::string> table = TableKeys(rows);
+  const struct {
+    const char* page;
+    std::set<std::string> names;
+  } pages[] = {{"docs/line-and-console.md", GuideKeys()},
+               {"man/scrawl-monitor.1", ManPageKeys()},
+               {"docs/scrawl-monitor.md", MonitorGuideKeys()}};
+  std::vector<std::string> differing;
+  for (const auto& page : pages) {
+    if (page.names.empty()) differing.push_back(std::string(page.page) + " has no list of the sysop's keys");
+    for (const std::string& name : table)
+      if (!page.names.count(name)) differing.push_back(std::string(page.page) + " lacks " + name);
+    for (const std::string& name : page.names)
+      if (!table.count(name)) differing.push_back(std::string(page.page) + " names " + name + ", which no row has");
+  }
+  return differing;
 }
 
 TEST(SysopKeyTable, EachRowHasTheCodesItsNameSaysAndNoOtherRowsCodes) {
@@ -100,13 +185,14 @@ TEST(SysopKeyTable, EachRowHasTheCodesItsNameSaysAndNoOtherRowsCodes) {
     EXPECT_EQ(kit::FindSysopKey(code) != nullptr, seen.count(code) == 1) << std::hex << code;
 }
 
-TEST(SysopKeyTable, IsTheGuidesTableOfTheSysopsKeys) {
-  std::set<std::string> table;
-  for (const kit::SysopKey& row : kit::SysopKeys())
-    for (const std::string& name : KeyNames(std::string(row.name))) table.insert(name);
-  const std::set<std::string> guide = GuideKeys();
-  ASSERT_FALSE(guide.empty()) << "no table of the sysop's keys in docs/line-and-console.md";
-  EXPECT_EQ(table, guide) << "a key of the table is missing from docs/line-and-console.md's, or the other way";
+TEST(SysopKeyTable, IsEveryPagesListOfTheSysopsKeys) {
+  EXPECT_EQ(PagesDiffering(kit::SysopKeys()), std::vector<std::string>{});
+  // A new row is missed on each page until its key is written there.
+  std::vector<kit::SysopKey> rows(kit::SysopKeys().begin(), kit::SysopKeys().end());
+  rows.push_back({0x2D00, 0x2D00, kit::SysopAction::kNone, false, "Alt-X", "exit", "a planted key"});
+  EXPECT_EQ(PagesDiffering(rows), (std::vector<std::string>{"docs/line-and-console.md lacks Alt-X",
+                                                             "man/scrawl-monitor.1 lacks Alt-X",
+                                                             "docs/scrawl-monitor.md lacks Alt-X"}));
 }
 
 class SysopKeysTest : public KitWorld {};

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "config/config_fields.h"
+
 namespace {
 
 config::WallConfigRecord Sample() {
@@ -26,7 +28,7 @@ TEST(ConfigSettings, ShowsEveryFieldAsANameAndItsValueInUtf8) {
 TEST(ConfigSettings, SetTakesTheEditorsRangesAndNamesThemWhenRefusing) {
   const struct {
     const char* assignment;
-    const char* reason;  // empty: taken
+    std::string reason;  // empty: taken
     const char* shown;   // the line SettingsText then has
   } cases[] = {
       {"SysopName=Jo Café", "", "SysopName: Jo Café"},
@@ -54,8 +56,7 @@ TEST(ConfigSettings, SetTakesTheEditorsRangesAndNamesThemWhenRefusing) {
       {"BbsName=\xED\xA0\x80", "BbsName is not UTF-8: byte 1 (0xED) begins no character", "BbsName: Demo BBS"},
       {"SysopName=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "SysopName is at most 50 characters",
        "SysopName: Demo Sysop"},
-      {"Level=5", "no setting \"Level\": SysopName, BbsName, SysopLevel, DropPath or MaxEntries",
-       "SysopLevel: 100"},
+      {"Level=5", "no setting \"Level\": " + editor::ConfigFieldNames(), "SysopLevel: 100"},
       {"MaxEntries", "not NAME=VALUE: \"MaxEntries\"", "MaxEntries: 50"},
   };
   for (const auto& c : cases) {

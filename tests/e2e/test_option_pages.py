@@ -147,6 +147,8 @@ def values_named(words, i, message):
     listed = ENUMERATION.match(" ".join(words[i + 1:i + 12]))
     if listed:
         return [w for w in re.split(r"[,\s]+", listed.group(1)) if w != "or"], True
+    if after in ("is", "takes"):
+        return (), False  # "--format is NAME, ... or NAME": the values stood for
     if VALUES.fullmatch(after.strip(STRIP)):
         return after.strip(STRIP).split("|"), True
     word = after.strip("[]()`\"'")
@@ -463,6 +465,10 @@ class PlantedFaults(unittest.TestCase):
             "man/scrawl-wall.1: the command purge of scrawl-wall --help is not there"])
 
     def test_a_page_naming_what_its_program_refuses_is_found(self):
+        def takes(program, option):
+            # As the fault names the values: those the program's --help gives.
+            return "%s takes %s" % (option, "|".join(sorted(self.helps[program].options[option])))
+
         # (page, text, what the fault says, or None where there is none)
         cases = [
             ("docs/wall.md", "Run `scrawl-wall list --mark-onyl` first.", "not an option scrawl-wall takes"),
@@ -472,10 +478,10 @@ class PlantedFaults(unittest.TestCase):
             ("man/scrawl-wall.1", ".TH X 1\n.SH EXAMPLES\n.EX\nscrawl\\-wall ftn exprot\n.EE\n", "not a command"),
             ("docs/telnet.md", "| `--home DIR` | the home |", "not an option scrawl-telnet takes"),
             ("man/scrawl-monitor.1", ".TH X 1\n.SH OPTIONS\n.TP\n.BI \\-\\-hme \" DIR\"\n", "not an option"),
-            ("docs/scrawl-wall.md", "`export [--format text\\|json]`", "--format takes ans|atom|html|json|text"),
+            ("docs/scrawl-wall.md", "`export [--format text\\|json]`", takes("scrawl-wall", "--format")),
             ("docs/troubleshooting.md", "`--format is text, json or ans, not 'X'`", "--format takes"),
             ("docs/ftn.md", "```sh\nscrawl-wall export --format pdf > x\n```", "--format takes"),
-            ("docs/door-home.md", "`scrawl-node --console pty`", "--console takes socket"),
+            ("docs/door-home.md", "`scrawl-node --console pty`", takes("scrawl-node", "--console")),
             ("docs/drop-files.md", "start it with `/DSSY`", "the door's switches are"),
             ("docs/trust.md", "written by `scrawldoor --log-lines FILE TEXT`", "not an option scrawldoor takes"),
             ("docs/wall.md", "`sudo cmake --install build && cp --remove-destination a b`", None),

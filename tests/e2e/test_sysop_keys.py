@@ -10,6 +10,7 @@ import os
 import re
 import shutil
 import socket
+import subprocess
 import time
 import unittest
 
@@ -25,6 +26,13 @@ ESC = "\x1b"
 MENU = "Your Choice?\r\n"
 HEADING = "Chat with the sysop"
 MONITOR = os.path.join(harness.BUILD, "scrawl-monitor")
+
+
+def monitor_keys():
+    """The keys scrawl-monitor --help lists under "Keys while attached:"."""
+    done = subprocess.run([MONITOR, "--help"], capture_output=True, text=True, timeout=10, check=True)
+    listed = done.stdout.split("Keys while attached:\n", 1)[1].split("\n\n", 1)[0]
+    return [line.split()[0] for line in listed.split("\n")]
 
 
 def body(screen, last=23):
@@ -269,7 +277,12 @@ class ThroughScrawlMonitor(unittest.TestCase):
         door.expect("Press any key...")
         pane = vs.Tmux(" ".join([MONITOR, node.file("console.sock")]))
         self.addCleanup(pane.close)
-        pane.wait("Alt-C chat  Alt-H hang up  Up/Down time  F1-F10 page  Alt-D snoop  Ctrl-] detach")
+        # The one-line help on attaching names each key --help gives but
+        # F12, the one that shows it.
+        keys = [k for k in monitor_keys() if k != "F12"]
+        self.assertIn("Alt-C", keys)
+        vs.wait_for(lambda: all(k in " ".join(pane.rows()[23:25]) for k in keys), "the keys %s on the help" % keys)
+        self.assertTrue(pane.rows()[24].rstrip().endswith("Ctrl-] detach"), pane.text())
         door.type_caller(" ")
         door.expect(MENU)
         door.type_caller("p")

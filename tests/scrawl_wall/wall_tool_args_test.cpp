@@ -155,13 +155,13 @@ TEST_F(WallToolArgsTest, WhatItWillNotTakeIsAUsageError) {
 TEST_F(WallToolArgsTest, AnOptionOfAnotherFormatSaysWhichFormatsTakeIt) {
   const struct {
     std::vector<const char*> words;
-    const char* said;
+    std::string said;
   } cases[] = {
       {{"export", "--format", "json", "--cp437"}, "--cp437 goes with list, show and export --format text"},
       {{"export", "--format", "text", "--utf8"}, "--utf8 goes with export --format ans"},
       {{"export", "--title", "T"}, "--title goes with export --format html or atom"},
       {{"export", "--format", "ans", "--fragment"}, "--fragment goes with export --format html"},
-      {{"export", "--format", "jpeg"}, "--format is text, json, ans, html or atom, not 'jpeg'"},
+      {{"export", "--format", "jpeg"}, "--format is " + FormatNames() + ", not 'jpeg'"},
       {{"export", "--follow", "--format", "ans"}, "--follow goes with export --output FILE"},
       {{"check", "--follow"}, "--follow goes with export --output FILE"},
   };
@@ -169,7 +169,7 @@ TEST_F(WallToolArgsTest, AnOptionOfAnotherFormatSaysWhichFormatsTakeIt) {
     SCOPED_TRACE(c.said);
     testing::internal::CaptureStderr();
     EXPECT_HALT(Parse(c.words), 64);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("scrawl-wall: ") + c.said + " (see scrawl-wall --help)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "scrawl-wall: " + c.said + " (see scrawl-wall --help)\n");
   }
 }
 

@@ -85,7 +85,7 @@ constexpr uint32_t kCodes = 1u << kCtrlA | 1u << kCtrlB | 1u << kCtrlC | 1u << k
                             1u << kCtrlF | 1u << kCtrlK | 1u << kCtrlL | 1u << kCtrlW;
 
 inline bool ClearsScreen(std::string_view line, size_t k) {
-  return k + 3 < line.size() && line[k + 2] == '2' && line[k + 1] == '[' && (line[k + 3] | 0x20) == 'j';
+  return k + 3 < line.size() && line[k + 2] == '2' && line[k + 1] == '[' && platform::UpCase(line[k + 3]) == 'J';
 }
 
 // Where the first character from k on that is a code rather than text is,

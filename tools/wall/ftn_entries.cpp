@@ -89,8 +89,7 @@ void Wrap(std::string_view text, std::vector<std::string>& lines) {
 }
 
 bool IsUtf8(std::string_view chrs) {
-  return chrs.size() >= 5 && (chrs[0] | 0x20) == 'u' && (chrs[1] | 0x20) == 't' && (chrs[2] | 0x20) == 'f' &&
-         chrs[3] == '-' && chrs[4] == '8';
+  return platform::SameIgnoringCase(chrs.substr(0, 5), "UTF-8");
 }
 
 // The message's text in the wall's lines: paragraphs apart by one blank

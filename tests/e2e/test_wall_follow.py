@@ -194,6 +194,27 @@ class OutputTest(unittest.TestCase):
         with open(path, "rb") as f:
             self.assertIn(b"Changed", f.read())
 
+    def test_exports_to_one_file_at_once_take_turns_and_no_reader_sees_half(self):
+        # A follower and a cron line may write the same file: each run's
+        # file beside it must not be taken by the other's.
+        self.node.write("scrawl.dat", b"".join(vs.record(["Entry %d" % i, "x" * 70], "Ann", "1/2/27")
+                                               for i in range(20000)))
+        path = os.path.join(self.out, "wall.json")
+        self.assertEqual(self.export(path, "--format", "json").returncode, 0)
+        reader = ReaderLoop(path)
+        reader.start()
+        for _ in range(20):
+            runs = [subprocess.Popen([TOOL, "--wall", self.node.path, "export", "--format", "json", "--output", path],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE) for _ in range(2)]
+            for run in runs:
+                _, said = run.communicate(timeout=60)
+                self.assertEqual((run.returncode, said), (0, b""))
+        reader.running = False
+        reader.join(timeout=10)
+        self.assertGreater(reader.reads, 0)
+        self.assertEqual(len(reader.broken), 0, "a reader saw a file half written")
+        self.assertEqual(os.listdir(self.out), ["wall.json"])
+
     def test_the_wall_itself_is_never_replaced_by_an_export(self):
         before = self.node.read("scrawl.dat")
         for output in (self.node.file("scrawl.dat"), self.node.file("SCRAWL.DAT")):

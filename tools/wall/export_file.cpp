@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/wall/export_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "platform/files/files.h"
@@ -38,6 +42,29 @@ void GiveNewFileMode(const platform::DosFile& file) {
   [[maybe_unused]] int ignored = fchmod(file.Descriptor(), kNewOutputMode & ~mask);
 }
 
+// Held from before the file beside the target is made until it is renamed
+// over it: exports to one file (a follower and a cron line) take turns, so
+// that none takes the other's half-written file from under it. Where the
+// directory cannot be opened there are no turns, as before.
+class OutputTurn {
+ public:
+  explicit OutputTurn(const std::string& target) {
+    const size_t slash = target.rfind(platform::kDirSeparator);
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    fd_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~OutputTurn() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OutputTurn(const OutputTurn&) = delete;
+  OutputTurn& operator=(const OutputTurn&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // The wall taken under its lock and counted, then let go to the nodes
 // while the export reads the file it holds open.
 void WithWallHeld(const ToolArgs& args, const std::string& wallPath, const std::function<void(const ExportJob&)>& use) {
@@ -70,6 +97,7 @@ void ExportToFile(const ToolArgs& args, const std::string& wallPath) {
   // The wall is held before anything is made beside the target, so that a
   // busy or missing wall leaves nothing behind.
   WithWallHeld(args, wallPath, [&](const ExportJob& job) {
+    const OutputTurn turn(target);
     const platform::DosFile none;
     platform::ReplaceFile(target, "." + name + ".new", 1, none, [&](platform::DosFile& temp) {
       if (replacing)

@@ -48,9 +48,16 @@ std::vector<std::string> Spool::Names() const {
 
 Spool::Opened Spool::OpenFile(const std::string& name, uint64_t most, SpoolFile& file) const {
   file.Close();
+  file.error_ = 0;
   // Non-blocking, so that a FIFO's open does not wait for a writer.
   int fd = OpenAtRetrying(dir_.Descriptor(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? Opened::kGone : Opened::kNotRegular;
+  if (fd < 0) {
+    if (errno == ENOENT) return Opened::kGone;
+    // A link (O_NOFOLLOW), a socket or a device without a driver.
+    if (errno == ELOOP || errno == ENXIO || errno == ENODEV) return Opened::kNotRegular;
+    file.error_ = errno;
+    return Opened::kUnreadable;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
@@ -68,8 +75,9 @@ Spool::Opened Spool::OpenFile(const std::string& name, uint64_t most, SpoolFile&
   return Opened::kFile;
 }
 
-std::string Spool::Refused(Opened opened, uint64_t most) {
+std::string Spool::Refused(Opened opened, uint64_t most, const SpoolFile& file) {
   if (opened == Opened::kTooLarge) return "larger than " + std::to_string(most) + " bytes";
+  if (opened == Opened::kUnreadable) return std::strerror(file.error_);
   return "not a regular file";
 }
 

@@ -25,6 +25,8 @@ class SpoolFile {
   ~SpoolFile();
   int Descriptor() const { return fd_; }
   uint64_t Bytes() const { return bytes_; }
+  // Why the last OpenFile into it gave kUnreadable (an errno).
+  int Error() const { return error_; }
   // Back to its start.
   void Rewind();
   // All of it, which the caller has bounded by its size.
@@ -36,6 +38,7 @@ class SpoolFile {
   int fd_ = -1;
   uint64_t bytes_ = 0;
   uint64_t device_ = 0, inode_ = 0;
+  int error_ = 0;
   std::string path_;
 };
 
@@ -53,13 +56,15 @@ class Spool {
   // Its names ("." and ".." left out), sorted; empty when it cannot be read.
   std::vector<std::string> Names() const;
 
-  enum class Opened { kFile, kGone, kNotRegular, kTooLarge };
+  enum class Opened { kFile, kGone, kNotRegular, kTooLarge, kUnreadable };
   // `name` opened for reading without following a link (nor waiting for a
   // FIFO's writer): kFile only for a regular file of at most `most` bytes;
-  // kGone when nothing stands there any more (another run took it).
+  // kGone when nothing stands there any more (another run took it);
+  // kUnreadable when it could not be opened for a reason that says nothing
+  // of what it is (no permission, no descriptor left), its errno in `file`.
   Opened OpenFile(const std::string& name, uint64_t most, SpoolFile& file) const;
   // Why OpenFile refused, in words for a line.
-  static std::string Refused(Opened opened, uint64_t most);
+  static std::string Refused(Opened opened, uint64_t most, const SpoolFile& file);
 
   // `name` moved into the directory `aside` of this one, under a name not
   // taken there (",1", ",2"... added), `aside` made when there is none;

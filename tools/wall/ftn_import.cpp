@@ -22,7 +22,7 @@ constexpr uint64_t kMostStoredBytes = ftn::kStoredHeaderBytes + ftn::kMostMessag
 
 struct Tally {
   uint32_t packets = 0, bad = 0;
-  uint32_t left = 0;  // refused, and left where they are: bad/ was not to be used
+  uint32_t left = 0;  // refused and left where they are: unreadable, or bad/ not to be used
   // Taken as seen in a run without a state.
   uint32_t seenMessages = 0, seenPackets = 0, seenStored = 0;
 };
@@ -89,8 +89,13 @@ void Run::Packet(const std::string& name) {
   switch (platform::Spool::Opened opened = inbound_.OpenFile(name, config.mostPacketBytes, file)) {
     case platform::Spool::Opened::kFile: break;
     case platform::Spool::Opened::kGone: return;  // taken by another run meanwhile
+    case platform::Spool::Opened::kUnreadable:
+      // Nothing known of it to set it aside for: the next run tries again.
+      ToolSays(platform::VisibleText(name) + " left in place: " + platform::Spool::Refused(opened, 0, file));
+      ++tally_.left;
+      return;
     default:
-      Bad(name, platform::Spool::Refused(opened, config.mostPacketBytes) +
+      Bad(name, platform::Spool::Refused(opened, config.mostPacketBytes, file) +
                     (opened == platform::Spool::Opened::kTooLarge ? " (most_packet_bytes)" : ""));
       return;
   }
@@ -144,7 +149,7 @@ bool Run::ReadStored(uint32_t number, const std::string& name, std::string& byte
     case platform::Spool::Opened::kGone: return false;
     default:
       // The tosser's, so left where it is; the messages after it are read.
-      ToolSays(platform::VisibleText(name) + " skipped: " + platform::Spool::Refused(opened, kMostStoredBytes));
+      ToolSays(platform::VisibleText(name) + " skipped: " + platform::Spool::Refused(opened, kMostStoredBytes, file));
       return false;
   }
   file.ReadAll(bytes);

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -76,7 +75,7 @@ TEST_F(SpoolTest, OnlyARegularFileOfTheSizeAllowedIsOpened) {
   const Spool::Opened opened = spool.OpenFile(name, 100, file);
   const bool said = opened == Spool::Opened::kUnreadable && file.Error() == EMFILE &&
                     Spool::Refused(opened, 100, file) == std::strerror(EMFILE);
-  std::exit(said ? 0 : 1);
+  _exit(said ? 0 : 1);  // no exit handlers: the parent's world is not this child's to end
 }
 
 TEST_F(SpoolTest, AFileThatCannotBeOpenedForWantOfDescriptorsIsSaidSoNotTakenForNoFile) {

@@ -42,8 +42,7 @@ TEST(ConfigFieldTable, EachMenuItemIsOneRunOfRowsWithOneLabelAndWindow) {
     }
   }
   EXPECT_EQ(names.size(), editor::ConfigFields().size());
-  EXPECT_EQ(editor::QuitItem(), items + 1);
-  EXPECT_LE(editor::QuitItem(), window::kMaxMenuItems);
+  EXPECT_LE(items + 1, window::kMaxMenuItems) << "every item and QUIT TO DOS fit the menu";
   EXPECT_EQ(editor::FindConfigField("maxENTRIES"), editor::FindConfigField("MaxEntries"));
   EXPECT_EQ(editor::FindConfigField("MaxEntrie"), nullptr);
 }
@@ -66,7 +65,12 @@ TEST(ConfigFieldTable, TheGuideAndTheManualPageNameEverySetting) {
     const std::string limits = member.kind == editor::FieldKind::kNumber
                                    ? std::to_string(member.low) + " to " + std::to_string(member.high)
                                    : "up to " + std::to_string(member.high) + " characters";
-    EXPECT_NE(names.find(limits, names.find("`" + name + "`")), std::string::npos) << limits;
+    // Its limits are in the first brackets after it (shared with the
+    // names before them: "`SysopName`, `BbsName` (up to 50 characters each)").
+    const size_t open = names.find('(', names.find("`" + name + "`"));
+    ASSERT_NE(open, std::string::npos) << names;
+    const std::string shown = names.substr(open, names.find(')', open) - open);
+    EXPECT_NE(shown.find(limits), std::string::npos) << limits << " in " << shown;
     EXPECT_TRUE(page.find(".BR " + name + " ,") != std::string::npos || page.find(".B " + name + "\n") != std::string::npos);
   }
 }

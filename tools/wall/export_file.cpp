@@ -49,9 +49,7 @@ void GiveNewFileMode(const platform::DosFile& file) {
 class OutputTurn {
  public:
   explicit OutputTurn(const std::string& target) {
-    const size_t slash = target.rfind(platform::kDirSeparator);
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    fd_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = open(platform::DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
   }

@@ -57,6 +57,8 @@ class Run {
  private:
   void Packet(const std::string& name);
   void Bad(const std::string& name, const std::string& why);
+  // "NAME left in place: WHY", counted with the refused ones.
+  void LeftInPlace(const std::string& name, const std::string& why);
   // The stored message `name` read into `bytes`; false when it is not one
   // to read (with a line for a file that is no message), or the tosser's
   // high-water mark.
@@ -74,13 +76,16 @@ void Run::Bad(const std::string& name, const std::string& why) {
   std::string refused;
   std::string moved = inbound_.MoveAside(name, ftn::kBadDir, refused);
   if (moved.empty()) {
-    ToolSays(platform::VisibleText(name) + " left in place: " + refused + "; it was refused: " +
-             platform::VisibleText(why));
-    ++tally_.left;
+    LeftInPlace(name, refused + "; it was refused: " + platform::VisibleText(why));
   } else {
     ToolSays(platform::VisibleText(name) + " moved to " + ftn::kBadDir + "/: " + platform::VisibleText(why));
     ++tally_.bad;
   }
+}
+
+void Run::LeftInPlace(const std::string& name, const std::string& why) {
+  ToolSays(platform::VisibleText(name) + " left in place: " + why);
+  ++tally_.left;
 }
 
 void Run::Packet(const std::string& name) {
@@ -91,8 +96,7 @@ void Run::Packet(const std::string& name) {
     case platform::Spool::Opened::kGone: return;  // taken by another run meanwhile
     case platform::Spool::Opened::kUnreadable:
       // Nothing known of it to set it aside for: the next run tries again.
-      ToolSays(platform::VisibleText(name) + " left in place: " + platform::Spool::Refused(opened, 0, file));
-      ++tally_.left;
+      LeftInPlace(name, platform::Spool::Refused(opened, 0, file));
       return;
     default:
       Bad(name, platform::Spool::Refused(opened, config.mostPacketBytes, file) +
